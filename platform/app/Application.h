@@ -2,7 +2,9 @@
 
 #include "platform/Error.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -33,8 +35,16 @@ public:
     static void showStandardError(std::exception_ptr error);
     static QString messageOf(std::exception_ptr error);
 
+    /// Takes ownership of a form or any object: freed with the application object (module unload)
+    /// unless freed earlier. Widgets cannot take a QObject parent, so they are tracked here.
+    void own(QObject *object);
+    QList<QObject *> ownedObjects() const;
+
+    ~Application() override;
+
 private:
     Application() = default;
+    QList<QPointer<QObject>> m_owned;
     ExceptionHandler m_handler;
     bool m_inHandler = false;
 };

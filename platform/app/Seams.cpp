@@ -1,0 +1,122 @@
+#include "platform/app/Seams.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace platform::app {
+
+namespace {
+std::shared_ptr<MessageBoxes> &boxesHolder()
+{
+    static std::shared_ptr<MessageBoxes> boxes = std::make_shared<RealMessageBoxes>();
+    return boxes;
+}
+std::shared_ptr<Clock> &clockHolder()
+{
+    static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+    return c;
+}
+int g_waitDepth = 0;
+} // namespace
+
+void MessageBoxes::warning(const QString &text, QWidget *parent)
+{
+    show(Kind::Warning, QStringLiteral("Atenção"), text, QMessageBox::Ok, parent);
+}
+
+void MessageBoxes::error(const QString &text, QWidget *parent)
+{
+    show(Kind::Error, QStringLiteral("Erro"), text, QMessageBox::Ok, parent);
+}
+
+void MessageBoxes::information(const QString &text, QWidget *parent)
+{
+    show(Kind::Information, QStringLiteral("Informação"), text, QMessageBox::Ok, parent);
+}
+
+QMessageBox::StandardButton MessageBoxes::question(const QString &text, QMessageBox::StandardButtons buttons,
+                                                   QWidget *parent)
+{
+    return show(Kind::Question, QStringLiteral("Confirmação"), text, buttons, parent);
+}
+
+QMessageBox::StandardButton RealMessageBoxes::show(Kind kind, const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons, QWidget *parent)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Question:
+        icon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton RecordingMessageBoxes::show(Kind kind, const QString &title, const QString &text,
+                                                        QMessageBox::StandardButtons buttons, QWidget *)
+{
+    shown.append({kind, title, text, buttons});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto b = QMessageBox::StandardButton(1u << bit);
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return QMessageBox::NoButton;
+}
+
+MessageBoxes &messages()
+{
+    return *boxesHolder();
+}
+
+std::shared_ptr<MessageBoxes> setMessages(std::shared_ptr<MessageBoxes> boxes)
+{
+    auto previous = boxesHolder();
+    boxesHolder() = boxes ? std::move(boxes) : std::make_shared<RealMessageBoxes>();
+    return previous;
+}
+
+Clock &clock()
+{
+    return *clockHolder();
+}
+
+std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c)
+{
+    auto previous = clockHolder();
+    clockHolder() = c ? std::move(c) : std::make_shared<SystemClock>();
+    return previous;
+}
+
+WaitCursor::WaitCursor()
+{
+    ++g_waitDepth;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    --g_waitDepth;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int WaitCursor::depth()
+{
+    return g_waitDepth;
+}
+
+} // namespace platform::app

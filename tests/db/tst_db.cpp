@@ -1,0 +1,325 @@
+#include "platform/db/Database.h"
+#include "platform/db/ParamParser.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/format/Format.h"
+
+#include <QAbstractItemModelTester>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+
+using namespace platform::db;
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+
+    QSqlDatabase m_host;
+    std::unique_ptr<Database> m_db;
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(m_host);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+
+private slots:
+    void init()
+    {
+        platform::format::settings() = {};
+        m_host = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("host"));
+        m_host.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(m_host.open());
+        exec("create table t (id INTEGER, amount NUMERIC, name TEXT, day DATE, at TIMESTAMP, notes CLOB, pic BLOB)");
+        exec("insert into t values (1, 1234.5, 'Ação', '2024-12-31 00:00:00', '2024-01-02 13:45:10', 'long', x'424d')");
+        exec("insert into t values (2, -10, 'b', null, null, null, null)");
+        exec("insert into t values (3, 0, 'c', '2023-01-01 00:00:00', null, null, null)");
+        m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        m_db->adopt(&m_host);
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_host.close();
+        m_host = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("host"));
+    }
+
+    void parsesParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("occurrences");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("same name twice, other case")
+            << ":a + :A + :b" << QStringList{"a", "A", "b"} << QStringList{"a", "b"};
+        QTest::newRow("numeric name") << "select :1 from dual" << QStringList{"1"} << QStringList{"1"};
+        QTest::newRow("inside a string literal") << "select ':x', :y from dual" << QStringList{"y"}
+                                                 << QStringList{"y"};
+        QTest::newRow("doubled quote stays in literal") << "select 'it''s :x' || :y" << QStringList{"y"}
+                                                        << QStringList{"y"};
+        QTest::newRow("quoted identifier") << "select \"a:b\" from t where c = :c" << QStringList{"c"}
+                                           << QStringList{"c"};
+        QTest::newRow("line comment") << "select 1 -- :x\n, :z" << QStringList{"z"} << QStringList{"z"};
+        QTest::newRow("block comment") << "select /* :x */ :w" << QStringList{"w"} << QStringList{"w"};
+        QTest::newRow("cast and assignment") << "select a::text, b := 1, :p" << QStringList{"p"}
+                                             << QStringList{"p"};
+        QTest::newRow("time literal in to_date") << "to_date('01/01/' || :ano,'DD/MM/YYYY hh:mi')"
+                                                 << QStringList{"ano"} << QStringList{"ano"};
+    }
+    void parsesParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, occurrences);
+        QFETCH(QStringList, names);
+        const ParsedStatement p = parseParameters(sql);
+        QCOMPARE(p.occurrences, occurrences);
+        QCOMPARE(p.names, names);
+        QCOMPARE(p.positional.count(QLatin1Char('?')), occurrences.size());
+    }
+
+    void bindsOneValuePerName()
+    {
+        Query q;
+        q.sql() << "select :a + :A + :b as total";
+        q.paramByName("a").setAsInteger(1);
+        q.paramByName("B").setAsInteger(10);
+        q.open();
+        QCOMPARE(q.fieldByName("TOTAL").asInteger(), 12);
+    }
+
+    void keepsTextOfLiteralsAndComments()
+    {
+        Query q;
+        q.sql() << "select ':x' as lit, :y as y -- :z";
+        q.paramByName("y").setAsString("v");
+        q.open();
+        QCOMPARE(q.fieldByName("lit").asString(), QStringLiteral(":x"));
+        QCOMPARE(q.fieldByName("y").asString(), QStringLiteral("v"));
+        QVERIFY(!q.findParam("z"));
+    }
+
+    void bindsEveryKind_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("typeofResult");
+        QTest::newRow("integer") << QVariant(qint64(7)) << "integer";
+        QTest::newRow("float") << QVariant(2.5) << "real";
+        QTest::newRow("text") << QVariant(QStringLiteral("x")) << "text";
+        QTest::newRow("date-time as ISO text") << QVariant(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6))) << "text";
+        QTest::newRow("null") << QVariant() << "null";
+    }
+    void bindsEveryKind()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, typeofResult);
+        Query q;
+        q.sql() << "select typeof(:v) as k, :v as v";
+        q.paramByName("v").setValue(value);
+        q.open();
+        QCOMPARE(q.fieldByName("k").asString(), typeofResult);
+        if (value.metaType().id() == QMetaType::QDateTime)
+            QCOMPARE(q.fieldByName("v").asString(), QStringLiteral("2024-02-03 04:05:06"));
+    }
+
+    void unboundParameterIsNamed()
+    {
+        Query q;
+        q.sql() << "select :never as x";
+        try {
+            q.open();
+            QFAIL("expected an error");
+        } catch (const DatabaseError &e) {
+            QVERIFY(e.message().contains("never"));
+        }
+    }
+
+    void unknownParameterIsAnError()
+    {
+        Query q;
+        q.sql() << "select 1";
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, q.paramByName("nope"));
+    }
+
+    void serverErrorTextUnchanged()
+    {
+        Query q;
+        q.sql() << "select nosuchcolumn from t";
+        try {
+            q.open();
+            QFAIL("expected an error");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("no such column: nosuchcolumn"));
+        }
+    }
+
+    void typedFieldReads()
+    {
+        Query q;
+        q.sql() << "select id, amount, name, day, at, notes, pic, id * 1.5 as expr from t order by id";
+        q.open();
+        QCOMPARE(q.fieldByName("ID").dataType(), FieldType::Integer);
+        QCOMPARE(q.fieldByName("amount").dataType(), FieldType::Float);
+        QCOMPARE(q.fieldByName("name").dataType(), FieldType::String);
+        QCOMPARE(q.fieldByName("day").dataType(), FieldType::Date);
+        QCOMPARE(q.fieldByName("at").dataType(), FieldType::DateTime);
+        QCOMPARE(q.fieldByName("notes").dataType(), FieldType::Memo);
+        QCOMPARE(q.fieldByName("pic").dataType(), FieldType::Binary);
+        QCOMPARE(q.fieldByName("expr").dataType(), FieldType::Float);
+
+        QCOMPARE(q.fieldByName("amount").asFloat(), 1234.5);
+        QCOMPARE(q.fieldByName("amount").asString(), QStringLiteral("1234,5"));
+        QCOMPARE(q.fieldByName("name").asString(), QStringLiteral("Ação"));
+        QCOMPARE(q.fieldByName("day").asDateTime(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+        QCOMPARE(q.fieldByName("day").asString(), QStringLiteral("31/12/2024"));
+        QCOMPARE(q.fieldByName("at").asString(), QStringLiteral("02/01/2024 13:45:10"));
+        QCOMPARE(q.fieldByName("pic").asBytes(), QByteArray("BM"));
+        QCOMPARE(q.fieldByName("Name").displayLabel(), QStringLiteral("name"));
+
+        q.next();
+        QVERIFY(q.fieldByName("day").isNull());
+        QCOMPARE(q.fieldByName("day").asString(), QString());
+        QVERIFY(!q.fieldByName("day").asDateTime().isValid());
+        QCOMPARE(q.fieldByName("amount").asInteger(), -10);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, q.fieldByName("missing"));
+        QCOMPARE(q.fieldIndex("missing"), -1);
+    }
+
+    void navigatesBufferedRows()
+    {
+        Query q;
+        q.sql() << "select id from t order by id";
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(q.bof());
+        QList<int> seen;
+        for (q.first(); !q.eof(); q.next())
+            seen << q.fieldByName("id").asInteger();
+        QCOMPARE(seen, (QList<int>{1, 2, 3}));
+        q.last();
+        QVERIFY(q.eof());
+        QCOMPARE(q.fieldByName("id").asInteger(), 3);
+        q.prior();
+        QCOMPARE(q.fieldByName("id").asInteger(), 2);
+        const auto mark = q.bookmark();
+        q.first();
+        q.prior();
+        QVERIFY(q.bof());
+        q.gotoBookmark(mark);
+        QCOMPARE(q.fieldByName("id").asInteger(), 2);
+    }
+
+    void emptyResult()
+    {
+        Query q;
+        q.sql() << "select id from t where id < 0";
+        q.open();
+        QVERIFY(q.isEmpty());
+        QVERIFY(q.eof());
+        QVERIFY(q.bof());
+        QVERIFY(q.fieldByName("id").isNull());
+    }
+
+    void cachedEditsNeverReachTheServer()
+    {
+        Query q;
+        q.sql() << "select id, name from t order by id";
+        q.open();
+        q.fieldByName("name").setValue("changed");
+        QCOMPARE(q.fieldByName("name").asString(), QStringLiteral("changed"));
+        Query check;
+        check.sql() << "select name from t where id = 1";
+        check.open();
+        QCOMPARE(check.fieldByName("name").asString(), QStringLiteral("Ação"));
+    }
+
+    void execReportsRowsAffected()
+    {
+        Query q;
+        q.sql() << "delete from t where id > :min";
+        q.paramByName("min").setAsInteger(1);
+        q.execSql();
+        QCOMPARE(q.rowsAffected(), 2);
+    }
+
+    void refusesNullOrClosedHandle()
+    {
+        Database other(QStringLiteral("Other"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, other.adopt(nullptr));
+        QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("closed"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, other.adopt(&closed));
+        QVERIFY(!other.isConnected());
+        closed = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("closed"));
+    }
+
+    void closeDetachesWithoutClosingTheHost()
+    {
+        Query q;
+        q.sql() << "select id from t";
+        q.open();
+        m_db->close();
+        QVERIFY(!q.isActive());
+        QVERIFY(m_host.isOpen());
+        QVERIFY(!m_db->isConnected());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+        m_db->adopt(&m_host);
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+    }
+
+    void opensOwnConnectionWithAfterConnect()
+    {
+        m_db->close();
+        m_db->setParams({"DEFAULT COMPANY=7", "PATH=:memory:"});
+        QCOMPARE(m_db->param("default company"), QStringLiteral("7"));
+        int afterConnect = 0;
+        m_db->setConnector([](const Database &d) {
+            auto c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("own"));
+            c.setDatabaseName(d.param("PATH"));
+            c.open();
+            return c;
+        });
+        m_db->setAfterConnect([&](Database &) { ++afterConnect; });
+        Query q;
+        q.sql() << "select 5 as five";
+        q.open();
+        QCOMPARE(afterConnect, 1);
+        QCOMPARE(q.fieldByName("five").asInteger(), 5);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->setParams({}));
+        m_db->close();
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("own")));
+    }
+
+    void modelFollowsQuery()
+    {
+        Query q;
+        q.sql() << "select id, name from t order by id";
+        QueryModel model(&q);
+        QAbstractItemModelTester tester(&model);
+        q.open();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("Ação"));
+        q.close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void viewAndQueryShareTheCurrentRow()
+    {
+        Query q;
+        q.sql() << "select id from t order by id";
+        DataSource ds(&q);
+        QTableView view;
+        ds.bindView(&view);
+        q.open();
+        view.setCurrentIndex(ds.model()->index(2, 0));
+        QCOMPARE(q.recNo(), 2);
+        q.first();
+        QCOMPARE(view.currentIndex().row(), 0);
+    }
+};
+
+QTEST_MAIN(TestDb)
+#include "tst_db.moc"
