@@ -1,0 +1,1 @@
+-- No roles on this server: nothing to run.

@@ -1,0 +1,1 @@
+select PKG_KORVA_GET_EMPRESA() EMPRESA from dual

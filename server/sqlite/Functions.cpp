@@ -1,0 +1,422 @@
+#include "server/sqlite/Functions.h"
+
+#include "server/sqlite/OracleText.h"
+#include "server/sqlite/ServerNames.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace server::sqlite {
+
+namespace {
+
+using namespace oracle_text;
+
+SessionState &stateOf(sqlite3_context *ctx)
+{
+    return **static_cast<std::shared_ptr<SessionState> *>(sqlite3_user_data(ctx));
+}
+
+QString textOf(sqlite3_value *v)
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(data, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context *ctx, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), utf8.size());
+}
+
+void resultNumber(sqlite3_context *ctx, double value)
+{
+    if (std::floor(value) == value && std::fabs(value) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+QVariant variantOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: return QVariant(textOf(v));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return QVariant();
+    }
+}
+
+void bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+    } else if (value.typeId() == QMetaType::LongLong) {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+    } else if (value.typeId() == QMetaType::Double) {
+        sqlite3_bind_double(stmt, index, value.toDouble());
+    } else {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+}
+
+/// A number from an argument: numeric values as they are, text by the session's number format.
+std::optional<double> numberOf(sqlite3_context *ctx, sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: return parseNumber(textOf(v), stateOf(ctx).decimalSeparator);
+    default: return std::nullopt;
+    }
+}
+
+/// A date argument as stored text, or empty when it cannot be read.
+QString dateTextOf(sqlite3_context *ctx, sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return {};
+    const auto parsed = parseSessionDate(textOf(v), stateOf(ctx).dateFormat);
+    return parsed ? isoText(*parsed) : QString();
+}
+
+/// Runs `sql` on the connection of `ctx`; `row` sees each row. Reports failures on `ctx`.
+template <typename Row>
+bool query(sqlite3_context *ctx, const char *sql, const QVariantList &args, Row row)
+{
+    sqlite3 *db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        return false;
+    }
+    for (int i = 0; i < args.size(); ++i)
+        bindVariant(stmt, i + 1, args.at(i));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// --- Oracle built-ins ------------------------------------------------------------------------
+
+void sysdate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, isoText(QDateTime::currentDateTime()));
+}
+
+void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || (type == SQLITE_TEXT && textOf(argv[0]).trimmed().isEmpty()))
+        return sqlite3_result_null(ctx);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    if (const auto value = numberOf(ctx, argv[0]))
+        return resultNumber(ctx, *value);
+    resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+}
+
+void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || textOf(argv[0]).trimmed().isEmpty())
+        return sqlite3_result_null(ctx);
+    const QString text = textOf(argv[0]);
+    const auto parsed = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL
+                            ? parseDate(text, textOf(argv[1]))
+                            : parseSessionDate(text, stateOf(ctx).dateFormat);
+    if (!parsed)
+        return resultError(ctx, QStringLiteral("ORA-01861: literal does not match format string"));
+    resultText(ctx, isoText(*parsed));
+}
+
+void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    sqlite3_value *value = argv[0];
+    const QString format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? textOf(argv[1]) : QString();
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return resultText(ctx, formatNumber(sqlite3_value_double(value), format));
+    default: break;
+    }
+    const QString text = textOf(value);
+    if (const auto date = parseIso(text))
+        return resultText(ctx, formatDate(*date, format.isEmpty() ? stateOf(ctx).dateFormat : format));
+    resultText(ctx, text);
+}
+
+void lastDay(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const auto parsed = parseSessionDate(textOf(argv[0]), stateOf(ctx).dateFormat);
+    if (!parsed)
+        return resultError(ctx, QStringLiteral("ORA-01861: literal does not match format string"));
+    const QDate d = parsed->date();
+    resultText(ctx, isoText(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), parsed->time())));
+}
+
+void nvl(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+/// DECODE's equality: null matches null; numbers compare as numbers, other values as text.
+bool decodeEquals(sqlite3_value *a, sqlite3_value *b)
+{
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return ta == tb;
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+    const bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (na || nb) {
+        const auto x = na ? std::optional<double>(sqlite3_value_double(a)) : parseNumber(textOf(a), QLatin1Char('.'));
+        const auto y = nb ? std::optional<double>(sqlite3_value_double(b)) : parseNumber(textOf(b), QLatin1Char('.'));
+        if (x && y)
+            return *x == *y;
+    }
+    return textOf(a) == textOf(b);
+}
+
+void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 3)
+        return resultError(ctx, QStringLiteral("ORA-00938: not enough arguments for function"));
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        if (decodeEquals(argv[0], argv[i]))
+            return sqlite3_result_value(ctx, argv[i + 1]);
+    }
+    if (i < argc)
+        return sqlite3_result_value(ctx, argv[i]);
+    sqlite3_result_null(ctx);
+}
+
+void raiseApplicationError(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int code = std::abs(sqlite3_value_int(argv[0]));
+    resultError(ctx, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(textOf(argv[1])));
+}
+
+// --- PKG_KORVA and SET_NLS_PARAMETERS --------------------------------------------------------
+
+void getEmpresa(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const QVariant &empresa = stateOf(ctx).empresa;
+    if (empresa.isNull())
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, empresa.toDouble());
+}
+
+void setEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    SessionState &state = stateOf(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        state.empresa = QVariant();
+        return sqlite3_result_null(ctx);
+    }
+    const auto value = numberOf(ctx, argv[0]);
+    if (!value)
+        return resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    state.empresa = *value;
+    sqlite3_result_null(ctx);
+}
+
+void setNlsParameters(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    SessionState &state = stateOf(ctx);
+    state.decimalSeparator = QLatin1Char(',');
+    if (argc > 0 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && !textOf(argv[0]).isEmpty())
+        state.decimalSeparator = textOf(argv[0]).at(0);
+    state.dateFormat = QStringLiteral("DD/MM/YYYY");
+    sqlite3_result_null(ctx);
+}
+
+// --- PKG_CONTA_CONTABIL ----------------------------------------------------------------------
+
+void nivel(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QStringList parts = textOf(argv[0]).trimmed().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, static_cast<int>(parts.size()));
+}
+
+void possuiFilhos(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    // Sub-accounts: same company, classification starting with the account's and a dot. The
+    // range ['c.', 'c/') reads the classification index instead of scanning with LIKE.
+    static const char sql[] = "SELECT EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL F "
+                              "WHERE F.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
+                              "AND F.CLASSIFICACAO >= C.CLASSIFICACAO || '.' "
+                              "AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/') "
+                              "FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_CONTA_CONTABIL = ?";
+    int filhos = 0;
+    if (query(ctx, sql, {variantOf(argv[0])}, [&](sqlite3_stmt *s) { filhos = sqlite3_column_int(s, 0); }))
+        sqlite3_result_int(ctx, filhos);
+}
+
+void quantidadeMetricaDre(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto empresa = numberOf(ctx, argv[0]);
+    const auto metrica = numberOf(ctx, argv[4]);
+    const QString inicio = dateTextOf(ctx, argv[1]);
+    const QString fim = dateTextOf(ctx, argv[2]);
+    if (!empresa || !metrica || inicio.isEmpty() || fim.isEmpty())
+        return sqlite3_result_int(ctx, 0);
+    static const char sql[] = "SELECT TOTAL(QUANTIDADE) FROM KORVA_FIS.QUANTIDADE_METRICA_DRE "
+                              "WHERE CODIGO_EMPRESA = ? AND CODIGO_METRICA_DRE = ? AND DATA BETWEEN ? AND ? "
+                              "AND (CODIGO_CONTA_CONTABIL IS NULL OR CODIGO_CONTA_CONTABIL = ?)";
+    double total = 0;
+    if (query(ctx, sql, {*empresa, *metrica, inicio, fim, variantOf(argv[3])},
+              [&](sqlite3_stmt *s) { total = sqlite3_column_double(s, 0); }))
+        resultNumber(ctx, total);
+}
+
+// --- PKG_ERRO --------------------------------------------------------------------------------
+
+void mensagemErro(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QString raw = textOf(argv[0]);
+    static const char sql[] = "SELECT PADRAO, MENSAGEM FROM KORVA_GER.ERRO_MENSAGEM ORDER BY ID_ERRO_MENSAGEM";
+    QString shown;
+    const bool ok = query(ctx, sql, {}, [&](sqlite3_stmt *s) {
+        const QString padrao = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        if (shown.isEmpty() && !padrao.isEmpty() && raw.contains(padrao, Qt::CaseInsensitive))
+            shown = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
+    });
+    if (!ok)
+        return;
+    if (shown.isEmpty())
+        shown = QStringLiteral("Ocorreu um erro não previsto no servidor: \"%1\"").arg(raw);
+    resultText(ctx, shown);
+}
+
+// --- PKG_INCONSISTENCIA_CONTABIL -------------------------------------------------------------
+
+void adicionaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    stateOf(ctx).inconsistencias.append({variantOf(argv[0]), variantOf(argv[1]), variantOf(argv[2]),
+                                         variantOf(argv[3]), variantOf(argv[4]), variantOf(argv[5])});
+    sqlite3_result_null(ctx);
+}
+
+void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    static const char insertSql[] = "INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                                    "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)";
+    static const char copySql[] = "INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                                  "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                                  "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO "
+                                  "FROM KORVA_FIS.INCONSISTENCIA_PENDENTE";
+    sqlite3 *db = sqlite3_context_db_handle(ctx);
+    int recorded = 0;
+    for (const Inconsistencia &i : stateOf(ctx).inconsistencias) {
+        if (!query(ctx, insertSql, {i.codigoEmpresa, i.data, i.chave, i.especie, i.documento, i.descricaoErro},
+                   [](sqlite3_stmt *) {}))
+            return;
+        ++recorded;
+    }
+    if (!query(ctx, copySql, {}, [](sqlite3_stmt *) {}))
+        return;
+    recorded += sqlite3_changes(db);
+    sqlite3_result_int(ctx, recorded);
+}
+
+void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    stateOf(ctx).inconsistencias.clear();
+    sqlite3_result_null(ctx);
+}
+
+void limpaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    stateOf(ctx).inconsistencias.clear();
+    if (query(ctx, "DELETE FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO", {}, [](sqlite3_stmt *) {}))
+        sqlite3_result_null(ctx);
+}
+
+using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+struct Registration
+{
+    const char *name;
+    int argc;
+    Function function;
+    int flags;
+};
+
+constexpr int pure = SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+constexpr int session = SQLITE_INNOCUOUS;   // reads the session's settings; usable in views and triggers
+constexpr int action = SQLITE_DIRECTONLY;   // changes state: only in statements the client sends
+
+const Registration registrations[] = {
+    {names::sysdate, 0, sysdate, session},
+    {names::toNumber, 1, toNumber, session},
+    {names::toDate, 1, toDate, session},
+    {names::toDate, 2, toDate, session},
+    {names::toChar, 1, toChar, session},
+    {names::toChar, 2, toChar, session},
+    {names::lastDay, 1, lastDay, session},
+    {names::nvl, 2, nvl, pure},
+    {names::decode, -1, decode, pure},
+    {names::raiseApplicationError, 2, raiseApplicationError, action},
+    {names::getEmpresa, 0, getEmpresa, session},
+    {names::setEmpresa, 1, setEmpresa, action},
+    {names::setNlsParameters, 0, setNlsParameters, action},
+    {names::setNlsParameters, 1, setNlsParameters, action},
+    {names::nivel, 1, nivel, pure},
+    {names::possuiFilhos, 1, possuiFilhos, session},
+    {names::quantidadeMetricaDre, 5, quantidadeMetricaDre, session},
+    {names::mensagemErro, 1, mensagemErro, session},
+    {names::adicionaInconsistencia, 6, adicionaInconsistencia, action},
+    {names::gravaInconsistencia, 0, gravaInconsistencia, action},
+    {names::zeraInconsistencia, 0, zeraInconsistencia, action},
+    {names::limpaInconsistencia, 0, limpaInconsistencia, action},
+};
+
+void destroyState(void *p)
+{
+    delete static_cast<std::shared_ptr<SessionState> *>(p);
+}
+
+} // namespace
+
+bool registerFunctions(sqlite3 *db, const std::shared_ptr<SessionState> &state)
+{
+    for (const Registration &r : registrations) {
+        auto *data = new std::shared_ptr<SessionState>(state);
+        // On failure SQLite calls destroyState itself.
+        if (sqlite3_create_function_v2(db, r.name, r.argc, SQLITE_UTF8 | r.flags, data, r.function, nullptr,
+                                       nullptr, destroyState)
+            != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace server::sqlite

@@ -1,0 +1,1 @@
+delete from korva.korva_session where substr(name, 1, 5) = '*BDE*'

@@ -1,0 +1,1 @@
+SELECT PKG_KORVA_SET_EMPRESA(:empresa)

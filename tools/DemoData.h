@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tools/BulkInserter.h"
+#include "tools/DataGenerator.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <tuple>
+#include <vector>
+
+struct sqlite3;
+
+namespace tools {
+
+/// The demo's rows, written inside the caller's open transactions on korva_fis and korva_ger.
+class DemoData
+{
+public:
+    DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed);
+    DataGenSummary write();
+
+    /// What a leaf account is used for when postings are drawn.
+    enum class Use { None, Cash, Bank, TaxPayable, Equity, Sales, Services, Deductions, FinancialIncome,
+                     Costs, Expenses, NonOperatingGain };
+
+private:
+    struct Account
+    {
+        std::int64_t code;
+        std::int64_t company;
+        QString classification;
+        Use use;
+        int onlyYear; ///< 0: both years
+    };
+    struct Item
+    {
+        std::int64_t account;
+        std::optional<std::int64_t> branch;
+        std::optional<std::int64_t> costObject;
+        char type;
+        std::int64_t cents;
+    };
+    using BalanceKey = std::tuple<std::int64_t, int, std::int64_t, std::int64_t>; // account, yyyymm, branch, co
+
+    void writeCompanies();
+    void writeCostObjects();
+    void writeChart(std::int64_t company);
+    void writeMetrics();
+    void writeFiscalYears();
+    void writeMessages();
+    void writePostings(std::int64_t company, int postingsPerMonth, const std::vector<std::optional<std::int64_t>> &branches);
+    void writeClosing(std::int64_t company, int year);
+    void writeBalances();
+
+    std::int64_t between(std::int64_t low, std::int64_t high);
+    std::int64_t pick(Use use, std::int64_t company, int year);
+    std::int64_t single(Use use, std::int64_t company) { return pick(use, company, 0); }
+    void post(std::int64_t company, const QString &date, int origin, const QString &history,
+              const std::vector<Item> &items);
+
+    sqlite3 *m_fis;
+    sqlite3 *m_ger;
+    int m_scale;
+    std::mt19937_64 m_random;
+    std::vector<Account> m_accounts;
+    std::map<BalanceKey, std::pair<std::int64_t, std::int64_t>> m_balances; // debit, credit cents
+    std::map<std::tuple<Use, std::int64_t, int>, std::vector<std::int64_t>> m_leaves;
+    std::unique_ptr<BulkInserter> m_postingInsert;
+    std::unique_ptr<BulkInserter> m_itemInsert;
+    std::int64_t m_nextAccount = 1;
+    std::int64_t m_nextPosting = 1;
+    std::int64_t m_nextItem = 1;
+    DataGenSummary m_summary;
+};
+
+} // namespace tools

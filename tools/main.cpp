@@ -1,0 +1,51 @@
+// korva-datagen --out DIR [--scale N] [--seed S]: writes the demo server files into DIR.
+#include "tools/DataGenerator.h"
+#include "platform/Error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes korva_fis.db and korva_ger.db with demo data (years %1 and %2) into DIR.")
+                                         .arg(tools::DataGenerator::previousYear)
+                                         .arg(tools::DataGenerator::latestYear));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder that receives the files."),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Multiplies accounts, postings and balances (default 1)."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                                  QStringLiteral("S"), QStringLiteral("1"));
+    parser.addOptions({out, scale, seed});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool scaleOk = false, seedOk = false;
+    tools::DataGenOptions options;
+    options.outDir = parser.value(out);
+    options.scale = parser.value(scale).toInt(&scaleOk);
+    options.seed = parser.value(seed).toULongLong(&seedOk);
+    if (options.outDir.isEmpty() || !scaleOk || options.scale < 1 || !seedOk) {
+        err << parser.helpText();
+        return 2;
+    }
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        const tools::DataGenSummary s = tools::DataGenerator(options).run();
+        QTextStream(stdout) << "companies " << s.companies << ", accounts " << s.accounts << ", postings "
+                            << s.postings << ", posting items " << s.postingItems << ", balances " << s.balances
+                            << " in " << timer.elapsed() << " ms\n";
+        return 0;
+    } catch (const platform::Error &e) {
+        err << "korva-datagen: " << e.message() << '\n';
+        return 1;
+    }
+}
