@@ -1,0 +1,318 @@
+#include "forms/C_Print_Form5.h"
+
+#include "platform/Error.h"
+#include "platform/app/Application.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Print_Form5 *F_Print_Form5 = nullptr;
+
+using platform::app::guarded;
+using platform::app::runHandler;
+
+namespace {
+
+QFont formFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(11);
+    return font;
+}
+
+QToolButton *speedButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus from a field
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedSize(65, 26);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
+    button->setPalette(palette);
+    return button;
+}
+
+QFrame *whitePanel(QWidget *parent, const QString &name, int height)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setFixedHeight(height);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+
+// Item views and their in-place editors handle Enter themselves.
+bool isInsideItemView(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Print_Form5"));
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(formFont());
+    resize(481, 199);
+
+    buildToolBar();
+    buildTranslation();
+
+    // The form sees every key before the focused control.
+    qApp->installEventFilter(this);
+
+    FormCreate();
+}
+
+TF_Print_Form5::~TF_Print_Form5()
+{
+    if (F_Print_Form5 == this)
+        F_Print_Form5 = nullptr;
+}
+
+void TF_Print_Form5::buildToolBar()
+{
+    auto *formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+
+    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"), 37);
+    formLayout->addWidget(Panel_ToolBar);
+    formLayout->addStretch(1);
+
+    auto *panelLayout = new QVBoxLayout(Panel_ToolBar);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+
+    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"), 5);
+    panelLayout->addWidget(Panel_TopToolBar);
+
+    ToolBar1 = new QWidget(Panel_ToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(29);
+    panelLayout->addWidget(ToolBar1);
+
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    Bevel_Panel->setFixedHeight(3);
+    panelLayout->addWidget(Bevel_Panel);
+
+    B_Sair = speedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                         QStringLiteral("Fechar a janela"));
+    B_Imprime = speedButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                            QStringLiteral("Imprimir o relatório"));
+    B_Visualiza = speedButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+                              QStringLiteral("Exibir o relatório em vídeo"));
+    B_Envia = speedButton(ToolBar1, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
+                          QStringLiteral("Enviar E-mail"));
+    B_Exportar = speedButton(ToolBar1, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                             QStringLiteral("Exportar"));
+    B_Exportar->setVisible(false);
+    B_Envia->setVisible(false);
+
+    ToolButton1 = new QFrame(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setFrameShape(QFrame::VLine);
+    ToolButton1->setFrameShadow(QFrame::Sunken);
+    ToolButton1->setFixedWidth(8);
+
+    // Left to right; hidden buttons give up their place, as on a tool bar.
+    auto *barLayout = new QHBoxLayout(ToolBar1);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+    for (QWidget *w : {static_cast<QWidget *>(B_Visualiza), static_cast<QWidget *>(B_Imprime),
+                       static_cast<QWidget *>(B_Exportar), static_cast<QWidget *>(B_Envia),
+                       static_cast<QWidget *>(B_Sair), static_cast<QWidget *>(ToolButton1)})
+        barLayout->addWidget(w);
+    barLayout->addStretch(1);
+
+    connect(B_Sair, &QToolButton::clicked, this, guarded([this](bool) { B_SairClick(B_Sair); }));
+}
+
+void TF_Print_Form5::FormCreate()
+{
+    // The handlers bound to the two buttons run inside the guard from now on.
+    EventoVisualizaFilho = [this](QObject *Sender) { B_VisualizaClick(Sender); };
+    EventoImprimeFilho = [this](QObject *Sender) { B_ImprimeClick(Sender); };
+    connect(B_Visualiza, &QToolButton::clicked, this,
+            guarded([this](bool) { ExecutaVisualizaFilho(B_Visualiza); }));
+    connect(B_Imprime, &QToolButton::clicked, this,
+            guarded([this](bool) { ExecutaImprimeFilho(B_Imprime); }));
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::setVisualizaHandler(TNotifyEvent handler)
+{
+    if (handler)
+        EventoVisualizaFilho = std::move(handler);
+}
+
+void TF_Print_Form5::setImprimeHandler(TNotifyEvent handler)
+{
+    if (handler)
+        EventoImprimeFilho = std::move(handler);
+}
+
+void TF_Print_Form5::ExecutaVisualizaFilho(QObject *Sender)
+{
+    runGuarded(EventoVisualizaFilho, Sender);
+}
+
+void TF_Print_Form5::ExecutaImprimeFilho(QObject *Sender)
+{
+    runGuarded(EventoImprimeFilho, Sender);
+}
+
+void TF_Print_Form5::runGuarded(const TNotifyEvent &action, QObject *Sender)
+{
+    // Take the focus from the field first, so that its exit handling runs before the action
+    // reads the fields.
+    if (QWidget *active = focusWidget())
+        active->clearFocus();
+
+    if (BotaoClicado)
+        throw platform::Abort();
+
+    BotaoClicado = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{BotaoClicado};
+    action(Sender);
+}
+
+void TF_Print_Form5::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runHandler([this] { FormShow(); });
+}
+
+void TF_Print_Form5::FormShow()
+{
+}
+
+void TF_Print_Form5::B_VisualizaClick(QObject *)
+{
+}
+
+void TF_Print_Form5::B_ImprimeClick(QObject *)
+{
+}
+
+void TF_Print_Form5::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TF_Print_Form5::ToolButton6Click(QObject *)
+{
+    close();
+}
+
+void TF_Print_Form5::B_ConfiguraClick(QObject *)
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    if (!PrintDialog1) {
+        PrintDialog1 = new QPrintDialog(m_printer.get(), this);
+        PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+        PrintDialog1->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    }
+    PrintDialog1->exec();
+}
+
+bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    if (target->window() != this)
+        return false;
+    // A key press travels up the parents when ignored; the form previews it once, at the
+    // control that received it.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && focus != target)
+        return false;
+
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const QString text = keyEvent->text();
+    if (text.size() != 1)
+        return false;
+    QChar key = text.at(0);
+    runHandler([&] { FormKeyPress(this, key); });
+    return key.isNull();
+}
+
+void TF_Print_Form5::FormKeyPress(QObject *, QChar &Key)
+{
+    if (Key != QChar(13))
+        return;
+    QWidget *active = focusWidget();
+    if (auto *grid = qobject_cast<QTableView *>(active)) {
+        QAbstractItemModel *model = grid->model();
+        if (!model || model->columnCount() == 0)
+            return;
+        const QModelIndex current = grid->currentIndex();
+        const int row = current.isValid() ? current.row() : 0;
+        const int column = current.isValid() && current.column() < model->columnCount() - 1
+                               ? current.column() + 1
+                               : 0;
+        if (row < model->rowCount())
+            grid->setCurrentIndex(model->index(row, column));
+        return; // the grid receives the key too
+    }
+    if (qobject_cast<QTextEdit *>(active) || qobject_cast<QPlainTextEdit *>(active)
+        || isInsideItemView(active))
+        return;
+    Key = QChar(0);
+    focusNextChild();
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
+{
+    // Neither Esc nor Enter closes this form or clicks a default button.
+    QWidget::keyPressEvent(event);
+}
+
+void TF_Print_Form5::buildTranslation()
+{
+}
+
+void TF_Print_Form5::attachLanguageDispatcher(platform::i18n::LanguageDispatcher *)
+{
+}
+
+void TF_Print_Form5::Preview(QObject *, platform::report::Report *)
+{
+}

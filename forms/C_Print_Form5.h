@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QChar>
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QPrintDialog;
+class QPrinter;
+class QToolButton;
+class QWidget;
+
+namespace platform::db { class Query; }
+namespace platform::i18n { class LanguageDispatcher; class FormTranslation; }
+namespace platform::report { class Report; }
+
+/// Base of every report parameter form: the report toolbar, the one-action-at-a-time guard
+/// around preview and print, Enter-key navigation, printer set-up and the ready-made preview.
+///
+/// A derived form binds its own click handler to the preview and print buttons with
+/// setVisualizaHandler()/setImprimeHandler() (or overrides B_VisualizaClick/B_ImprimeClick).
+/// The guard passes the clicked button through as Sender.
+class TF_Print_Form5 : public QDialog
+{
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+    explicit TF_Print_Form5(QWidget *parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    // Components
+    QPrintDialog *PrintDialog1 = nullptr;
+    QFrame *Panel_ToolBar = nullptr;
+    QFrame *Panel_TopToolBar = nullptr;
+    QWidget *ToolBar1 = nullptr;
+    QToolButton *B_Sair = nullptr;
+    QToolButton *B_Imprime = nullptr;
+    QToolButton *B_Visualiza = nullptr;
+    QFrame *Bevel_Panel = nullptr;
+    QToolButton *B_Envia = nullptr;
+    platform::i18n::FormTranslation *siLang_F_Print_Form5 = nullptr;
+    QToolButton *B_Exportar = nullptr;
+    QFrame *ToolButton1 = nullptr;
+
+    // Slots for report forms; nothing in the base reads or writes them.
+    platform::db::Query *MainTable = nullptr;
+    platform::report::Report *ppRelatorio = nullptr;
+    int QuantidadeColunas = 0;
+    int forma_exportar = 0;
+    QString caminho;
+
+    /// Binds the handler that B_Visualiza runs inside the guard (default: B_VisualizaClick).
+    void setVisualizaHandler(TNotifyEvent handler);
+    /// Binds the handler that B_Imprime runs inside the guard (default: B_ImprimeClick).
+    void setImprimeHandler(TNotifyEvent handler);
+
+    /// Attaches the form's texts to a language dispatcher (nullptr detaches; texts stay as they are).
+    void attachLanguageDispatcher(platform::i18n::LanguageDispatcher *dispatcher);
+
+    /// Shows `Report` in the preview window and returns when the user closes it.
+    void Preview(QObject *Sender, platform::report::Report *Report);
+
+    /// True while a guarded preview or print action runs.
+    bool isActionRunning() const { return BotaoClicado; }
+
+    // Handlers
+    virtual void FormShow();
+    /// Enter-key navigation; sets Key to 0 when the key is consumed.
+    virtual void FormKeyPress(QObject *Sender, QChar &Key);
+    virtual void B_VisualizaClick(QObject *Sender);
+    virtual void B_ImprimeClick(QObject *Sender);
+    virtual void B_SairClick(QObject *Sender);
+    virtual void ToolButton6Click(QObject *Sender);
+    /// Runs the printer dialog with page-range choice; its result is not examined.
+    virtual void B_ConfiguraClick(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void ExecutaVisualizaFilho(QObject *Sender);
+    void ExecutaImprimeFilho(QObject *Sender);
+    void runGuarded(const TNotifyEvent &action, QObject *Sender);
+    void buildToolBar();
+    void buildTranslation();
+
+    bool BotaoClicado = false;
+    TNotifyEvent EventoVisualizaFilho;
+    TNotifyEvent EventoImprimeFilho;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+extern TF_Print_Form5 *F_Print_Form5;

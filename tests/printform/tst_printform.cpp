@@ -1,0 +1,272 @@
+#include "forms/C_Print_Form5.h"
+
+#include "platform/Error.h"
+#include "platform/app/Application.h"
+#include "platform/app/Seams.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace platform::app;
+
+namespace {
+
+/// A report form as the module's own: one handler bound to both buttons, a field whose exit
+/// handling the action relies on.
+class ReportForm : public TF_Print_Form5
+{
+public:
+    ReportForm()
+    {
+        field = new QLineEdit(this);
+        field->setObjectName("field");
+        field->move(10, 50);
+        second = new QLineEdit(this);
+        second->setObjectName("second");
+        second->move(10, 80);
+        connect(field, &QLineEdit::editingFinished, this, [this] { exitedWith = field->text(); });
+        setImprimeHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
+    }
+    void B_VisualizaClick(QObject *Sender) override
+    {
+        TF_Print_Form5::B_VisualizaClick(Sender);
+        senders << Sender;
+        seenExit << exitedWith;
+        runningDuringAction = isActionRunning();
+        if (during)
+            during();
+    }
+    QLineEdit *field;
+    QLineEdit *second;
+    QString exitedWith;
+    QList<QObject *> senders;
+    QStringList seenExit;
+    bool runningDuringAction = false;
+    std::function<void()> during;
+};
+
+} // namespace
+
+class TestPrintForm : public QObject
+{
+    Q_OBJECT
+    std::shared_ptr<RecordingMessageBoxes> m_boxes;
+    QStringList m_handled;
+
+private slots:
+    void init()
+    {
+        m_boxes = std::make_shared<RecordingMessageBoxes>();
+        setMessages(m_boxes);
+        m_handled.clear();
+        Application::instance().setExceptionHandler(
+            [this](std::exception_ptr e) { m_handled << Application::messageOf(e); });
+    }
+    void cleanup()
+    {
+        Application::instance().setExceptionHandler({});
+        setMessages(nullptr);
+    }
+
+    void toolbarShowsThreeButtonsInOrder()
+    {
+        TF_Print_Form5 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.B_Visualiza->isVisible());
+        QVERIFY(form.B_Imprime->isVisible());
+        QVERIFY(form.B_Sair->isVisible());
+        QVERIFY(!form.B_Exportar->isVisible());
+        QVERIFY(!form.B_Envia->isVisible());
+        QCOMPARE(form.B_Visualiza->x(), 0);
+        QCOMPARE(form.B_Imprime->x(), 65);
+        QCOMPARE(form.B_Sair->x(), 130); // the hidden ones give up their place
+        QCOMPARE(form.windowTitle(), QStringLiteral("Relatorio"));
+        QCOMPARE(form.B_Visualiza->toolTip(), QStringLiteral("Exibir o relatório em vídeo"));
+    }
+
+    void bothButtonsReachTheFormHandlerWithTheClickedButton()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        QCOMPARE(form.senders, (QList<QObject *>{form.B_Visualiza, form.B_Imprime}));
+        QVERIFY(form.runningDuringAction);
+        QVERIFY(!form.isActionRunning());
+    }
+
+    void theFieldsExitRunsBeforeTheAction()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.field->setFocus();
+        QVERIFY(form.field->hasFocus());
+        QTest::keyClicks(form.field, "2023");
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(form.seenExit, QStringList{"2023"});
+    }
+
+    void aClickDuringTheActionStartsNothingAndShowsNothing()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.during = [&] {
+            // The action lets messages through: the user clicks again, on either button.
+            QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+            QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(form.senders.size(), 1);
+        QVERIFY(m_handled.isEmpty());
+        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(!form.isActionRunning());
+    }
+
+    void anExceptionReachesTheHandlerAndReleasesTheGuard()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.during = [] { throw platform::Error("ORA-00942"); };
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        QCOMPARE(m_handled, QStringList{"ORA-00942"});
+        QVERIFY(!form.isActionRunning());
+        form.during = {};
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(form.senders.size(), 2);
+    }
+
+    void theSilentAbortOfTheActionShowsNothing()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.during = [] { throw platform::Abort(); };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QVERIFY(m_handled.isEmpty());
+        QVERIFY(!form.isActionRunning());
+    }
+
+    void sairClosesTheForm()
+    {
+        TF_Print_Form5 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.B_Sair, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+
+    void escapeDoesNotCloseTheForm()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.field->setFocus();
+        QTest::keyClick(form.field, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+    }
+
+    void enterMovesToTheNextField()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.field->setFocus();
+        QTest::keyClicks(form.field, "12");
+        QTest::keyClick(form.field, Qt::Key_Return);
+        QVERIFY(form.second->hasFocus());
+        QCOMPARE(form.exitedWith, QStringLiteral("12"));
+        QTest::keyClick(form.second, Qt::Key_Enter); // the keypad's Enter too
+        QVERIFY(!form.second->hasFocus());
+    }
+
+    void enterInAMemoBreaksTheLine()
+    {
+        TF_Print_Form5 form;
+        auto *memo = new QPlainTextEdit(&form);
+        memo->move(10, 50);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        memo->setFocus();
+        QTest::keyClicks(memo, "a");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "b");
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
+    }
+
+    void enterInAGridSelectsTheNextColumn_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first column goes to the second") << 0 << 1;
+        QTest::newRow("middle column goes to the last") << 1 << 2;
+        QTest::newRow("last column wraps to the first") << 2 << 0;
+    }
+    void enterInAGridSelectsTheNextColumn()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        TF_Print_Form5 form;
+        QStandardItemModel model(2, 3);
+        auto *grid = new QTableView(&form);
+        grid->setModel(&model);
+        grid->setGeometry(10, 50, 300, 120);
+        auto *after = new QLineEdit(&form);
+        after->move(10, 175);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        grid->setFocus();
+        grid->setCurrentIndex(model.index(1, from));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), to);
+    }
+
+    void otherKeysPassUntouched()
+    {
+        ReportForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.field->setFocus();
+        QTest::keyClicks(form.field, "ab");
+        QTest::keyClick(form.field, Qt::Key_Backspace);
+        QCOMPARE(form.field->text(), QStringLiteral("a"));
+        QVERIFY(form.field->hasFocus());
+    }
+
+    void configuraRunsThePrinterDialog()
+    {
+        TF_Print_Form5 form;
+        bool seen = false;
+        QTimer::singleShot(0, &form, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen = dialog == static_cast<QDialog *>(form.PrintDialog1);
+                dialog->reject();
+            }
+        });
+        form.B_ConfiguraClick(&form);
+        QVERIFY(seen);
+        QVERIFY(form.PrintDialog1->testOption(QAbstractPrintDialog::PrintPageRange));
+    }
+};
+
+QTEST_MAIN(TestPrintForm)
+#include "tst_printform.moc"
