@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "platform/i18n/FormTranslation.h"
+#include "platform/i18n/LanguageDispatcher.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTableView>
@@ -307,10 +310,48 @@ void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
 
 void TF_Print_Form5::buildTranslation()
 {
+    siLang_F_Print_Form5 = new platform::i18n::FormTranslation(this);
+    siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
+    auto *t = siLang_F_Print_Form5;
+    // B_Exportar has no entry: it keeps its Portuguese texts in every language.
+    t->add(QString(), "windowTitle", QStringLiteral("Relatorio"), QStringLiteral("Reporte"), QStringLiteral("Report"));
+    t->add(QStringLiteral("B_Visualiza"), "text", QStringLiteral("&Visualiza"), QStringLiteral("&Ver"),
+           QStringLiteral("&View"));
+    t->add(QStringLiteral("B_Imprime"), "text", QStringLiteral("&Imprime"), QStringLiteral("&Imprime"),
+           QStringLiteral("&Print"));
+    t->add(QStringLiteral("B_Envia"), "text", QStringLiteral("&Envia"), QStringLiteral("&Envia"),
+           QStringLiteral("&Send"));
+    t->add(QStringLiteral("B_Sair"), "text", QStringLiteral("&Sair"), QStringLiteral("&Salir"),
+           QStringLiteral("E&xit"));
+    t->add(QStringLiteral("B_Visualiza"), "toolTip", QStringLiteral("Exibir o relatório em vídeo"),
+           QStringLiteral("Vea el informe en video"), QStringLiteral("View the report on video"));
+    t->add(QStringLiteral("B_Imprime"), "toolTip", QStringLiteral("Imprimir o relatório"),
+           QStringLiteral("Imprimir el informe"), QStringLiteral("Print the report"));
+    t->add(QStringLiteral("B_Envia"), "toolTip", QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"),
+           QStringLiteral("Send E-mail"));
+    t->add(QStringLiteral("B_Sair"), "toolTip", QStringLiteral("Fechar a janela"), QStringLiteral("Cierre la ventana"),
+           QStringLiteral("Close the window"));
+    if (auto *dispatcher = defaultLanguageDispatcher())
+        t->attach(this, *dispatcher);
 }
 
-void TF_Print_Form5::attachLanguageDispatcher(platform::i18n::LanguageDispatcher *)
+namespace {
+QPointer<platform::i18n::LanguageDispatcher> g_defaultDispatcher;
+}
+
+void TF_Print_Form5::setDefaultLanguageDispatcher(platform::i18n::LanguageDispatcher *dispatcher)
 {
+    g_defaultDispatcher = dispatcher;
+}
+
+platform::i18n::LanguageDispatcher *TF_Print_Form5::defaultLanguageDispatcher()
+{
+    return g_defaultDispatcher.data();
+}
+
+void TF_Print_Form5::attachLanguageDispatcher(platform::i18n::LanguageDispatcher &dispatcher)
+{
+    siLang_F_Print_Form5->attach(this, dispatcher);
 }
 
 void TF_Print_Form5::Preview(QObject *, platform::report::Report *)

@@ -58,8 +58,12 @@ public:
     /// Binds the handler that B_Imprime runs inside the guard (default: B_ImprimeClick).
     void setImprimeHandler(TNotifyEvent handler);
 
-    /// Attaches the form's texts to a language dispatcher (nullptr detaches; texts stay as they are).
-    void attachLanguageDispatcher(platform::i18n::LanguageDispatcher *dispatcher);
+    /// Attaches the form's texts to a language dispatcher: they follow its language from now on.
+    void attachLanguageDispatcher(platform::i18n::LanguageDispatcher &dispatcher);
+    /// The dispatcher every print form attaches to when it is created (the module's, set at load;
+    /// nullptr: forms start in Portuguese and stay there unless attached).
+    static void setDefaultLanguageDispatcher(platform::i18n::LanguageDispatcher *dispatcher);
+    static platform::i18n::LanguageDispatcher *defaultLanguageDispatcher();
 
     /// Shows `Report` in the preview window and returns when the user closes it.
     void Preview(QObject *Sender, platform::report::Report *Report);

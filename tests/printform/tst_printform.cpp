@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/app/Seams.h"
+#include "platform/i18n/LanguageDispatcher.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -250,6 +251,68 @@ private slots:
         QTest::keyClick(form.field, Qt::Key_Backspace);
         QCOMPARE(form.field->text(), QStringLiteral("a"));
         QVERIFY(form.field->hasFocus());
+    }
+
+    void toolbarFollowsTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("captions"); // form, Visualiza, Imprime, Envia, Sair, Exportar
+        QTest::addColumn<QStringList>("hints");    // Visualiza, Imprime, Envia, Sair, Exportar
+        QTest::newRow("Spanish; export keeps its Portuguese texts")
+            << 2 << QStringList{"Reporte", "&Ver", "&Imprime", "&Envia", "&Salir", "E&xportar"}
+            << QStringList{"Vea el informe en video", "Imprimir el informe", "Enviar correo", "Cierre la ventana",
+                           "Exportar"};
+        QTest::newRow("English; export keeps its Portuguese texts")
+            << 3 << QStringList{"Report", "&View", "&Print", "&Send", "E&xit", "E&xportar"}
+            << QStringList{"View the report on video", "Print the report", "Send E-mail", "Close the window",
+                           "Exportar"};
+        QTest::newRow("back to Portuguese")
+            << 1 << QStringList{"Relatorio", "&Visualiza", "&Imprime", "&Envia", "&Sair", "E&xportar"}
+            << QStringList{"Exibir o relatório em vídeo", "Imprimir o relatório", "Enviar E-mail", "Fechar a janela",
+                           "Exportar"};
+    }
+    void toolbarFollowsTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, hints);
+        platform::i18n::LanguageDispatcher dispatcher;
+        TF_Print_Form5 form;
+        form.attachLanguageDispatcher(dispatcher);
+        dispatcher.setActiveLanguage(language == 1 ? 3 : 1);
+        dispatcher.setActiveLanguage(language);
+        QCOMPARE((QStringList{form.windowTitle(), form.B_Visualiza->text(), form.B_Imprime->text(),
+                              form.B_Envia->text(), form.B_Sair->text(), form.B_Exportar->text()}),
+                 captions);
+        QCOMPARE((QStringList{form.B_Visualiza->toolTip(), form.B_Imprime->toolTip(), form.B_Envia->toolTip(),
+                              form.B_Sair->toolTip(), form.B_Exportar->toolTip()}),
+                 hints);
+    }
+
+    void aNewFormTakesTheModuleLanguage()
+    {
+        platform::i18n::LanguageDispatcher dispatcher;
+        dispatcher.setActiveLanguage(2);
+        TF_Print_Form5::setDefaultLanguageDispatcher(&dispatcher);
+        TF_Print_Form5 form;
+        TF_Print_Form5::setDefaultLanguageDispatcher(nullptr);
+        QCOMPARE(form.B_Visualiza->text(), QStringLiteral("&Ver"));
+        dispatcher.setActiveLanguage(3);
+        QCOMPARE(form.B_Visualiza->text(), QStringLiteral("&View"));
+    }
+
+    void theEnglishMnemonicClicksTheButton()
+    {
+        platform::i18n::LanguageDispatcher dispatcher;
+        ReportForm form;
+        form.attachLanguageDispatcher(dispatcher);
+        dispatcher.setActiveLanguage(3);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.field->setFocus();
+        QTest::keyClick(form.field, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(form.senders, QList<QObject *>{form.B_Imprime}); // a mnemonic animates the click
     }
 
     void configuraRunsThePrinterDialog()
