@@ -1,0 +1,285 @@
+#include "forms/C_Consult_Form5.h"
+#include "platform/app/Seams.h"
+#include "platform/db/Database.h"
+#include "platform/db/QueryModel.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+/// A form with three fields, a memo and a grid, as a derived form would lay them out.
+class FieldsForm : public TF_Single_Form5
+{
+public:
+    FieldsForm()
+    {
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        memo = new QPlainTextEdit(this);
+        grid = new QTableView(this);
+        model = new QStandardItemModel(2, 3, this);
+        grid->setModel(model);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
+                           static_cast<QWidget *>(memo), static_cast<QWidget *>(grid)})
+            clientLayout()->addWidget(w);
+    }
+    QLineEdit *first;
+    QLineEdit *second;
+    QPlainTextEdit *memo;
+    QTableView *grid;
+    QStandardItemModel *model;
+};
+
+/// Replaces the exit handler by overriding it.
+class OverridingForm : public TF_Single_Form5
+{
+public:
+    int exits = 0;
+    void B_SairClick() override { ++exits; }
+};
+
+void showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
+} // namespace
+
+class TestFormsBase : public QObject
+{
+    Q_OBJECT
+    QSqlDatabase m_sql;
+    std::unique_ptr<db::Database> m_database;
+
+private slots:
+    void initTestCase()
+    {
+        m_sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("forms_base"));
+        m_sql.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(m_sql.open());
+        QSqlQuery q(m_sql);
+        QVERIFY(q.exec("create table CONTA (CODIGO integer, NOME text, \"A\"\"B\" integer)"));
+        QVERIFY(q.exec("insert into CONTA values (2, 'b', 1), (1, 'c', 3), (3, 'a', 2)"));
+        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        m_database->adopt(&m_sql);
+    }
+
+    void cleanupTestCase()
+    {
+        m_database.reset();
+        m_sql = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("forms_base"));
+    }
+
+    void enterInEditMovesToNextControlWithoutTyping()
+    {
+        FieldsForm form;
+        showActive(&form);
+        form.first->setFocus();
+        QTest::keyClick(form.first, Qt::Key_Return);
+        QCOMPARE(form.focusWidget(), form.second);
+        QVERIFY(form.first->text().isEmpty());
+        QTest::keyClick(form.second, Qt::Key_Enter);
+        QCOMPARE(form.focusWidget(), form.memo);
+    }
+
+    void enterInMemoBreaksTheLine()
+    {
+        FieldsForm form;
+        showActive(&form);
+        form.memo->setFocus();
+        QTest::keyClicks(form.memo, "ab");
+        QTest::keyClick(form.memo, Qt::Key_Return);
+        QTest::keyClicks(form.memo, "c");
+        QCOMPARE(form.memo->toPlainText(), QStringLiteral("ab\nc"));
+        QCOMPARE(form.focusWidget(), form.memo);
+    }
+
+    void enterInGridSelectsNextColumn_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first column goes to the second") << 0 << 1;
+        QTest::newRow("last column wraps to the first") << 2 << 0;
+    }
+    void enterInGridSelectsNextColumn()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        FieldsForm form;
+        showActive(&form);
+        form.grid->setFocus();
+        form.grid->setCurrentIndex(form.model->index(1, from));
+        QTest::keyClick(form.grid, Qt::Key_Return);
+        QCOMPARE(form.grid->currentIndex().column(), to);
+        QCOMPARE(form.grid->currentIndex().row(), 1);
+        QCOMPARE(form.focusWidget(), form.grid);
+    }
+
+    void gridSiteKeepsEnter()
+    {
+        FieldsForm form;
+        form.grid->setProperty("cxGridSite", true);
+        showActive(&form);
+        form.grid->setFocus();
+        form.grid->setCurrentIndex(form.model->index(0, 0));
+        QTest::keyClick(form.grid, Qt::Key_Return);
+        QCOMPARE(form.grid->currentIndex().column(), 0);
+    }
+
+    void escClicksTheExitButton_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("base handler closes") << "base";
+        QTest::newRow("overridden handler") << "override";
+        QTest::newRow("handler connected by the derived form") << "reconnected";
+    }
+    void escClicksTheExitButton()
+    {
+        QFETCH(QString, how);
+        if (how == "base") {
+            FieldsForm form;
+            showActive(&form);
+            form.first->setFocus();
+            QTest::keyClick(form.first, Qt::Key_Escape);
+            QVERIFY(!form.isVisible());
+        } else if (how == "override") {
+            OverridingForm form;
+            showActive(&form);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            QCOMPARE(form.exits, 1);
+            QVERIFY(form.isVisible());
+        } else {
+            FieldsForm form;
+            int clicks = 0;
+            form.B_Sair->disconnect();
+            QObject::connect(form.B_Sair, &QToolButton::clicked, &form, [&] { ++clicks; });
+            showActive(&form);
+            form.first->setFocus();
+            QTest::keyClick(form.first, Qt::Key_Escape);
+            QCOMPARE(clicks, 1);
+            QVERIFY(form.isVisible());
+        }
+    }
+
+    void exitEndsModalLoopWithCancel()
+    {
+        TF_Single_Form5 form;
+        QTimer::singleShot(0, &form, [&] { form.B_Sair->click(); });
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+    }
+
+    void consultToolbar()
+    {
+        TF_Consult_Form5 form;
+        showActive(&form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("F_Consult_Form5"));
+        QCOMPARE(form.B_Sair->toolTip(), QStringLiteral("Fechar a janela"));
+        QVERIFY(form.b_grafico->isHidden());
+        // Left to right after the 1-pixel separator: Sair, divider, Localizar, Detalhes, Imprime.
+        QCOMPARE(form.B_Sair->x(), 1);
+        QCOMPARE(form.B_Localiza->x(), 74);
+        QCOMPARE(form.b_detalhe->x(), 139);
+        QCOMPARE(form.b_imprime->x(), 204);
+    }
+
+    void localizaEndsTheEdit()
+    {
+        TF_Consult_Form5 form;
+        auto *edit = new QLineEdit(&form);
+        form.layout()->addWidget(edit);
+        showActive(&form);
+        edit->setFocus();
+        QTest::keyClicks(edit, "12");
+        QSignalSpy finished(edit, &QLineEdit::editingFinished);
+        form.B_Localiza->click();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!edit->hasFocus());
+    }
+
+    void replaceOrderBy_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no markers: search marker, order marker, ordering")
+            << QStringList{"select *", "  from CONTA"} << "NOME"
+            << QStringList{"select *", "  from CONTA", clausulaWhere, clausulaOrderBy, "ORDER BY \"NOME\""};
+        QTest::newRow("second click replaces the last two lines")
+            << QStringList{"select *", "  from CONTA", clausulaWhere, clausulaOrderBy, "ORDER BY \"NOME\""}
+            << "CODIGO"
+            << QStringList{"select *", "  from CONTA", clausulaWhere, clausulaOrderBy, "ORDER BY \"CODIGO\""};
+        QTest::newRow("marker on the first line only counts as none")
+            << QStringList{"select * /* Clausula ORDER BY */", "  from CONTA"} << "NOME"
+            << QStringList{"select * /* Clausula ORDER BY */", "  from CONTA", clausulaWhere, clausulaOrderBy,
+                           "ORDER BY \"NOME\""};
+        QTest::newRow("the last of two markers is the one cut")
+            << QStringList{"select *", clausulaOrderBy, "  from CONTA", clausulaOrderBy, "order by 2", "desc"}
+            << "NOME"
+            << QStringList{"select *", clausulaOrderBy, "  from CONTA", clausulaOrderBy, "ORDER BY \"NOME\""};
+        QTest::newRow("a double quote in the name is doubled")
+            << QStringList{"select *", "  from CONTA"} << "A\"B"
+            << QStringList{"select *", "  from CONTA", clausulaWhere, clausulaOrderBy, "ORDER BY \"A\"\"B\""};
+    }
+    void replaceOrderBy()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, field);
+        QFETCH(QStringList, expected);
+        ::replaceOrderBy(sql, field);
+        QCOMPARE(sql, expected);
+    }
+
+    void titleClickReordersTheGrid()
+    {
+        TF_Consult_Form5 form;
+        db::Query query;
+        query.setSql({"select CODIGO, NOME", "  from CONTA"});
+        db::DataSource source(&query);
+        QTableView grid;
+        source.bindView(&grid);
+        query.open();
+
+        form.CliqueTitulo(&grid, 1);
+        QCOMPARE(query.sql().mid(2), (QStringList{clausulaWhere, clausulaOrderBy, "ORDER BY \"NOME\""}));
+        QVERIFY(query.isActive());
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QStringLiteral("a"));
+
+        form.CliqueTitulo(&grid, 0);
+        QCOMPARE(query.sql().size(), 5);
+        QCOMPARE(query.sql().last(), QStringLiteral("ORDER BY \"CODIGO\""));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(app::WaitCursor::depth(), 0);
+    }
+
+    void titleClickErrorRestoresCursorAndKeepsOrdering()
+    {
+        TF_Consult_Form5 form;
+        db::Query query;
+        // An ordering without markers: the appended one makes a second ORDER BY, which the server refuses.
+        query.setSql({"select CODIGO, NOME from CONTA", "order by NOME"});
+        db::DataSource source(&query);
+        QTableView grid;
+        source.bindView(&grid);
+        query.open();
+        QVERIFY_THROWS_EXCEPTION(platform::Error, form.CliqueTitulo(&grid, 0));
+        QCOMPARE(app::WaitCursor::depth(), 0);
+        QCOMPARE(query.sql().last(), QStringLiteral("ORDER BY \"CODIGO\""));
+    }
+};
+
+QTEST_MAIN(TestFormsBase)
+#include "tst_forms_base.moc"
