@@ -1,0 +1,30 @@
+#include "CatalogueParityTest.h"
+#include "DataGeneratorTest.h"
+#include "ServerFunctionsTest.h"
+#include "SessionIsolationTest.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    int failed = 0;
+    {
+        ServerFunctionsTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        SessionIsolationTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        DataGeneratorTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        CatalogueParityTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    return failed;
+}
