@@ -1,0 +1,518 @@
+#include "report_query/DreFixture.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using platform::db::Dialect;
+using platform::db::Query;
+
+namespace {
+
+const QString reportStatement = QStringLiteral("RelDemonstrativoResultadoAnual");
+
+struct ReportParams
+{
+    QString empresa = QStringLiteral("1");
+    int ano = 2024;
+    int todosObjCusto = 1;
+    int desconsidera = 0;
+    QString zero = QStringLiteral("S");
+    QString incluirFilhos = QStringLiteral("S");
+    int visualizaMatriz = 1;
+    QString contaResultado = QStringLiteral("N");
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReportParams)
+
+namespace {
+
+void bind(Query &q, const ReportParams &p)
+{
+    q.paramByName(QStringLiteral("P_CODIGO_EMPRESA")).setAsString(p.empresa);
+    q.paramByName(QStringLiteral("ano")).setAsInteger(p.ano);
+    q.paramByName(QStringLiteral("ano_ant")).setAsInteger(p.ano - 1);
+    q.paramByName(QStringLiteral("TODOS_OBJ_CUSTO")).setAsFloat(p.todosObjCusto);
+    q.paramByName(QStringLiteral("DESCONSIDERA_ENCERRAMENTO")).setAsFloat(p.desconsidera);
+    q.paramByName(QStringLiteral("ZERO")).setAsString(p.zero);
+    q.paramByName(QStringLiteral("INCLUIR_FILHOS")).setAsString(p.incluirFilhos);
+    q.paramByName(QStringLiteral("VISUALIZA_MATRIZ")).setAsFloat(p.visualizaMatriz);
+    q.paramByName(QStringLiteral("CONTA_RESULTADO")).setAsString(p.contaResultado);
+}
+
+/// One report row as "classification:current:sign:previous:sign", amounts with two decimals.
+QStringList runReport(const ReportParams &p)
+{
+    Query q;
+    q.loadStatement(reportStatement);
+    bind(q, p);
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        rows << QStringLiteral("%1:%2:%3:%4:%5")
+                    .arg(q.fieldByName(QStringLiteral("classificacao")).asString().trimmed())
+                    .arg(q.fieldByName(QStringLiteral("saldo_atual_trimestre")).asFloat(), 0, 'f', 2)
+                    .arg(q.fieldByName(QStringLiteral("sigla_saldo_atual_trimestre")).asString())
+                    .arg(q.fieldByName(QStringLiteral("saldo_atual_trimestre_ant")).asFloat(), 0, 'f', 2)
+                    .arg(q.fieldByName(QStringLiteral("sigla_saldo_atual_tri_ant")).asString());
+    }
+    return rows;
+}
+
+QStringList lines(const char *text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QStringList firstColumn(Query &q)
+{
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values << q.field(0).asString();
+    return values;
+}
+
+/// Parameter names of a statement, upper case, sorted, without duplicates.
+QStringList parameterSet(const QString &text)
+{
+    QStringList names;
+    for (const QString &n : platform::db::parseParameters(text).names)
+        names << n.toUpper();
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace
+
+class tst_ReportQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void figures_data();
+    void figures();
+    void columnsInOrder();
+    void rowTexts();
+    void valuePerMetric();
+    void rollUpUsesClassificationRanges();
+    void dialectParity_data();
+    void dialectParity();
+    void companyList();
+    void defaultBranches();
+    void branchCheck_data();
+    void branchCheck();
+    void costObjectCheck_data();
+    void costObjectCheck();
+    void closingCheck_data();
+    void closingCheck();
+    void lookups();
+};
+
+// Expected rows come from the fixture's figures (DreFixture.cpp): each account sums itself and
+// every account under its classification.
+void tst_ReportQuery::figures_data()
+{
+    QTest::addColumn<QList<double>>("branchKeys");
+    QTest::addColumn<QList<double>>("costObjects");
+    QTest::addColumn<ReportParams>("params");
+    QTest::addColumn<QStringList>("expected");
+
+    const QList<double> allBranches{0, 10, 11};
+    ReportParams p;
+    QTest::newRow("all branches with head office: roll-up, both years, boundaries of the period")
+        << allBranches << QList<double>{} << p
+        << lines("3:-1540.00:C:-540.00:C 3.1:-1490.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                 "3.1.02:-300.00:C:0.00:0 3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                 "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D 4.1.02:0.00:0:0.00:0");
+
+    p = {};
+    p.empresa = QStringLiteral("2");
+    QTest::newRow("a branch company reports on its head company's chart")
+        << allBranches << QList<double>{} << p
+        << lines("3:-1540.00:C:-540.00:C 3.1:-1490.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                 "3.1.02:-300.00:C:0.00:0 3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                 "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D 4.1.02:0.00:0:0.00:0");
+
+    p = {};
+    p.empresa = QStringLiteral("4");
+    QTest::newRow("another company: its own chart only") << QList<double>{0} << QList<double>{} << p
+                                                          << lines("3:-12345.00:C:0.00:0 3.1:-12345.00:C:0.00:0");
+
+    p = {};
+    p.zero = QStringLiteral("N");
+    QTest::newRow("only the line 0: rows without a branch; accounts without movement left out")
+        << QList<double>{0, 0} << QList<double>{} << p
+        << lines("3:-200.00:C:-40.00:C 3.1:-200.00:C:0.00:0 3.1.01:-200.00:C:0.00:0 "
+                 "3.2:0.00:0:-40.00:C 3.2.01:0.00:0:-40.00:C");
+
+    p = {};
+    p.visualizaMatriz = 0;
+    QTest::newRow("branch 3 without the line 0: head-office rows count as zero")
+        << QList<double>{0, 10} << QList<double>{} << p
+        << lines("3:-1040.00:C:-500.00:C 3.1:-990.00:C:-500.00:C 3.1.01:-990.00:C:-500.00:C "
+                 "3.1.02:0.00:0:0.00:0 3.2:-50.00:C:0.00:0 3.2.01:-50.00:C:0.00:0 "
+                 "4:425.00:D:0.00:0 4.1:425.00:D:0.00:0 4.1.01:425.00:D:0.00:0 4.1.02:0.00:0:0.00:0");
+
+    p = {};
+    p.zero = QStringLiteral("N");
+    QTest::newRow("branch 3 with the line 0; 0.1 + 0.2 - 0.3 is no movement")
+        << QList<double>{0, 10, 0} << QList<double>{} << p
+        << lines("3:-1240.00:C:-540.00:C 3.1:-1190.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                 "3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                 "4:425.00:D:0.00:0 4.1:425.00:D:0.00:0 4.1.01:425.00:D:0.00:0");
+
+    p = {};
+    p.visualizaMatriz = 0;
+    QTest::newRow("blank branch list: every account 0,00")
+        << QList<double>{} << QList<double>{} << p
+        << lines("3:0.00:0:0.00:0 3.1:0.00:0:0.00:0 3.1.01:0.00:0:0.00:0 3.1.02:0.00:0:0.00:0 "
+                 "3.2:0.00:0:0.00:0 3.2.01:0.00:0:0.00:0 4:0.00:0:0.00:0 4.1:0.00:0:0.00:0 "
+                 "4.1.01:0.00:0:0.00:0 4.1.02:0.00:0:0.00:0");
+
+    p.zero = QStringLiteral("N");
+    QTest::newRow("blank branch list without accounts lacking movement: no rows")
+        << QList<double>{} << QList<double>{} << p << QStringList{};
+
+    p = {};
+    p.todosObjCusto = 0;
+    p.incluirFilhos = QStringLiteral("N");
+    p.zero = QStringLiteral("N");
+    QTest::newRow("cost object 20 alone") << allBranches << QList<double>{20} << p
+                                          << lines("3:-300.00:C:0.00:0 3.1:-300.00:C:0.00:0 3.1.02:-300.00:C:0.00:0 "
+                                                   "4:400.00:D:600.00:D 4.1:400.00:D:600.00:D 4.1.01:400.00:D:600.00:D");
+
+    p.incluirFilhos = QStringLiteral("S");
+    QTest::newRow("cost object 20 with its descendants 21 and 22")
+        << allBranches << QList<double>{20} << p
+        << lines("3:-350.00:C:-40.00:C 3.1:-300.00:C:0.00:0 3.1.02:-300.00:C:0.00:0 "
+                 "3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                 "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D");
+
+    QTest::newRow("cost object 21 with descendants: the parent 20 does not count")
+        << allBranches << QList<double>{21} << p
+        << lines("3:-50.00:C:-40.00:C 3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                 "4:25.00:D:0.00:0 4.1:25.00:D:0.00:0 4.1.01:25.00:D:0.00:0");
+
+    p = {};
+    p.desconsidera = 1;
+    p.zero = QStringLiteral("N");
+    QTest::newRow("postings without the closing (origin 9)")
+        << QList<double>{0, 10} << QList<double>{} << p
+        << lines("3:-800.00:C:-100.00:C 3.1:-800.00:C:-100.00:C 3.1.01:-800.00:C:-100.00:C "
+                 "4:150.00:D:0.00:0 4.1:150.00:D:0.00:0 4.1.01:150.00:D:0.00:0");
+
+    p.visualizaMatriz = 0;
+    QTest::newRow("postings without the head office")
+        << QList<double>{0, 10} << QList<double>{} << p
+        << lines("3:-800.00:C:-100.00:C 3.1:-800.00:C:-100.00:C 3.1.01:-800.00:C:-100.00:C");
+
+    p = {};
+    p.contaResultado = QStringLiteral("S");
+    QTest::newRow("result group only: 3.2 (group 05) neither listed nor summed into 3")
+        << allBranches << QList<double>{} << p
+        << lines("3:-1490.00:C:-500.00:C 3.1:-1490.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                 "3.1.02:-300.00:C:0.00:0 4:425.00:D:600.00:D 4.1:425.00:D:600.00:D "
+                 "4.1.01:425.00:D:600.00:D 4.1.02:0.00:0:0.00:0");
+
+    p = {};
+    p.ano = 2025;
+    p.zero = QStringLiteral("N");
+    QTest::newRow("year 2025: 2024 becomes the previous year")
+        << allBranches << QList<double>{} << p
+        << lines("3:99.00:D:-1540.00:C 3.1:99.00:D:-1490.00:C 3.1.01:99.00:D:-1190.00:C "
+                 "3.1.02:0.00:0:-300.00:C 3.2:0.00:0:-50.00:C 3.2.01:0.00:0:-50.00:C "
+                 "4:0.00:0:425.00:D 4.1:0.00:0:425.00:D 4.1.01:0.00:0:425.00:D");
+}
+
+void tst_ReportQuery::figures()
+{
+    QFETCH(QList<double>, branchKeys);
+    QFETCH(QList<double>, costObjects);
+    QFETCH(ReportParams, params);
+    QFETCH(QStringList, expected);
+
+    DreFixture fixture;
+    for (double id : branchKeys)
+        fixture.stage(2, id);
+    for (double co : costObjects)
+        fixture.stage(3, co);
+    QCOMPARE(runReport(params), expected);
+}
+
+void tst_ReportQuery::columnsInOrder()
+{
+    DreFixture fixture;
+    fixture.stage(2, 0);
+    Query q;
+    q.loadStatement(reportStatement);
+    bind(q, {});
+    q.open();
+    const QStringList expected = lines(
+        "saldo_atual_mes_1_ant valor_unidade_mes_1_ant sigla_saldo_atual_mes_1_ant saldo_atual_trimestre_ant "
+        "sigla_saldo_atual_tri_ant saldo_atual_mes_1 valor_unidade_mes_1 sigla_saldo_atual_mes_1 "
+        "saldo_atual_trimestre sigla_saldo_atual_trimestre classificacao descricao conta nivel groupheader");
+    QCOMPARE(q.fieldNames(), expected);
+
+    // The Oracle text's final select lists the same aliases in the same order.
+    const QString oracle = platform::db::statementText(reportStatement, Dialect::Oracle);
+    const QString finalSelect = oracle.mid(oracle.lastIndexOf(QLatin1String("SELECT ")));
+    qsizetype at = 0;
+    for (const QString &column : expected) {
+        const QRegularExpression alias(QStringLiteral("\\b%1\\s*,?\\s*$").arg(column),
+                                       QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = alias.match(finalSelect, at);
+        QVERIFY2(m.hasMatch(), qPrintable(column));
+        at = m.capturedEnd();
+    }
+}
+
+void tst_ReportQuery::rowTexts()
+{
+    DreFixture fixture;
+    fixture.stage(2, 0);
+    Query q;
+    q.loadStatement(reportStatement);
+    bind(q, {});
+    q.open();
+    QCOMPARE(q.recordCount(), 10);
+    QStringList descriptions, classifications, shortCodes, levels;
+    for (q.first(); !q.eof(); q.next()) {
+        classifications << q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString();
+        descriptions << q.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        shortCodes << q.fieldByName(QStringLiteral("CONTA")).asString();
+        levels << q.fieldByName(QStringLiteral("NIVEL")).asString();
+        QCOMPARE(q.fieldByName(QStringLiteral("GROUPHEADER")).asInteger(), 0);
+    }
+    QCOMPARE(classifications.first(), QStringLiteral("3 "));
+    QCOMPARE(classifications.at(2), QStringLiteral("3.1.01 "));
+    QCOMPARE(descriptions.at(0), QStringLiteral("Receitas"));
+    QCOMPARE(descriptions.at(1), QStringLiteral("    Receita bruta"));
+    QCOMPARE(descriptions.at(3), QStringLiteral("        Serviços"));
+    // The short code only for accounts without sub-accounts.
+    QCOMPARE(shortCodes, (QStringList{QString(), QString(), QStringLiteral("3101"), QStringLiteral("3102"), QString(),
+                                      QStringLiteral("3201"), QString(), QString(), QStringLiteral("4101"),
+                                      QStringLiteral("4102")}));
+    QCOMPARE(levels, lines("1 2 3 3 2 3 1 2 3 3"));
+}
+
+void tst_ReportQuery::valuePerMetric()
+{
+    // 3.1.01 has metric 1: December 2024 holds 10 units (June does not count); 2023 holds none.
+    DreFixture fixture;
+    for (double id : {0, 10, 11})
+        fixture.stage(2, id);
+    Query q;
+    q.loadStatement(reportStatement);
+    bind(q, {});
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString cls = q.fieldByName(QStringLiteral("classificacao")).asString().trimmed();
+        const double atual = q.fieldByName(QStringLiteral("valor_unidade_mes_1")).asFloat();
+        const double anterior = q.fieldByName(QStringLiteral("valor_unidade_mes_1_ant")).asFloat();
+        QCOMPARE(atual, cls == QLatin1String("3.1.01") ? -119.0 : 0.0);
+        QCOMPARE(anterior, 0.0);
+        QCOMPARE(q.fieldByName(QStringLiteral("saldo_atual_mes_1")).asFloat(),
+                 q.fieldByName(QStringLiteral("saldo_atual_trimestre")).asFloat());
+        QCOMPARE(q.fieldByName(QStringLiteral("sigla_saldo_atual_mes_1_ant")).asString(),
+                 q.fieldByName(QStringLiteral("sigla_saldo_atual_tri_ant")).asString());
+    }
+}
+
+void tst_ReportQuery::rollUpUsesClassificationRanges()
+{
+    // The roll-up must read sub-accounts through the classification index, never per pair.
+    DreFixture fixture;
+    Query q;
+    q.setSqlText(QStringLiteral("EXPLAIN QUERY PLAN ")
+                 + platform::db::statementText(reportStatement, Dialect::SQLite));
+    bind(q, {});
+    q.open();
+    QStringList plan;
+    for (q.first(); !q.eof(); q.next())
+        plan << q.fieldByName(QStringLiteral("detail")).asString();
+    const QString text = plan.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QLatin1String("CONTA_CONTABIL_CLASSIFICACAO (CODIGO_EMPRESA=? AND CLASSIFICACAO>? AND "
+                                         "CLASSIFICACAO<?)")),
+             qPrintable(text));
+}
+
+void tst_ReportQuery::dialectParity_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"RelDemonstrativoResultadoAnual", "RelDemonstrativoResultadoAnual_Empresa",
+                             "RelDemonstrativoResultadoAnual_Filial", "RelDemonstrativoResultadoAnual_Id",
+                             "RelDemonstrativoResultadoAnual_ValidaObjetoCusto",
+                             "RelDemonstrativoResultadoAnual_EncerramentoExercicio",
+                             "RelDemonstrativoResultadoAnual_PesquisaFilial",
+                             "RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_ReportQuery::dialectParity()
+{
+    QFETCH(QString, name);
+    const QString oracle = platform::db::statementText(name, Dialect::Oracle);
+    const QString sqlite = platform::db::statementText(name, Dialect::SQLite);
+    QCOMPARE(parameterSet(sqlite), parameterSet(oracle));
+    QCOMPARE(sqlite.count(QLatin1String("{CODIGO_EMPRESA}")), oracle.count(QLatin1String("{CODIGO_EMPRESA}")));
+    const QRegularExpression tag(QStringLiteral("/\\*PRG ?# 83(78|80)\\*/"));
+    QCOMPARE(tag.match(sqlite).captured(), tag.match(oracle).captured());
+    QVERIFY(tag.match(oracle).hasMatch());
+}
+
+void tst_ReportQuery::companyList()
+{
+    DreFixture fixture;
+    Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+    q.open();
+    // Companies 2 and 3 are branches of 1: left out. Ordered by name.
+    QCOMPARE(q.recordCount(), 2);
+    q.first();
+    QCOMPARE(q.fieldByName(QStringLiteral("código")).asInteger(), 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("Empresa")).asString(), QStringLiteral("01 - Alfa Comércio Ltda"));
+    QCOMPARE(q.fieldByName(QStringLiteral("RAZAO SOCIAL")).asString(), QStringLiteral("Alfa Comércio Ltda"));
+    QCOMPARE(q.fieldByName(QStringLiteral("CGC")).asString(), QStringLiteral("00.000.001/0001-00"));
+    QCOMPARE(q.fieldByName(QStringLiteral("INSCRICAO_ESTADUAL")).asString(), QStringLiteral("IE-1"));
+    QCOMPARE(q.fieldByName(QStringLiteral("ENDERECO")).asString(), QStringLiteral("Rua 1, 100"));
+    QCOMPARE(q.fieldByName(QStringLiteral("CIDADE")).asString(), QStringLiteral("Cidade 1 - SP"));
+    q.next();
+    QCOMPARE(q.fieldByName(QStringLiteral("EMPRESA")).asString(), QStringLiteral("04 - Beta Serviços SA"));
+
+    fixture.exec(QStringLiteral("DELETE FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4"));
+    q.close();
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+}
+
+void tst_ReportQuery::defaultBranches()
+{
+    DreFixture fixture;
+    Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Filial"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(1);
+    q.open();
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next())
+        codes << q.fieldByName(QStringLiteral("codigo_filial")).asString();
+    QCOMPARE(codes, lines("0 3 5")); // 7 is inactive
+}
+
+void tst_ReportQuery::branchCheck_data()
+{
+    QTest::addColumn<double>("headCompany");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected"); // "id|name", "" for no row, "error"
+
+    QTest::newRow("head office") << 1.0 << "0" << "0|Matriz";
+    QTest::newRow("branch of the company") << 1.0 << "3" << "10|3-Alfa Filial Norte";
+    QTest::newRow("blanks around the code") << 1.0 << " 5 " << "11|5-Alfa Filial Sul";
+    QTest::newRow("inactive branch") << 1.0 << "7" << "";
+    QTest::newRow("branch of another head company") << 4.0 << "3" << "";
+    QTest::newRow("unknown code") << 1.0 << "42" << "";
+    QTest::newRow("not a number: the server refuses it") << 1.0 << "3a" << "error";
+}
+
+void tst_ReportQuery::branchCheck()
+{
+    QFETCH(double, headCompany);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    DreFixture fixture;
+    Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Id"));
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(headCompany);
+    q.paramByName(QStringLiteral("codigo_filial")).setAsString(line);
+    QString got;
+    try {
+        q.open();
+        if (!q.isEmpty())
+            got = q.fieldByName(QStringLiteral("Id_Filial")).asString() + QLatin1Char('|')
+                  + q.fieldByName(QStringLiteral("razao_filial")).asString();
+    } catch (const platform::db::DatabaseError &) {
+        got = QStringLiteral("error");
+    }
+    QCOMPARE(got, expected);
+}
+
+void tst_ReportQuery::costObjectCheck_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("registered") << "21" << "21|Loja centro";
+    QTest::newRow("unknown") << "99" << "";
+    QTest::newRow("blank line") << "" << "";
+    QTest::newRow("not a number: the server refuses it") << "x1" << "error";
+}
+
+void tst_ReportQuery::costObjectCheck()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    DreFixture fixture;
+    Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_ValidaObjetoCusto"));
+    q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(line);
+    QString got;
+    try {
+        q.open();
+        if (!q.isEmpty())
+            got = q.fieldByName(QStringLiteral("codigo_objeto_custo")).asString() + QLatin1Char('|')
+                  + q.fieldByName(QStringLiteral("descricao")).asString();
+    } catch (const platform::db::DatabaseError &) {
+        got = QStringLiteral("error");
+    }
+    QCOMPARE(got, expected);
+}
+
+void tst_ReportQuery::closingCheck_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("2024 closed") << 2024 << true;
+    QTest::newRow("2023 closing cancelled") << 2023 << false;
+    QTest::newRow("2022 without fiscal year") << 2022 << false;
+}
+
+void tst_ReportQuery::closingCheck()
+{
+    QFETCH(int, year);
+    QFETCH(bool, closed);
+    DreFixture fixture;
+    Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_EncerramentoExercicio"));
+    q.paramByName(QStringLiteral("ano")).setAsInteger(year);
+    q.open();
+    QCOMPARE(!q.isEmpty(), closed);
+}
+
+void tst_ReportQuery::lookups()
+{
+    DreFixture fixture;
+    const QString branchLookup = platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"),
+                                                             Dialect::SQLite);
+    Query q;
+    q.setSqlText(QString(branchLookup).replace(QLatin1String("{CODIGO_EMPRESA}"), QLatin1String("1")));
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("Código"), QStringLiteral("Filial")}));
+    QCOMPARE(firstColumn(q), lines("0 3 5"));
+    q.close();
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL VALUES (20, 4, 4, 8, 1, 1, 0)"));
+    q.setSqlText(QString(branchLookup).replace(QLatin1String("{CODIGO_EMPRESA}"), QLatin1String("0")));
+    q.open();
+    QCOMPARE(firstColumn(q), lines("0 3 5 8")); // code 0: the branches of every company
+
+    q.close();
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"));
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
+    QCOMPARE(q.recordCount(), 4);
+}
+
+QTEST_GUILESS_MAIN(tst_ReportQuery)
+#include "tst_report_query.moc"
