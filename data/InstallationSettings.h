@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+/// Values of this installation that never live in the source: where the server is, who connects,
+/// the passwords. Taken from the environment, else from a settings file that only its owner may
+/// read. Nothing here is ever logged or shown.
+///
+///   environment          settings file key
+///   KORVA_SERVER_NAME    SERVER NAME     (SQLite: the folder of korva_fis.db and korva_ger.db)
+///   KORVA_USER_NAME      USER NAME
+///   KORVA_PASSWORD       PASSWORD
+///   KORVA_ROLE_PASSWORD  ROLE PASSWORD   (enables the role KORVA_USER on servers with roles)
+///
+/// The file is KORVA_SETTINGS_FILE when set, else ~/.config/korva/installation.conf when it
+/// exists; lines "KEY=value", '#' or ';' starts a comment line. A file that is not the user's own
+/// or that its group or others may read or write is refused. The environment wins key by key.
+struct InstallationSettings
+{
+    QString serverName;
+    QString userName;
+    QString password;
+    QString rolePassword;
+
+    /// Throws platform::Error for a settings file that is refused or cannot be read
+    /// (the message names the file, never a value).
+    static InstallationSettings load();
+    /// The settings file that load() reads: KORVA_SETTINGS_FILE, else the default path.
+    static QString settingsFilePath();
+};

@@ -1,0 +1,98 @@
+// korva-host: a small host that drives the report module as the accounting application does.
+#include "host/HostSession.h"
+#include "host/ModuleLoader.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+QString defaultModulePath()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/libRelDemonstrativoResultadoAnual.so");
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(dir + QStringLiteral("/../module/libRelDemonstrativoResultadoAnual.so"));
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korva-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loads the report module and opens the annual income statement."));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Folder of korva_fis.db and korva_ger.db."),
+                                      QStringLiteral("DIR"),
+                                      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo")));
+    const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("The module's library file."),
+                                          QStringLiteral("PATH"), defaultModulePath());
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
+                                        QStringLiteral("NAME"), QStringLiteral("KORVA"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                            QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("The session's company."),
+                                           QStringLiteral("CODE"), QStringLiteral("1"));
+    const QCommandLineOption modelessOption(QStringLiteral("modeless"), QStringLiteral("Open the form modeless."));
+    const QCommandLineOption closeOption(QStringLiteral("close-after"),
+                                         QStringLiteral("Close the form after MS milliseconds (smoke runs)."),
+                                         QStringLiteral("MS"));
+    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption, closeOption});
+    parser.process(app);
+
+    const QString folder = parser.value(dbOption);
+    const bool modal = !parser.isSet(modelessOption);
+
+    ModuleLoader module;
+    try {
+        QSqlDatabase db = HostSession::open(folder, parser.value(userOption), parser.value(companyOption).toInt());
+        HostSession::writeParameters(db, {
+                                             {QStringLiteral("SERVER NAME"), folder},
+                                             {QStringLiteral("USER NAME"), parser.value(userOption)},
+                                             {QStringLiteral("LANGUAGE"), parser.value(languageOption)},
+                                             {QStringLiteral("DEFAULT COMPANY"), parser.value(companyOption)},
+                                         });
+
+        if (!module.load(parser.value(moduleOption)))
+            return fail(module.errorString());
+
+        if (parser.isSet(closeOption)) {
+            // Closes whatever the module shows (modal or not) once the time is up.
+            auto *closer = new QTimer(&app);
+            QObject::connect(closer, &QTimer::timeout, &app, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        w->close();
+            });
+            closer->start(parser.value(closeOption).toInt());
+        }
+
+        module.dbSync(&db);
+        module.showReport(modal);
+        if (!modal && !QApplication::topLevelWidgets().isEmpty())
+            app.exec();
+        module.libExit();
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    module.unload();
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "module/ModuleLifecycle.h"
+
+#include "data/U_Datamodule_Library.h"
+#include "data/U_FuncoesBanco.h"
+#include "module/Exibir.h"
+#include "platform/app/Application.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/format/Format.h"
+#include "platform/i18n/LanguageDispatcher.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QSqlDatabase>
+
+namespace module {
+
+namespace {
+
+QApplication *&ownApplication()
+{
+    static QApplication *app = nullptr;
+    return app;
+}
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    // A host without a QApplication: the module needs one for its forms.
+    static int argc = 1;
+    static char name[] = "RelDemonstrativoResultadoAnual";
+    static char *argv[] = {name, nullptr};
+    ownApplication() = new QApplication(argc, argv);
+}
+
+template <typename T>
+void own(T *&reference, T *object)
+{
+    reference = object;
+    platform::app::Application::instance().own(object);
+}
+
+template <typename T>
+void freeShared(T *&reference)
+{
+    T *object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+// Until the report form lands, the export opens an empty form of the same object name.
+QPointer<QDialog> F_RelDemonstrativoResultadoAnual;
+
+} // namespace
+
+void LoadSequence()
+{
+    ensureApplication();
+    // Shared objects, one line each, in this order; LibExit frees them in the same order.
+    // TODO(lookup): own(F_PesquisaGlobal, new TF_PesquisaGlobal);
+    // TODO(lookup): own(F_PesquisaGlobal2, new TF_PesquisaGlobal2);
+    // TODO(lookup): own(F_PesquisaGlobal5, new TF_PesquisaGlobal5);
+    // TODO(lookup): own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
+    // TODO(errors): own(F_Erro, new TF_Erro);
+    own(DataModule_Library, new TDataModule_Library);
+
+    platform::format::settings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void DBSync(const QSqlDatabase *DatabaseHandle)
+{
+    // Refused before anything changes.
+    if (!DatabaseHandle)
+        throw platform::db::DatabaseError(QStringLiteral("DBSync: conexão de banco de dados nula."));
+    if (!DatabaseHandle->isValid() || !DatabaseHandle->isOpen())
+        throw platform::db::DatabaseError(QStringLiteral("DBSync: a conexão de banco de dados está fechada."));
+    if (!DataModule_Library)
+        throw platform::Error(QStringLiteral("DBSync: o módulo não está carregado."));
+
+    // 1. Qt needs no hidden application window; the application object is there from load.
+    ensureApplication();
+    // 2. Exception handler, once the error dialog exists.
+    // TODO(errors): platform::app::Application::instance().setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+
+    platform::db::Database &database = *DataModule_Library->Database1;
+    // 3-4. Close every dataset, detach, adopt the host's handle.
+    database.close();
+    database.adopt(DatabaseHandle);
+    // 5. The parameters the host left on the server (deleted there as they are read).
+    const QString parametros = LeParametrosSessao();
+    // 6. The list can only be replaced while detached.
+    database.close();
+    database.setParams(parametros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    database.adopt(DatabaseHandle);
+    // 7-8. The language; missing, not a whole number or unknown gives Portuguese.
+    int language = platform::format::strToIntDef(database.param(QStringLiteral("LANGUAGE")), 1);
+    if (language < 1 || language > 3)
+        language = 1;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+}
+
+void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)
+{
+    // TODO(reports): own(F_RelDemonstrativoResultadoAnual, new TF_RelDemonstrativoResultadoAnual);
+    auto *form = new QDialog;
+    form->setObjectName(QStringLiteral("F_RelDemonstrativoResultadoAnual"));
+    form->setWindowTitle(QStringLiteral("Demonstrativo de Resultado Anual"));
+    F_RelDemonstrativoResultadoAnual = form;
+    platform::app::Application::instance().own(form);
+    Exibir(form, Modal);
+}
+
+void LibExit()
+{
+    // TODO(lookup): freeShared(F_PesquisaGlobal);
+    // TODO(lookup): freeShared(F_PesquisaGlobal2);
+    // TODO(lookup): freeShared(F_PesquisaGlobal5);
+    // TODO(lookup): freeShared(F_PesquisaGlobal5Report);
+    // TODO(errors): freeShared(F_Erro);
+    freeShared(DataModule_Library);
+    // The handler would refer to the freed error dialog.
+    platform::app::Application::instance().setExceptionHandler(nullptr);
+}
+
+void Unload()
+{
+    // Widgets can only be freed while a QApplication exists; at process exit it may be gone.
+    if (QCoreApplication::instance())
+        platform::app::Application::reset();
+    delete ownApplication();
+    ownApplication() = nullptr;
+}
+
+} // namespace module

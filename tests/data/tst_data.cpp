@@ -1,0 +1,366 @@
+#include "data/ServerFixture.h"
+
+#include "data/Currency.h"
+#include "data/InstallationSettings.h"
+#include "data/U_Datamodule_Library.h"
+#include "data/U_FuncoesBanco.h"
+#include "platform/db/Database.h"
+#include "platform/db/ParamParser.h"
+#include "platform/db/Query.h"
+#include "platform/format/Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using platform::db::Database;
+
+Q_DECLARE_METATYPE(ValorClausulaIn::Coluna)
+
+class TestData : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServerFixture> m_server;
+    QSqlDatabase m_host;
+    std::unique_ptr<Database> m_db;
+
+    int count(const QString &sql) { return ServerFixture::column(m_host, sql).value(0).toInt(); }
+
+private slots:
+    void init()
+    {
+        platform::format::settings() = {};
+        m_server = std::make_unique<ServerFixture>();
+        m_host = m_server->openSession(QStringLiteral("host"));
+        m_server->addCompanies(m_host);
+        m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        m_db->adopt(&m_host);
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_host = QSqlDatabase();
+        m_server.reset();
+    }
+
+    // Rows are "name|c_value|n_value".
+    void LeParametrosSessao_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("prefix removed, value kept")
+            << QStringList{"*BDE*USER NAME|scott|1"} << "USER NAME=scott\r\n" << 0;
+        QTest::newRow("prefix alone gives an empty name") << QStringList{"*BDE*|x|1"} << "=x\r\n" << 0;
+        QTest::newRow("prefix twice in a name: both removed")
+            << QStringList{"*BDE*LANG*BDE*UAGE|2|1"} << "LANGUAGE=2\r\n" << 0;
+        QTest::newRow("ordered by n_value, not by insertion")
+            << QStringList{"*BDE*B|2|20", "*BDE*A|1|10"} << "A=1\r\nB=2\r\n" << 0;
+        QTest::newRow("other names neither read nor deleted")
+            << QStringList{"LANGUAGE|3|1", "X*BDE*|4|2", "*bde*LOWER|5|3", "*BDE*DEFAULT COMPANY|7|4"}
+            << "DEFAULT COMPANY=7\r\n" << 3;
+        QTest::newRow("no rows: empty") << QStringList{} << "" << 0;
+    }
+    void LeParametrosSessao()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, expected);
+        QFETCH(int, rowsLeft);
+        for (const QString &row : rows) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            ServerFixture::exec(m_host, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+                                {f[0], f[1], f[2].toInt()});
+        }
+        QCOMPARE(::LeParametrosSessao(), expected);
+        QCOMPARE(count("select count(*) from korva.korva_session"), rowsLeft);
+        QCOMPARE(::LeParametrosSessao(), QString()); // consumed by the first read
+    }
+
+    void NomeEmpresa_data()
+    {
+        QTest::addColumn<double>("empresa");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0: all companies") << 0.0 << "<Todas>";
+        QTest::newRow("negative: all companies") << -3.0 << "<Todas>";
+        QTest::newRow("unknown code: empty") << 99.0 << "";
+        QTest::newRow("accented letters stay as stored") << 2.0 << "AçãO & COMPANHIA S/A";
+        QTest::newRow("upper-case accented letter kept") << 1.0 << "KORVA INDúSTRIA LTDA";
+    }
+    void NomeEmpresa()
+    {
+        QFETCH(double, empresa);
+        QFETCH(QString, expected);
+        QCOMPARE(::NomeEmpresa(empresa), expected);
+    }
+
+    void NomeEmpresaZeroAsksNoServer()
+    {
+        m_db->close(); // no connection and no connector: any statement would fail
+        QCOMPARE(::NomeEmpresa(0), QStringLiteral("<Todas>"));
+        QVERIFY_THROWS_EXCEPTION(platform::Error, ::NomeEmpresa(1));
+    }
+
+    void EmpresaMatriz_data()
+    {
+        QTest::addColumn<double>("empresa");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("branch: its head company") << 10.0 << 1;
+        QTest::newRow("head company, nobody's branch: itself") << 1.0 << 1;
+        QTest::newRow("plain company: itself") << 2.0 << 2;
+        QTest::newRow("unknown code: 0") << 99.0 << 0;
+    }
+    void EmpresaMatriz()
+    {
+        QFETCH(double, empresa);
+        QFETCH(int, expected);
+        QCOMPARE(::EmpresaMatriz(empresa), expected);
+    }
+
+    void ClassificaValorClausulaIn_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<ValorClausulaIn::Coluna>("coluna");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("unsigned byte 0: the digit, not a character")
+            << QVariant::fromValue<uchar>(0) << ValorClausulaIn::Numero << "0";
+        QTest::newRow("unsigned byte 200") << QVariant::fromValue<uchar>(200) << ValorClausulaIn::Numero << "200";
+        QTest::newRow("double 1234: no separator, no fraction")
+            << QVariant(1234.0) << ValorClausulaIn::Numero << "1234";
+        QTest::newRow("double with fraction: module separator")
+            << QVariant(-1234.5) << ValorClausulaIn::Numero << "-1234,5";
+        QTest::newRow("short") << QVariant::fromValue<short>(-7) << ValorClausulaIn::Numero << "-7";
+        QTest::newRow("int") << QVariant(2147483647) << ValorClausulaIn::Numero << "2147483647";
+        QTest::newRow("float to its own precision") << QVariant(0.1f) << ValorClausulaIn::Numero << "0,1";
+        QTest::newRow("currency: only the decimals needed")
+            << QVariant::fromValue(Currency::fromScaled(123450)) << ValorClausulaIn::Numero << "12,345";
+        QTest::newRow("date at midnight: date only")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << ValorClausulaIn::Data << "05/03/2024";
+        QTest::newRow("date with a time")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))) << ValorClausulaIn::Data
+            << "05/03/2024 13:45:10";
+        QTest::newRow("Unicode string as it is") << QVariant(QStringLiteral(" Ação ")) << ValorClausulaIn::Caracter
+                                                 << " Ação ";
+        QTest::newRow("8-bit string") << QVariant(QByteArray("abc")) << ValorClausulaIn::Caracter << "abc";
+    }
+    void ClassificaValorClausulaIn()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(ValorClausulaIn::Coluna, coluna);
+        QFETCH(QString, texto);
+        const ValorClausulaIn v = ::ClassificaValorClausulaIn(valor);
+        QCOMPARE(v.coluna, coluna);
+        QCOMPARE(v.texto, texto);
+    }
+
+    void GravaClausulaInRefuses_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::newRow("Boolean") << QVariant(true);
+        QTest::newRow("64-bit integer") << QVariant(qint64(5));
+        QTest::newRow("unsigned 64-bit") << QVariant(quint64(5));
+        QTest::newRow("unsigned 32-bit") << QVariant(5u);
+        QTest::newRow("unsigned 16-bit") << QVariant::fromValue<ushort>(5);
+        QTest::newRow("signed byte") << QVariant::fromValue<signed char>(5);
+        QTest::newRow("empty") << QVariant();
+        QTest::newRow("null of an accepted type") << QVariant(QMetaType(QMetaType::Int));
+        QTest::newRow("date without time type") << QVariant(QDate(2024, 1, 1));
+        QTest::newRow("array") << QVariant(QStringList{"a"});
+    }
+    void GravaClausulaInRefuses()
+    {
+        QFETCH(QVariant, valor);
+        try {
+            ::GravaClausulaIn(1, valor);
+            QFAIL("accepted");
+        } catch (const platform::Error &e) {
+            QCOMPARE(e.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 0);
+    }
+
+    void GravaClausulaInRefusesBeforeTheServer()
+    {
+        m_db->close();
+        try {
+            ::GravaClausulaIn(1, QVariant(true));
+            QFAIL("accepted");
+        } catch (const platform::Error &e) {
+            QCOMPARE(e.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+
+    void GravaClausulaInStoresTypedValues()
+    {
+        ::GravaClausulaIn(3, QVariant::fromValue<uchar>(0));
+        ::GravaClausulaIn(3, QVariant(1234.0));
+        ::GravaClausulaIn(3, QVariant(1234.0)); // duplicates are kept
+        ::GravaClausulaIn(3, QVariant(0.5));
+        ::GravaClausulaIn(4, QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))));
+        ::GravaClausulaIn(5, QVariant(QStringLiteral("0123")));
+        QCOMPARE(ServerFixture::column(m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
+                 (QVariantList{0, 1234, 1234, 0.5}));
+        QCOMPARE(ServerFixture::column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4"),
+                 QVariantList{"2024-03-05 13:45:10"});
+        QCOMPARE(ServerFixture::column(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
+                 QVariantList{"0123"});
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3 and (DATA is not null or "
+                       "CARACTER is not null)"),
+                 0);
+
+        ::LimpaClausulaIn(3);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3"), 0);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 2);
+    }
+
+    void EmpresaAtualAndLogo_data()
+    {
+        QTest::addColumn<QVariant>("empresa");
+        QTest::addColumn<QSize>("logo");
+        QTest::newRow("bitmap logo") << QVariant(1) << QSize(8, 4);
+        QTest::newRow("logo that is not a bitmap: none") << QVariant(2) << QSize();
+        QTest::newRow("null logo: none") << QVariant(10) << QSize();
+        QTest::newRow("unknown company: none") << QVariant(99) << QSize();
+        QTest::newRow("no current company: none, company 0") << QVariant() << QSize();
+    }
+    void EmpresaAtualAndLogo()
+    {
+        QFETCH(QVariant, empresa);
+        QFETCH(QSize, logo);
+        if (empresa.isValid())
+            ServerFixture::exec(m_host, "SELECT PKG_KORVA_SET_EMPRESA(?)", {empresa});
+        const QVariant atual = ::EmpresaAtual();
+        QCOMPARE(atual.metaType(), QMetaType::fromType<int>());
+        QCOMPARE(atual.toInt(), empresa.toInt());
+        const std::unique_ptr<QImage> image = ::LogotipoEmpresa();
+        QCOMPARE(image ? image->size() : QSize(), logo);
+    }
+
+    void LogotipoEmpresaSwallowsErrors()
+    {
+        m_db->close();
+        QVERIFY(!::LogotipoEmpresa());
+    }
+
+    void DataServidor()
+    {
+        ServerFixture::fixServerClock(m_host, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+        QCOMPARE(::DataServidor(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+    }
+
+    // The data module's own connection: after-connect prepares the session from the parameters.
+    void ownConnection_data()
+    {
+        QTest::addColumn<QString>("defaultCompany");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("DEFAULT COMPANY 2") << "2" << 2;
+        QTest::newRow("DEFAULT COMPANY not a number: 1") << "dois" << 1;
+        QTest::newRow("DEFAULT COMPANY missing: 1") << QString() << 1;
+    }
+    void ownConnection()
+    {
+        QFETCH(QString, defaultCompany);
+        QFETCH(int, expected);
+        m_db.reset(); // the data module brings its own "Data_Base"
+        qunsetenv("KORVA_SETTINGS_FILE");
+        qputenv("KORVA_SERVER_NAME", QFile::encodeName(m_server->dir.path()));
+        TDataModule_Library dm;
+        QStringList params = dm.Database1->params();
+        params.removeIf([](const QString &l) { return l.startsWith(QLatin1String("DEFAULT COMPANY=")); });
+        if (!defaultCompany.isNull())
+            params << QStringLiteral("DEFAULT COMPANY=") + defaultCompany;
+        dm.Database1->setParams(params);
+
+        QCOMPARE(::EmpresaAtual().toInt(), expected);
+        QVERIFY(dm.Database1->isConnected() && !dm.Database1->isAdopted());
+        // Session formats were set: a fraction with the module's separator reaches NUMERO.
+        ::GravaClausulaIn(1, QVariant(2.5));
+        platform::db::Query q;
+        q.setSqlText(QStringLiteral("select NUMERO from KORVA.CLAUSULA_IN"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("NUMERO")).asFloat(), 2.5);
+
+        dm.SetEmpresa(10);
+        QCOMPARE(::EmpresaAtual().toInt(), 10);
+        qunsetenv("KORVA_SERVER_NAME");
+    }
+
+    void storedParamsHoldNoSecret()
+    {
+        const QStringList params = TDataModule_Library::storedParams();
+        QCOMPARE(params.size(), 21);
+        QCOMPARE(params.first(), QStringLiteral("SERVER NAME="));
+        QCOMPARE(params.last(), QStringLiteral("DEFAULT COMPANY=1"));
+        QVERIFY(params.contains(QStringLiteral("PASSWORD=")));
+    }
+
+    void settingsFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("owner only") << 0600 << true;
+        QTest::newRow("group may read: refused") << 0640 << false;
+        QTest::newRow("others may read: refused") << 0604 << false;
+    }
+    void settingsFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        const QString path = m_server->dir.filePath(QStringLiteral("installation.conf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# installation\nSERVER NAME = /srv/korva\nPASSWORD=segredo\nROLE PASSWORD=ABC123\n");
+        file.close();
+        QFile::Permissions p;
+        if (mode & 0400) p |= QFile::ReadOwner;
+        if (mode & 0200) p |= QFile::WriteOwner;
+        if (mode & 0040) p |= QFile::ReadGroup;
+        if (mode & 0004) p |= QFile::ReadOther;
+        QVERIFY(file.setPermissions(p));
+        qputenv("KORVA_SETTINGS_FILE", QFile::encodeName(path));
+        qputenv("KORVA_PASSWORD", "do-ambiente");
+        try {
+            const InstallationSettings s = InstallationSettings::load();
+            QVERIFY(accepted);
+            QCOMPARE(s.serverName, QStringLiteral("/srv/korva"));
+            QCOMPARE(s.password, QStringLiteral("do-ambiente")); // the environment wins
+            QCOMPARE(s.rolePassword, QStringLiteral("ABC123"));
+        } catch (const platform::Error &e) {
+            QVERIFY2(!accepted, qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QLatin1String("segredo")));
+        }
+        qunsetenv("KORVA_SETTINGS_FILE");
+        qunsetenv("KORVA_PASSWORD");
+    }
+
+    // Every statement exists in each dialect under one name, with the same parameter names.
+    void statementParity()
+    {
+        const QDir server(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/server"));
+        const auto names = [&](const QString &dialect) {
+            QStringList list = QDir(server.filePath(dialect)).entryList({QStringLiteral("*.sql")}, QDir::Files);
+            list.sort();
+            return list;
+        };
+        const QStringList oracle = names(QStringLiteral("oracle"));
+        QVERIFY(!oracle.isEmpty());
+        QCOMPARE(names(QStringLiteral("sqlite")), oracle);
+        const auto params = [&](const QString &dialect, const QString &file) {
+            QFile f(server.filePath(dialect + QLatin1Char('/') + file));
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringList{QStringLiteral("<unreadable>")};
+            QStringList list;
+            for (const QString &name : platform::db::parseParameters(QString::fromUtf8(f.readAll())).names)
+                list << name.toUpper();
+            list.sort();
+            return list;
+        };
+        for (const QString &file : oracle)
+            QVERIFY2(params(QStringLiteral("oracle"), file) == params(QStringLiteral("sqlite"), file), qPrintable(file));
+    }
+};
+
+QTEST_MAIN(TestData)
+#include "tst_data.moc"
