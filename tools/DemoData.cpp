@@ -387,7 +387,7 @@ void DemoData::post(std::int64_t company, const QString &date, int origin, const
 void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                              const std::vector<std::optional<std::int64_t>> &branchIds)
 {
-    static const std::int64_t costObjectChoices[] = {0, 0, 0, 111, 112, 121, 11, 211, 212, 22, 3};
+    static const std::int64_t costObjectChoices[] = {0, 0, 0, 1, 111, 112, 121, 11, 2, 211, 212, 22, 3};
     std::int64_t document = 1000;
     for (int year = firstYear; year <= lastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
