@@ -213,8 +213,8 @@ void TNumEdit::ValidateKey(QChar &key)
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
         key = separator;
     const char16_t c = key.unicode();
-    bool accepted = isAsciiDigit(key) || key == separator || c == u'-' || c == Backspace || c == CtrlC
-                    || c == CtrlV || c == CtrlX;
+    bool accepted = isAsciiDigit(key) || key == separator || c == u'-' || c == Backspace || c == CtrlC ||
+                    c == CtrlV || c == CtrlX;
     // Nothing may be typed in front of the minus sign.
     if (accepted && c != u'-' && cursorPosition() == 0 && !hasSelectedText()) {
         try {
@@ -292,8 +292,8 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
     // Window switches and popups return the focus without an enter.
-    const bool enters = !m_reclaimingFocus && reason != Qt::ActiveWindowFocusReason
-                        && reason != Qt::PopupFocusReason;
+    const bool enters =
+        !m_reclaimingFocus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
     if (enters) {
         try {
             setText(fmt::formatFixed(Value(), m_decimals));
@@ -310,8 +310,8 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
 void TNumEdit::focusOutEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    const bool exits = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                       && (reclaiming == nullptr || reclaiming == this);
+    const bool exits = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                       (reclaiming == nullptr || reclaiming == this);
     if (exits && isVisible() && isEnabled() && !CheckRange())
         return;
     QLineEdit::focusOutEvent(event);

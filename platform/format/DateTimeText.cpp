@@ -28,9 +28,9 @@ bool startsWithAt(const QString &s, qsizetype i, QLatin1StringView token)
 
 bool uses12Hours(const QString &pattern)
 {
-    return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-           || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
-           || pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+           pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+           pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
 }
 
 /// AM/PM text following the case of the token's first letter.
@@ -84,22 +84,42 @@ QString formatText(const QString &pattern, const QDateTime &value, const FormatS
         }
         if (lc == QLatin1Char('d')) {
             switch (std::min<qsizetype>(n, 6)) {
-            case 1: out += QString::number(date.day()); break;
-            case 2: out += pad(date.day(), 2); break;
-            case 3: out += fs.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-            case 4: out += fs.locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-            case 5: out += depth == 0 ? formatText(fs.shortDateFormat, value, fs, 1) : QString(); break;
-            default: out += fs.locale.toString(date, QLocale::LongFormat); break;
+            case 1:
+                out += QString::number(date.day());
+                break;
+            case 2:
+                out += pad(date.day(), 2);
+                break;
+            case 3:
+                out += fs.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+                break;
+            case 4:
+                out += fs.locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+                break;
+            case 5:
+                out += depth == 0 ? formatText(fs.shortDateFormat, value, fs, 1) : QString();
+                break;
+            default:
+                out += fs.locale.toString(date, QLocale::LongFormat);
+                break;
             }
         } else if (lc == QLatin1Char('m')) {
             if (afterHour && n <= 2) {
                 out += n == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
             } else {
                 switch (std::min<qsizetype>(n, 4)) {
-                case 1: out += QString::number(date.month()); break;
-                case 2: out += pad(date.month(), 2); break;
-                case 3: out += fs.locale.monthName(date.month(), QLocale::ShortFormat); break;
-                default: out += fs.locale.monthName(date.month(), QLocale::LongFormat); break;
+                case 1:
+                    out += QString::number(date.month());
+                    break;
+                case 2:
+                    out += pad(date.month(), 2);
+                    break;
+                case 3:
+                    out += fs.locale.monthName(date.month(), QLocale::ShortFormat);
+                    break;
+                default:
+                    out += fs.locale.monthName(date.month(), QLocale::LongFormat);
+                    break;
                 }
             }
         } else if (lc == QLatin1Char('y')) {
@@ -177,7 +197,8 @@ std::optional<QDateTime> tryStrToDateTime(const QString &text, const FormatSetti
     QString order;
     for (QChar c : fs.shortDateFormat) {
         const QChar lc = c.toLower();
-        if ((lc == QLatin1Char('d') || lc == QLatin1Char('m') || lc == QLatin1Char('y')) && !order.contains(lc))
+        if ((lc == QLatin1Char('d') || lc == QLatin1Char('m') || lc == QLatin1Char('y')) &&
+            !order.contains(lc))
             order += lc;
     }
     if (order.size() != 3)

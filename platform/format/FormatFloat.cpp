@@ -16,10 +16,10 @@ namespace {
 struct Element
 {
     enum Kind { IntDigit, DecDigit, Point, Literal, Exponent } kind;
-    QString text;        ///< Literal: the text; Exponent: the letter as written
-    bool zero = false;   ///< digit placeholder '0' (else '#')
-    bool plus = false;   ///< Exponent: "E+" (sign always) rather than "E-"
-    int expDigits = 0;   ///< Exponent: minimum digits
+    QString text;      ///< Literal: the text; Exponent: the letter as written
+    bool zero = false; ///< digit placeholder '0' (else '#')
+    bool plus = false; ///< Exponent: "E+" (sign always) rather than "E-"
+    int expDigits = 0; ///< Exponent: minimum digits
 };
 
 struct Section
@@ -96,8 +96,8 @@ Section parse(const QString &s)
             point = true;
         } else if (c == QLatin1Char(',')) {
             sec.thousands = true;
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && !sec.scientific && i + 1 < s.size()
-                   && (s.at(i + 1) == QLatin1Char('+') || s.at(i + 1) == QLatin1Char('-'))) {
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && !sec.scientific && i + 1 < s.size() &&
+                   (s.at(i + 1) == QLatin1Char('+') || s.at(i + 1) == QLatin1Char('-'))) {
             Element e{Element::Exponent, QString(c)};
             e.plus = s.at(i + 1) == QLatin1Char('+');
             i += 2;

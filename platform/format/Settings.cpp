@@ -37,7 +37,10 @@ QString delphiPatternFromQt(const QString &qt)
         while (i + n < qt.size() && qt.at(i + n) == c)
             ++n;
         switch (c.unicode()) {
-        case 'd': case 'y': case 's': case 'z':
+        case 'd':
+        case 'y':
+        case 's':
+        case 'z':
             out += QString(n, c);
             break;
         case 'M':
@@ -46,10 +49,12 @@ QString delphiPatternFromQt(const QString &qt)
         case 'm':
             out += QString(n, QLatin1Char('n'));
             break;
-        case 'h': case 'H':
+        case 'h':
+        case 'H':
             out += QString(n, QLatin1Char('h'));
             break;
-        case 'A': case 'a':
+        case 'A':
+        case 'a':
             // "AP", "ap", "A", "a"
             if (i + n < qt.size() && qt.at(i + n).toLower() == QLatin1Char('p'))
                 ++n;

@@ -54,8 +54,8 @@ bool GridLocalizer::load(const QString &path)
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo de tradução \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), info.isDir() ? QStringLiteral("é uma pasta")
-                                                                           : file.errorString()));
+                        .arg(QDir::toNativeSeparators(path),
+                             info.isDir() ? QStringLiteral("é uma pasta") : file.errorString()));
     const QString text = decode(file.readAll());
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Não foi possível ler o arquivo de tradução \"%1\": %2")

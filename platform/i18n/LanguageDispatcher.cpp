@@ -7,10 +7,14 @@ LanguageDispatcher::LanguageDispatcher(QObject *parent) : QObject(parent) {}
 QString LanguageDispatcher::languageName(int language)
 {
     switch (language) {
-    case Portuguese: return QStringLiteral("Portuguese");
-    case Spanish: return QStringLiteral("Spanish");
-    case English: return QStringLiteral("English");
-    default: return {};
+    case Portuguese:
+        return QStringLiteral("Portuguese");
+    case Spanish:
+        return QStringLiteral("Spanish");
+    case English:
+        return QStringLiteral("English");
+    default:
+        return {};
     }
 }
 

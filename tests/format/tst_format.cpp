@@ -122,8 +122,8 @@ void TestFormat::floatToStrF_data()
     QTest::newRow("number: footer total") << 1234.5 << number << 10 << 2 << "1.234,50";
     QTest::newRow("number: 10 significant digits") << 123456789.12 << number << 10 << 2 << "123.456.789,10";
     QTest::newRow("number: 10 integer digits fit") << 1234567890.0 << number << 10 << 2 << "1.234.567.890,00";
-    QTest::newRow("number: 11 integer digits go scientific") << 12345678901.0 << number << 10 << 2
-                                                             << "1,23456789E10";
+    QTest::newRow("number: 11 integer digits go scientific")
+        << 12345678901.0 << number << 10 << 2 << "1,23456789E10";
     QTest::newRow("number: negative") << -1000.0 << number << 10 << 2 << "-1.000,00";
     QTest::newRow("number: zero") << 0.0 << number << 10 << 2 << "0,00";
     QTest::newRow("number: 999") << 999.0 << number << 10 << 2 << "999,00";
@@ -132,11 +132,12 @@ void TestFormat::floatToStrF_data()
     QTest::newRow("number: tiny negative is unsigned zero") << -0.001 << number << 10 << 2 << "0,00";
     QTest::newRow("fixed: no grouping") << 1234.5 << fixed << 15 << 2 << "1234,50";
     QTest::newRow("fixed: precision 20 taken as 15") << 0.1 << fixed << 20 << 2 << "0,10";
-    QTest::newRow("general: trailing zeros gone") << 1234.5 << int(FloatFormat::General) << 15 << 0 << "1234,5";
+    QTest::newRow("general: trailing zeros gone")
+        << 1234.5 << int(FloatFormat::General) << 15 << 0 << "1234,5";
     QTest::newRow("general: min exponent digits") << 1e20 << int(FloatFormat::General) << 15 << 3 << "1E020";
     QTest::newRow("exponent") << 1234.5 << int(FloatFormat::Exponent) << 4 << 2 << "1,235E+03";
-    QTest::newRow("exponent: negative exponent") << -0.00015 << int(FloatFormat::Exponent) << 3 << 0
-                                                 << "-1,50E-4";
+    QTest::newRow("exponent: negative exponent")
+        << -0.00015 << int(FloatFormat::Exponent) << 3 << 0 << "-1,50E-4";
     QTest::newRow("exponent: zero") << 0.0 << int(FloatFormat::Exponent) << 4 << 2 << "0,000E+00";
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << number << 10 << 2 << "NAN";
     QTest::newRow("-INF") << -std::numeric_limits<double>::infinity() << number << 10 << 2 << "-INF";
@@ -149,7 +150,8 @@ void TestFormat::floatToStrF()
     QFETCH(int, precision);
     QFETCH(int, digits);
     QFETCH(QString, expected);
-    QCOMPARE(platform::format::floatToStrF(value, FloatFormat(format), precision, digits, brazil()), expected);
+    QCOMPARE(platform::format::floatToStrF(value, FloatFormat(format), precision, digits, brazil()),
+             expected);
 }
 
 void TestFormat::floatToStr_data()
@@ -199,8 +201,10 @@ void TestFormat::formatFixed()
 
 void TestFormat::otherSeparators()
 {
-    QCOMPARE(platform::format::formatFloat(QStringLiteral(",0.00"), -1234.5, us()), QStringLiteral("-1,234.50"));
-    QCOMPARE(platform::format::floatToStrF(1234.5, FloatFormat::Number, 10, 2, us()), QStringLiteral("1,234.50"));
+    QCOMPARE(platform::format::formatFloat(QStringLiteral(",0.00"), -1234.5, us()),
+             QStringLiteral("-1,234.50"));
+    QCOMPARE(platform::format::floatToStrF(1234.5, FloatFormat::Number, 10, 2, us()),
+             QStringLiteral("1,234.50"));
     QCOMPARE(platform::format::tryStrToFloat(QStringLiteral("1.5"), us()), std::optional<double>(1.5));
     QCOMPARE(platform::format::tryStrToFloat(QStringLiteral("1,5"), us()), std::nullopt);
 }
@@ -289,7 +293,8 @@ void TestFormat::tryStrToFloat()
 void TestFormat::strToFloatRefusal()
 {
     QCOMPARE(platform::format::strToFloat(QStringLiteral("2,5"), brazil()), 2.5);
-    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, platform::format::strToFloat(QStringLiteral("x"), brazil()));
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError,
+                             platform::format::strToFloat(QStringLiteral("x"), brazil()));
 }
 
 void TestFormat::formatDateTime_data()
@@ -304,12 +309,13 @@ void TestFormat::formatDateTime_data()
     QTest::newRow("milliseconds") << "ss.zzz" << at << "09.045";
     QTest::newRow("upper case tokens") << "DD/MM/YYYY" << at << "05/03/2024";
     QTest::newRow("12-hour clock") << "h:nn am/pm" << at << "2:07 pm";
-    QTest::newRow("midnight in 12-hour clock") << "h AM/PM" << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "12 AM";
+    QTest::newRow("midnight in 12-hour clock")
+        << "h AM/PM" << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "12 AM";
     QTest::newRow("quoted text") << "\"dia\" d 'de' mmmm" << at << "dia 5 de março";
     QTest::newRow("short month name") << "mmm" << at << "mar.";
     QTest::newRow("c: date and time") << "c" << at << "05/03/2024 14:07:09";
-    QTest::newRow("c: midnight gives the date only") << "c" << QDateTime(QDate(2024, 3, 5), QTime(0, 0))
-                                                     << "05/03/2024";
+    QTest::newRow("c: midnight gives the date only")
+        << "c" << QDateTime(QDate(2024, 3, 5), QTime(0, 0)) << "05/03/2024";
     QTest::newRow("ddddd is the short date") << "ddddd" << at << "05/03/2024";
     QTest::newRow("invalid date-time") << "dd/mm/yyyy" << QDateTime() << "";
 }
@@ -338,7 +344,8 @@ void TestFormat::tryStrToDateTime_data()
     QTest::newRow("unpadded") << "5/3/2024" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
     QTest::newRow("with time") << "05/03/2024 14:07" << QDateTime(QDate(2024, 3, 5), QTime(14, 7));
     QTest::newRow("with seconds") << "05/03/2024 14:07:09" << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-    QTest::newRow("with milliseconds") << "05/03/2024 14:07:09.5" << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
+    QTest::newRow("with milliseconds")
+        << "05/03/2024 14:07:09.5" << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
     QTest::newRow("pm") << "05/03/2024 2:07 PM" << QDateTime(QDate(2024, 3, 5), QTime(14, 7));
     QTest::newRow("12 am") << "05/03/2024 12:00 am" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
     QTest::newRow("leap day") << "29/02/2024" << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
@@ -371,9 +378,10 @@ void TestFormat::variantToText_data()
     QTest::newRow("int") << QVariant(123456) << "123456";
     QTest::newRow("whole double has no fraction") << QVariant(1234.0) << "1234";
     QTest::newRow("double fraction") << QVariant(1234.5) << "1234,5";
-    QTest::newRow("date-time at midnight") << QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0))) << "31/01/2024";
-    QTest::newRow("date-time with time") << QVariant(QDateTime(QDate(2024, 1, 31), QTime(9, 30)))
-                                         << "31/01/2024 09:30:00";
+    QTest::newRow("date-time at midnight")
+        << QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0))) << "31/01/2024";
+    QTest::newRow("date-time with time")
+        << QVariant(QDateTime(QDate(2024, 1, 31), QTime(9, 30))) << "31/01/2024 09:30:00";
     QTest::newRow("date") << QVariant(QDate(2024, 1, 31)) << "31/01/2024";
     QTest::newRow("string") << QVariant(QStringLiteral(" A b ")) << " A b ";
     QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << "";
@@ -391,10 +399,14 @@ void TestFormat::systemPatterns_data()
 {
     QTest::addColumn<QString>("qt");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Brazilian date") << "dd/MM/yyyy" << "dd/mm/yyyy";
-    QTest::newRow("24-hour time") << "HH:mm:ss" << "hh:nn:ss";
-    QTest::newRow("12-hour time with zone") << "h:mm:ss AP t" << "h:nn:ss am/pm";
-    QTest::newRow("quoted words") << "d 'de' MMMM 'de' yyyy" << "d \"de\" mmmm \"de\" yyyy";
+    QTest::newRow("Brazilian date") << "dd/MM/yyyy"
+                                    << "dd/mm/yyyy";
+    QTest::newRow("24-hour time") << "HH:mm:ss"
+                                  << "hh:nn:ss";
+    QTest::newRow("12-hour time with zone") << "h:mm:ss AP t"
+                                            << "h:nn:ss am/pm";
+    QTest::newRow("quoted words") << "d 'de' MMMM 'de' yyyy"
+                                  << "d \"de\" mmmm \"de\" yyyy";
 }
 
 void TestFormat::systemPatterns()

@@ -32,7 +32,8 @@ std::unique_ptr<QWidget> makePrintForm()
 
 void fillPrintFormTexts(FormTranslation &t)
 {
-    t.add(QString(), "windowTitle", QStringLiteral("Relatorio"), QStringLiteral("Reporte"), QStringLiteral("Report"));
+    t.add(QString(), "windowTitle", QStringLiteral("Relatorio"), QStringLiteral("Reporte"),
+          QStringLiteral("Report"));
     t.add(QStringLiteral("B_Visualiza"), "text", QStringLiteral("&Visualiza"), QStringLiteral("&Ver"),
           QStringLiteral("&View"));
     t.add(QStringLiteral("B_Visualiza"), "toolTip", QStringLiteral("Exibir o relatório em vídeo"),
@@ -123,9 +124,17 @@ void TestI18n::formFollowsDispatcher_data()
     QTest::addColumn<QString>("preview");
     QTest::addColumn<QString>("previewHint");
     QTest::addColumn<QString>("exit");
-    QTest::newRow("Spanish") << 2 << "Reporte" << "&Ver" << "Vea el informe en video" << "&Salir";
-    QTest::newRow("English") << 3 << "Report" << "&View" << "View the report on video" << "E&xit";
-    QTest::newRow("back to Portuguese") << 1 << "Relatorio" << "&Visualiza" << "Exibir o relatório em vídeo"
+    QTest::newRow("Spanish") << 2 << "Reporte"
+                             << "&Ver"
+                             << "Vea el informe en video"
+                             << "&Salir";
+    QTest::newRow("English") << 3 << "Report"
+                             << "&View"
+                             << "View the report on video"
+                             << "E&xit";
+    QTest::newRow("back to Portuguese") << 1 << "Relatorio"
+                                        << "&Visualiza"
+                                        << "Exibir o relatório em vídeo"
                                         << "&Sair";
 }
 

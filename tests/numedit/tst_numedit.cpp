@@ -86,11 +86,16 @@ void TestNumEdit::unfocusedAndEditedText_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("painted");
     QTest::addColumn<QString>("edited");
-    QTest::newRow("two decimals, separators") << 2 << true << 1234.5 << "1.234,50" << "1234,50";
-    QTest::newRow("year: no decimals") << 0 << true << 2024.0 << "2.024" << "2024";
-    QTest::newRow("separators off") << 2 << false << 1234.5 << "1234,50" << "1234,50";
-    QTest::newRow("negative") << 2 << true << -1234567.891 << "-1.234.567,89" << "-1234567,89";
-    QTest::newRow("zero") << 2 << true << 0.0 << "0,00" << "0,00";
+    QTest::newRow("two decimals, separators") << 2 << true << 1234.5 << "1.234,50"
+                                              << "1234,50";
+    QTest::newRow("year: no decimals") << 0 << true << 2024.0 << "2.024"
+                                       << "2024";
+    QTest::newRow("separators off") << 2 << false << 1234.5 << "1234,50"
+                                    << "1234,50";
+    QTest::newRow("negative") << 2 << true << -1234567.891 << "-1.234.567,89"
+                              << "-1234567,89";
+    QTest::newRow("zero") << 2 << true << 0.0 << "0,00"
+                          << "0,00";
 }
 
 void TestNumEdit::unfocusedAndEditedText()
@@ -131,32 +136,46 @@ void TestNumEdit::typing_data()
 {
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("caret"); // -1: all selected, as right after entering
+    QTest::addColumn<int>("caret");    // -1: all selected, as right after entering
     QTest::addColumn<QString>("keys"); // '\r' Enter, '\b' Backspace
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caretAfter");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("period types the comma") << 2 << "12" << 2 << "." << "12," << 3 << 0;
-    QTest::newRow("second separator moves behind the first") << 2 << "12,5" << 1 << ",7" << "12,75" << 4 << 0;
-    QTest::newRow("separator keeps Decimals digits after it") << 2 << "12345" << 1 << "," << "1,23" << 2 << 0;
-    QTest::newRow("minus makes negative, caret keeps its distance") << 2 << "12,50" << 2 << "-" << "-12,50" << 3
-                                                                    << 0;
-    QTest::newRow("minus twice gives back the positive") << 2 << "12,50" << 2 << "--" << "12,50" << 2 << 0;
-    QTest::newRow("minus on zero changes nothing") << 2 << "0,00" << 1 << "-" << "0,00" << 1 << 0;
-    QTest::newRow("minus replaces a whole selection") << 2 << "12,50" << -1 << "-" << "-" << 1 << 0;
-    QTest::newRow("minus at the start of a negative") << 2 << "-12" << 0 << "-" << "12" << 0 << 0;
-    QTest::newRow("nothing in front of the minus") << 2 << "-12" << 0 << "5" << "-12" << 0 << 1;
-    QTest::newRow("full decimal part at the end beeps") << 2 << "12,34" << 5 << "5" << "12,34" << 5 << 1;
-    QTest::newRow("full decimal part inside: last digit falls off") << 2 << "12,34" << 4 << "5" << "12,35" << 5
-                                                                     << 0;
-    QTest::newRow("backspace in a full decimal part removes one digit") << 2 << "12,34" << 4 << "\b" << "12,4"
-                                                                        << 3 << 0;
-    QTest::newRow("letters beep") << 2 << "12" << 2 << "a" << "12" << 2 << 1;
-    QTest::newRow("Enter beeps") << 2 << "12" << 2 << "\r" << "12" << 2 << 1;
-    QTest::newRow("decimals 0 refuses the separator") << 0 << "12" << 2 << "," << "12" << 2 << 1;
-    QTest::newRow("decimals 0 refuses the period too") << 0 << "12" << 2 << "." << "12" << 2 << 1;
-    QTest::newRow("digits replace a whole selection") << 0 << "2001" << -1 << "2024" << "2024" << 4 << 0;
+    QTest::newRow("period types the comma") << 2 << "12" << 2 << "."
+                                            << "12," << 3 << 0;
+    QTest::newRow("second separator moves behind the first") << 2 << "12,5" << 1 << ",7"
+                                                             << "12,75" << 4 << 0;
+    QTest::newRow("separator keeps Decimals digits after it") << 2 << "12345" << 1 << ","
+                                                              << "1,23" << 2 << 0;
+    QTest::newRow("minus makes negative, caret keeps its distance") << 2 << "12,50" << 2 << "-"
+                                                                    << "-12,50" << 3 << 0;
+    QTest::newRow("minus twice gives back the positive") << 2 << "12,50" << 2 << "--"
+                                                         << "12,50" << 2 << 0;
+    QTest::newRow("minus on zero changes nothing") << 2 << "0,00" << 1 << "-"
+                                                   << "0,00" << 1 << 0;
+    QTest::newRow("minus replaces a whole selection") << 2 << "12,50" << -1 << "-"
+                                                      << "-" << 1 << 0;
+    QTest::newRow("minus at the start of a negative") << 2 << "-12" << 0 << "-"
+                                                      << "12" << 0 << 0;
+    QTest::newRow("nothing in front of the minus") << 2 << "-12" << 0 << "5"
+                                                   << "-12" << 0 << 1;
+    QTest::newRow("full decimal part at the end beeps") << 2 << "12,34" << 5 << "5"
+                                                        << "12,34" << 5 << 1;
+    QTest::newRow("full decimal part inside: last digit falls off") << 2 << "12,34" << 4 << "5"
+                                                                    << "12,35" << 5 << 0;
+    QTest::newRow("backspace in a full decimal part removes one digit") << 2 << "12,34" << 4 << "\b"
+                                                                        << "12,4" << 3 << 0;
+    QTest::newRow("letters beep") << 2 << "12" << 2 << "a"
+                                  << "12" << 2 << 1;
+    QTest::newRow("Enter beeps") << 2 << "12" << 2 << "\r"
+                                 << "12" << 2 << 1;
+    QTest::newRow("decimals 0 refuses the separator") << 0 << "12" << 2 << ","
+                                                      << "12" << 2 << 1;
+    QTest::newRow("decimals 0 refuses the period too") << 0 << "12" << 2 << "."
+                                                       << "12" << 2 << 1;
+    QTest::newRow("digits replace a whole selection") << 0 << "2001" << -1 << "2024"
+                                                      << "2024" << 4 << 0;
 }
 
 void TestNumEdit::typing()
