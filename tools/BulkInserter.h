@@ -26,8 +26,7 @@ public:
     BulkInserter(const BulkInserter &) = delete;
     BulkInserter &operator=(const BulkInserter &) = delete;
 
-    template <typename... Values>
-    void row(const Values &...values)
+    template <typename... Values> void row(const Values &...values)
     {
         int index = 0;
         (bind(++index, values), ...);

@@ -26,15 +26,15 @@ class Handle
 public:
     explicit Handle(const QString &path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr)
-            != SQLITE_OK) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_close(m_db);
             throw platform::Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), message));
         }
         // A failed run is thrown away whole, so the journal buys nothing.
-        execAll(m_db, {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF")});
+        execAll(m_db,
+                {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF")});
     }
     ~Handle() { sqlite3_close(m_db); }
     Handle(const Handle &) = delete;
@@ -88,15 +88,18 @@ DataGenSummary DataGenerator::run()
     try {
         QTemporaryDir work(QDir(out).filePath(QStringLiteral(".korva-datagen-XXXXXX")));
         if (!work.isValid())
-            throw platform::Error(QStringLiteral("Não foi possível gravar na pasta %1: %2").arg(shown, work.errorString()));
+            throw platform::Error(
+                QStringLiteral("Não foi possível gravar na pasta %1: %2").arg(shown, work.errorString()));
         const DataGenSummary summary = writeFiles(work.path(), m_options);
         for (const char *file : {server::sqlite::names::fisFile, server::sqlite::names::gerFile}) {
             std::error_code error;
-            std::filesystem::rename(QFile::encodeName(QDir(work.path()).filePath(QLatin1String(file))).toStdString(),
-                                    QFile::encodeName(QDir(out).filePath(QLatin1String(file))).toStdString(), error);
+            std::filesystem::rename(
+                QFile::encodeName(QDir(work.path()).filePath(QLatin1String(file))).toStdString(),
+                QFile::encodeName(QDir(out).filePath(QLatin1String(file))).toStdString(), error);
             if (error)
-                throw platform::Error(QStringLiteral("Não foi possível gravar %1 em %2: %3")
-                                          .arg(QLatin1String(file), shown, QString::fromStdString(error.message())));
+                throw platform::Error(
+                    QStringLiteral("Não foi possível gravar %1 em %2: %3")
+                        .arg(QLatin1String(file), shown, QString::fromStdString(error.message())));
         }
         return summary;
     } catch (...) {

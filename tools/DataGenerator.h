@@ -8,9 +8,9 @@ namespace tools {
 
 struct DataGenOptions
 {
-    QString outDir;            ///< receives korva_fis.db and korva_ger.db
-    int scale = 1;             ///< multiplies accounts, postings and balances (1 = demo size)
-    std::uint64_t seed = 1;    ///< same seed, same scale -> same data
+    QString outDir;         ///< receives korva_fis.db and korva_ger.db
+    int scale = 1;          ///< multiplies accounts, postings and balances (1 = demo size)
+    std::uint64_t seed = 1; ///< same seed, same scale -> same data
 };
 
 struct DataGenSummary

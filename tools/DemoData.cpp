@@ -29,15 +29,24 @@ struct CompanyRow
 // 1 heads the group; 2, 3, 6, 7, 8 are its non-affiliated branches, 4 an affiliated one;
 // 5 is nobody's branch and heads 9.
 const CompanyRow companies[] = {
-    {1, "Comércio São João Ltda", "12.345.678/0001-90", "110.042.490.114", "Rua das Acácias, 1500", "São Paulo", "SP", 0x1f3a93},
-    {2, "Comércio São João Filial Campinas Ltda", "12.345.678/0002-71", "244.163.551.117", "Av. Norte-Sul, 820", "Campinas", "SP", 0},
-    {3, "Distribuidora Açaí do Pará Ltda", "23.456.789/0001-01", "15.230.447-8", "Travessa Piedade, 45", "Belém", "PA", 0},
-    {4, "Indústria Pão de Açúcar Ltda", "34.567.890/0001-12", "407.118.932.110", "Rodovia Anhanguera, km 58", "Jundiaí", "SP", 0},
-    {5, "Transportes Irmãos Conceição S.A.", "45.678.901/0001-23", "90.412.335-61", "Rua XV de Novembro, 300", "Curitiba", "PR", 0x1e6b3a},
-    {6, "Comércio São João Filial Santos Ltda", "12.345.678/0003-52", "633.540.118.119", "Av. Ana Costa, 77", "Santos", "SP", 0},
-    {7, "Depósito Central Jundiaí Ltda", "12.345.678/0004-33", "407.552.871.113", "Rua do Retiro, 1200", "Jundiaí", "SP", 0},
-    {8, "Posto Avançado Guarulhos Ltda", "12.345.678/0005-14", "336.871.224.110", "Av. Monteiro Lobato, 10", "Guarulhos", "SP", 0},
-    {9, "Conceição Logística Joinville Ltda", "45.678.901/0002-04", "255.871.334", "Rua do Príncipe, 95", "Joinville", "SC", 0},
+    {1, "Comércio São João Ltda", "12.345.678/0001-90", "110.042.490.114", "Rua das Acácias, 1500",
+     "São Paulo", "SP", 0x1f3a93},
+    {2, "Comércio São João Filial Campinas Ltda", "12.345.678/0002-71", "244.163.551.117",
+     "Av. Norte-Sul, 820", "Campinas", "SP", 0},
+    {3, "Distribuidora Açaí do Pará Ltda", "23.456.789/0001-01", "15.230.447-8", "Travessa Piedade, 45",
+     "Belém", "PA", 0},
+    {4, "Indústria Pão de Açúcar Ltda", "34.567.890/0001-12", "407.118.932.110", "Rodovia Anhanguera, km 58",
+     "Jundiaí", "SP", 0},
+    {5, "Transportes Irmãos Conceição S.A.", "45.678.901/0001-23", "90.412.335-61", "Rua XV de Novembro, 300",
+     "Curitiba", "PR", 0x1e6b3a},
+    {6, "Comércio São João Filial Santos Ltda", "12.345.678/0003-52", "633.540.118.119", "Av. Ana Costa, 77",
+     "Santos", "SP", 0},
+    {7, "Depósito Central Jundiaí Ltda", "12.345.678/0004-33", "407.552.871.113", "Rua do Retiro, 1200",
+     "Jundiaí", "SP", 0},
+    {8, "Posto Avançado Guarulhos Ltda", "12.345.678/0005-14", "336.871.224.110", "Av. Monteiro Lobato, 10",
+     "Guarulhos", "SP", 0},
+    {9, "Conceição Logística Joinville Ltda", "45.678.901/0002-04", "255.871.334", "Rua do Príncipe, 95",
+     "Joinville", "SC", 0},
 };
 
 struct BranchRow
@@ -46,12 +55,10 @@ struct BranchRow
 };
 
 const BranchRow branches[] = {
-    {1, 1, 1, 0, 0, 1, 1},  // the head's own record, code 0: never a default nor a listed branch
-    {2, 1, 2, 1, 1, 1, 0},
-    {3, 1, 3, 2, 1, 1, 0},
-    {4, 1, 4, 3, 1, 1, 1},  // affiliated
-    {5, 1, 6, 4, 1, 0, 0},  // inactive
-    {6, 1, 7, 5, 0, 1, 0},  // active, not in the default list
+    {1, 1, 1, 0, 0, 1, 1}, // the head's own record, code 0: never a default nor a listed branch
+    {2, 1, 2, 1, 1, 1, 0},  {3, 1, 3, 2, 1, 1, 0}, {4, 1, 4, 3, 1, 1, 1}, // affiliated
+    {5, 1, 6, 4, 1, 0, 0},                                                // inactive
+    {6, 1, 7, 5, 0, 1, 0},                                                // active, not in the default list
     {7, 1, 8, -1, 1, 1, 0}, // negative code: left out of the default list
     {8, 5, 9, 1, 1, 1, 0},  // same code as branch 2, other head company
 };
@@ -64,10 +71,10 @@ struct CostObjectRow
 };
 
 const CostObjectRow costObjects[] = {
-    {1, "Administração", 0},   {11, "Financeiro", 1},      {111, "Contas a Pagar", 11},
-    {112, "Tesouraria", 11},   {12, "Recursos Humanos", 1}, {121, "Folha de Pagamento", 12},
-    {2, "Comercial", 0},       {21, "Vendas Varejo", 2},    {211, "Loja Centro", 21},
-    {212, "Loja Shopping", 21}, {22, "Vendas Atacado", 2},  {3, "Logística", 0},
+    {1, "Administração", 0},    {11, "Financeiro", 1},       {111, "Contas a Pagar", 11},
+    {112, "Tesouraria", 11},    {12, "Recursos Humanos", 1}, {121, "Folha de Pagamento", 12},
+    {2, "Comercial", 0},        {21, "Vendas Varejo", 2},    {211, "Loja Centro", 21},
+    {212, "Loja Shopping", 21}, {22, "Vendas Atacado", 2},   {3, "Logística", 0},
 };
 
 using Use = DemoData::Use;
@@ -77,9 +84,9 @@ struct ChartRow
     const char *classification;
     const char *description;
     const char *group;
-    int metric;     // 0: none
-    Use use;        // leaves: what postings use them for; level 4: what scale copies are for
-    int onlyYear;   // 0: both years
+    int metric;   // 0: none
+    Use use;      // leaves: what postings use them for; level 4: what scale copies are for
+    int onlyYear; // 0: both years
 };
 
 const ChartRow chart[] = {
@@ -150,7 +157,8 @@ const MessageRow messages[] = {
     {"ORA-00001", "Registro já cadastrado. Verifique os dados informados."},
     {"UNIQUE constraint failed", "Registro já cadastrado. Verifique os dados informados."},
     {"ORA-02292", "O registro não pode ser excluído, pois existem registros que dependem dele."},
-    {"FOREIGN KEY constraint failed", "O registro não pode ser excluído, pois existem registros que dependem dele."},
+    {"FOREIGN KEY constraint failed",
+     "O registro não pode ser excluído, pois existem registros que dependem dele."},
     {"ORA-01722", "Valor numérico inválido. Verifique os números informados."},
     {"ORA-01861", "Data inválida. Informe a data no formato dd/mm/aaaa."},
     {"ORA-01843", "Data inválida. Informe a data no formato dd/mm/aaaa."},
@@ -186,8 +194,7 @@ bool isResult(const QString &classification)
 
 DemoData::DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed)
     : m_fis(fis), m_ger(ger), m_scale(scale), m_random(seed)
-{
-}
+{}
 
 std::int64_t DemoData::between(std::int64_t low, std::int64_t high)
 {
@@ -198,11 +205,13 @@ std::int64_t DemoData::between(std::int64_t low, std::int64_t high)
 DataGenSummary DemoData::write()
 {
     m_postingInsert = std::make_unique<BulkInserter>(
-        m_fis, "INSERT INTO LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA, DATA, ORIGEM, HISTORICO) "
-               "VALUES (?, ?, ?, ?, ?)");
+        m_fis,
+        "INSERT INTO LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA, DATA, ORIGEM, HISTORICO) "
+        "VALUES (?, ?, ?, ?, ?)");
     m_itemInsert = std::make_unique<BulkInserter>(
-        m_fis, "INSERT INTO ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO_CONTABIL, ID_LANCAMENTO_CONTABIL, "
-               "CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        m_fis,
+        "INSERT INTO ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO_CONTABIL, ID_LANCAMENTO_CONTABIL, "
+        "CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?)");
 
     writeCompanies();
     writeCostObjects();
@@ -231,13 +240,15 @@ void DemoData::writeCompanies()
         const QString endereco = QString::fromUtf8(c.endereco);
         const QString cidade = QString::fromUtf8(c.cidade);
         if (c.logo)
-            company.row(c.code, name, c.cgc, c.inscricao, endereco, cidade, c.uf, Blob{demoLogoBmp(QColor(c.logo))});
+            company.row(c.code, name, c.cgc, c.inscricao, endereco, cidade, c.uf,
+                        Blob{demoLogoBmp(QColor(c.logo))});
         else
             company.row(c.code, name, c.cgc, c.inscricao, endereco, cidade, c.uf, std::nullopt);
         ++m_summary.companies;
     }
-    BulkInserter branch(m_fis, "INSERT INTO FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, "
-                               "PADRAO, ATIVO, COLIGADA) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    BulkInserter branch(
+        m_fis, "INSERT INTO FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, "
+               "PADRAO, ATIVO, COLIGADA) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const BranchRow &b : branches)
         branch.row(b.id, b.company, b.branchCompany, b.code, b.padrao, b.ativo, b.coligada);
 
@@ -252,8 +263,9 @@ void DemoData::writeCompanies()
 
 void DemoData::writeCostObjects()
 {
-    BulkInserter insert(m_ger, "INSERT INTO OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, CODIGO_OBJETO_CUSTO_PAI) "
-                               "VALUES (?, ?, ?)");
+    BulkInserter insert(m_ger,
+                        "INSERT INTO OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, CODIGO_OBJETO_CUSTO_PAI) "
+                        "VALUES (?, ?, ?)");
     for (const CostObjectRow &o : costObjects) {
         const QString description = QString::fromUtf8(o.description);
         if (o.parent)
@@ -265,8 +277,9 @@ void DemoData::writeCostObjects()
 
 void DemoData::writeChart(std::int64_t company)
 {
-    BulkInserter insert(m_fis, "INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
-                               "DESCRICAO, CONTA, GRUPO_CONTAS, METRICA_DRE) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    BulkInserter insert(m_fis,
+                        "INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
+                        "DESCRICAO, CONTA, GRUPO_CONTAS, METRICA_DRE) VALUES (?, ?, ?, ?, ?, ?, ?)");
     std::int64_t shortCode = 100;
     // Scale copies under every level-4 result account: a few thousand accounts at large scales.
     const int copies = std::min((m_scale - 1) * 3, 400);
@@ -306,7 +319,8 @@ void DemoData::writeMetrics()
                 quantity.row(company, 1, std::nullopt, date, static_cast<double>(between(50, 400)));
                 quantity.row(company, 2, std::nullopt, date, static_cast<double>(between(100, 900)));
                 // No head count is taken in December: that metric's quantity is 0 there.
-                quantity.row(company, 3, std::nullopt, date, month == 12 ? 0.0 : static_cast<double>(between(20, 30)));
+                quantity.row(company, 3, std::nullopt, date,
+                             month == 12 ? 0.0 : static_cast<double>(between(20, 30)));
             }
         }
     }
@@ -314,15 +328,17 @@ void DemoData::writeMetrics()
 
 void DemoData::writeFiscalYears()
 {
-    BulkInserter config(m_fis, "INSERT INTO CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, "
-                               "DATA_INICIO, DATA_FINAL) VALUES (?, ?, ?, ?)");
+    BulkInserter config(m_fis,
+                        "INSERT INTO CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, "
+                        "DATA_INICIO, DATA_FINAL) VALUES (?, ?, ?, ?)");
     config.row(1, 1, dateText(firstYear, 1, 1), dateText(firstYear, 12, 31));
     config.row(2, 1, dateText(lastYear, 1, 1), dateText(lastYear, 12, 31));
     config.row(3, 5, dateText(firstYear, 1, 1), dateText(firstYear, 12, 31));
     config.row(4, 5, dateText(lastYear, 1, 1), dateText(lastYear, 12, 31));
     // Only the earlier year is closed; the latest year's closing was cancelled.
-    BulkInserter closing(m_fis, "INSERT INTO ENCERRAMENTO_EXERCICIO (ID_ENCERRAMENTO_EXERCICIO, "
-                                "ID_CONFIGURACAO_EXERCICIO, DATA_ENCERRAMENTO, DATA_CANCELAMENTO) VALUES (?, ?, ?, ?)");
+    BulkInserter closing(
+        m_fis, "INSERT INTO ENCERRAMENTO_EXERCICIO (ID_ENCERRAMENTO_EXERCICIO, "
+               "ID_CONFIGURACAO_EXERCICIO, DATA_ENCERRAMENTO, DATA_CANCELAMENTO) VALUES (?, ?, ?, ?)");
     closing.row(1, 1, dateText(lastYear, 1, 20), std::nullopt);
     closing.row(2, 3, dateText(lastYear, 1, 25), std::nullopt);
     closing.row(3, 2, dateText(lastYear + 1, 1, 10), dateText(lastYear + 1, 1, 12));
@@ -330,7 +346,8 @@ void DemoData::writeFiscalYears()
 
 void DemoData::writeMessages()
 {
-    BulkInserter insert(m_ger, "INSERT INTO ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM) VALUES (?, ?, ?)");
+    BulkInserter insert(m_ger,
+                        "INSERT INTO ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM) VALUES (?, ?, ?)");
     std::int64_t id = 0;
     for (const MessageRow &m : messages)
         insert.row(++id, m.pattern, QString::fromUtf8(m.message));
@@ -339,17 +356,20 @@ void DemoData::writeMessages()
     BulkInserter pending(m_fis, "INSERT INTO INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
                                 "DOCUMENTO, DESCRICAO_ERRO) VALUES (?, ?, ?, ?, ?, ?)");
     const QString month = QStringLiteral("%1").arg(lastYear);
-    pending.row(1, dateText(lastYear, 3, 10), 48211, "NF-e", "000.123.456",
-                QStringLiteral("Conta contábil de receita não informada para o CFOP 5102 na operação de venda."));
-    pending.row(1, dateText(lastYear, 3, 10), 48212, "NF-e", "000.123.457",
-                QStringLiteral("Não foi possível contabilizar a nota fiscal: o produto 10.442 - Açúcar Cristal 5 kg "
-                               "não possui conta de estoque nem conta de custo das mercadorias vendidas cadastradas "
-                               "no grupo de produtos 12 - Mercearia. Cadastre as contas no grupo de produtos ou no "
-                               "próprio produto e reprocesse a contabilização do documento. Enquanto isso o "
-                               "documento permanece pendente de contabilização no período 03/%1.")
-                    .arg(month));
-    pending.row(1, dateText(lastYear, 3, 11), 48230, "Duplicata", "DP-7781/1",
-                QStringLiteral("Objeto de custo obrigatório para a conta 4.2.01.001.0001 - Salários e Ordenados."));
+    pending.row(
+        1, dateText(lastYear, 3, 10), 48211, "NF-e", "000.123.456",
+        QStringLiteral("Conta contábil de receita não informada para o CFOP 5102 na operação de venda."));
+    pending.row(
+        1, dateText(lastYear, 3, 10), 48212, "NF-e", "000.123.457",
+        QStringLiteral("Não foi possível contabilizar a nota fiscal: o produto 10.442 - Açúcar Cristal 5 kg "
+                       "não possui conta de estoque nem conta de custo das mercadorias vendidas cadastradas "
+                       "no grupo de produtos 12 - Mercearia. Cadastre as contas no grupo de produtos ou no "
+                       "próprio produto e reprocesse a contabilização do documento. Enquanto isso o "
+                       "documento permanece pendente de contabilização no período 03/%1.")
+            .arg(month));
+    pending.row(
+        1, dateText(lastYear, 3, 11), 48230, "Duplicata", "DP-7781/1",
+        QStringLiteral("Objeto de custo obrigatório para a conta 4.2.01.001.0001 - Salários e Ordenados."));
     pending.row(1, dateText(lastYear, 3, 9), 48190, "Cupom Fiscal", "CF-55821",
                 QStringLiteral("Período contábil 03/%1 bloqueado para lançamentos.").arg(month));
 }
@@ -379,7 +399,8 @@ void DemoData::post(std::int64_t company, const QString &date, int origin, const
         m_itemInsert->row(m_nextItem++, posting, item.account, item.branch, item.costObject,
                           item.type == 'D' ? "D" : "C", money(item.cents));
         ++m_summary.postingItems;
-        auto &balance = m_balances[{item.account, yyyymm, item.branch.value_or(-1), item.costObject.value_or(-1)}];
+        auto &balance =
+            m_balances[{item.account, yyyymm, item.branch.value_or(-1), item.costObject.value_or(-1)}];
         (item.type == 'D' ? balance.first : balance.second) += item.cents;
     }
 }
@@ -395,7 +416,8 @@ void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                 const QString date = dateText(year, month, static_cast<int>(between(1, 28)));
                 const auto branch = branchIds[static_cast<std::size_t>(between(0, branchIds.size() - 1))];
                 const std::int64_t co = costObjectChoices[between(0, std::size(costObjectChoices) - 1)];
-                const std::optional<std::int64_t> costObject = co ? std::optional<std::int64_t>(co) : std::nullopt;
+                const std::optional<std::int64_t> costObject =
+                    co ? std::optional<std::int64_t>(co) : std::nullopt;
                 auto result = [&](Use use, char type, std::int64_t cents) {
                     return Item{pick(use, company, year), branch, costObject, type, cents};
                 };
@@ -411,7 +433,8 @@ void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                           result(Use::Sales, 'C', total - part)});
                 } else if (kind <= 40) {
                     const std::int64_t v = between(20000, 800000);
-                    post(company, date, 1, QStringLiteral("Prestação de serviços de entrega - NFS %1").arg(++document),
+                    post(company, date, 1,
+                         QStringLiteral("Prestação de serviços de entrega - NFS %1").arg(++document),
                          {counterpart(Use::Cash, 'D', v), result(Use::Services, 'C', v)});
                 } else if (kind <= 50) {
                     const std::int64_t v = between(10000, 500000);
@@ -423,7 +446,8 @@ void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                          {result(Use::Costs, 'D', v), counterpart(Use::Bank, 'C', v)});
                 } else if (kind <= 90) {
                     const std::int64_t v = between(10000, 900000);
-                    post(company, date, 2, QStringLiteral("Pagamento de despesas - documento %1").arg(++document),
+                    post(company, date, 2,
+                         QStringLiteral("Pagamento de despesas - documento %1").arg(++document),
                          {result(Use::Expenses, 'D', v), counterpart(Use::Bank, 'C', v)});
                 } else if (kind <= 95) {
                     const std::int64_t v = between(5000, 300000);
@@ -454,26 +478,30 @@ void DemoData::writeClosing(std::int64_t company, int year)
         const auto found = net.find(a.code);
         if (a.company != company || !isResult(a.classification) || found == net.end() || found->second == 0)
             continue;
-        items.push_back({a.code, std::nullopt, std::nullopt, found->second > 0 ? 'C' : 'D', std::abs(found->second)});
+        items.push_back(
+            {a.code, std::nullopt, std::nullopt, found->second > 0 ? 'C' : 'D', std::abs(found->second)});
         total += found->second;
     }
     if (total != 0)
-        items.push_back({single(Use::Equity, company), std::nullopt, std::nullopt, total > 0 ? 'D' : 'C', std::abs(total)});
+        items.push_back({single(Use::Equity, company), std::nullopt, std::nullopt, total > 0 ? 'D' : 'C',
+                         std::abs(total)});
     if (!items.empty())
-        post(company, dateText(year, 12, 31), 9, QStringLiteral("Encerramento do exercício de %1").arg(year), items);
+        post(company, dateText(year, 12, 31), 9, QStringLiteral("Encerramento do exercício de %1").arg(year),
+             items);
 }
 
 void DemoData::writeBalances()
 {
-    BulkInserter insert(m_fis, "INSERT INTO SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
-                               "TOTAL_DEBITO, TOTAL_CREDITO) VALUES (?, ?, ?, ?, ?, ?)");
+    BulkInserter insert(
+        m_fis, "INSERT INTO SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
+               "TOTAL_DEBITO, TOTAL_CREDITO) VALUES (?, ?, ?, ?, ?, ?)");
     for (const auto &[key, amounts] : m_balances) {
         const auto &[account, yyyymm, branch, costObject] = key;
         const int year = yyyymm / 100, month = yyyymm % 100;
         const QString date = dateText(year, month, QDate(year, month, 1).daysInMonth());
         insert.row(account, date, branch < 0 ? std::nullopt : std::optional<std::int64_t>(branch),
-                   costObject < 0 ? std::nullopt : std::optional<std::int64_t>(costObject), money(amounts.first),
-                   money(amounts.second));
+                   costObject < 0 ? std::nullopt : std::optional<std::int64_t>(costObject),
+                   money(amounts.first), money(amounts.second));
         ++m_summary.balances;
     }
 }

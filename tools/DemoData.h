@@ -25,8 +25,20 @@ public:
     DataGenSummary write();
 
     /// What a leaf account is used for when postings are drawn.
-    enum class Use { None, Cash, Bank, TaxPayable, Equity, Sales, Services, Deductions, FinancialIncome,
-                     Costs, Expenses, NonOperatingGain };
+    enum class Use {
+        None,
+        Cash,
+        Bank,
+        TaxPayable,
+        Equity,
+        Sales,
+        Services,
+        Deductions,
+        FinancialIncome,
+        Costs,
+        Expenses,
+        NonOperatingGain
+    };
 
 private:
     struct Account
@@ -45,7 +57,8 @@ private:
         char type;
         std::int64_t cents;
     };
-    using BalanceKey = std::tuple<std::int64_t, int, std::int64_t, std::int64_t>; // account, yyyymm, branch, co
+    using BalanceKey =
+        std::tuple<std::int64_t, int, std::int64_t, std::int64_t>; // account, yyyymm, branch, co
 
     void writeCompanies();
     void writeCostObjects();
@@ -53,7 +66,8 @@ private:
     void writeMetrics();
     void writeFiscalYears();
     void writeMessages();
-    void writePostings(std::int64_t company, int postingsPerMonth, const std::vector<std::optional<std::int64_t>> &branches);
+    void writePostings(std::int64_t company, int postingsPerMonth,
+                       const std::vector<std::optional<std::int64_t>> &branches);
     void writeClosing(std::int64_t company, int year);
     void writeBalances();
 

@@ -11,10 +11,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes korva_fis.db and korva_ger.db with demo data (years %1 and %2) into DIR.")
-                                         .arg(tools::DataGenerator::previousYear)
-                                         .arg(tools::DataGenerator::latestYear));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes korva_fis.db and korva_ger.db with demo data (years %1 and %2) into DIR.")
+            .arg(tools::DataGenerator::previousYear)
+            .arg(tools::DataGenerator::latestYear));
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder that receives the files."),
                                  QStringLiteral("DIR"));
@@ -41,8 +41,8 @@ int main(int argc, char *argv[])
         timer.start();
         const tools::DataGenSummary s = tools::DataGenerator(options).run();
         QTextStream(stdout) << "companies " << s.companies << ", accounts " << s.accounts << ", postings "
-                            << s.postings << ", posting items " << s.postingItems << ", balances " << s.balances
-                            << " in " << timer.elapsed() << " ms\n";
+                            << s.postings << ", posting items " << s.postingItems << ", balances "
+                            << s.balances << " in " << timer.elapsed() << " ms\n";
         return 0;
     } catch (const platform::Error &e) {
         err << "korva-datagen: " << e.message() << '\n';

@@ -73,7 +73,8 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
     auto state = std::make_shared<SessionState>();
     state->userName = s.userName;
     if (!registerFunctions(handle, state))
-        throw platform::Error(QStringLiteral("Funções do servidor: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+        throw platform::Error(
+            QStringLiteral("Funções do servidor: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
 
     const QString attach = QStringLiteral("Anexar %1");
     run(handle, "ATTACH DATABASE ? AS KORVA_FIS", {QDir::toNativeSeparators(fis)}, attach.arg(fis));
@@ -93,7 +94,8 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
 QSqlDatabase openConnection(const ConnectionSettings &s)
 {
     if (s.connectionName.isEmpty() || QSqlDatabase::contains(s.connectionName))
-        throw platform::Error(QStringLiteral("Nome de conexão inválido ou já em uso: \"%1\"").arg(s.connectionName));
+        throw platform::Error(
+            QStringLiteral("Nome de conexão inválido ou já em uso: \"%1\"").arg(s.connectionName));
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.connectionName);

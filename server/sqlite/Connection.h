@@ -8,9 +8,9 @@ namespace server::sqlite {
 /// Where the server's files are and who connects.
 struct ConnectionSettings
 {
-    QString folder;          ///< holds korva_fis.db and korva_ger.db
-    QString connectionName;  ///< Qt connection name; must be unused
-    QString userName;        ///< database user: selects the permitted companies
+    QString folder;         ///< holds korva_fis.db and korva_ger.db
+    QString connectionName; ///< Qt connection name; must be unused
+    QString userName;       ///< database user: selects the permitted companies
 };
 
 /// Opens a QSQLITE connection named `s.connectionName` and prepares it as a server session.

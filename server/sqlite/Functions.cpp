@@ -49,12 +49,16 @@ void resultNumber(sqlite3_context *ctx, double value)
 QVariant variantOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
-    case SQLITE_TEXT: return QVariant(textOf(v));
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(textOf(v));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -77,9 +81,12 @@ std::optional<double> numberOf(sqlite3_context *ctx, sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_TEXT: return parseNumber(textOf(v), stateOf(ctx).decimalSeparator);
-    default: return std::nullopt;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+        return parseNumber(textOf(v), stateOf(ctx).decimalSeparator);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -93,8 +100,7 @@ QString dateTextOf(sqlite3_context *ctx, sqlite3_value *v)
 }
 
 /// Runs `sql` on the connection of `ctx`; `row` sees each row. Reports failures on `ctx`.
-template <typename Row>
-bool query(sqlite3_context *ctx, const char *sql, const QVariantList &args, Row row)
+template <typename Row> bool query(sqlite3_context *ctx, const char *sql, const QVariantList &args, Row row)
 {
     sqlite3 *db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt *stmt = nullptr;
@@ -149,12 +155,16 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *value = argv[0];
-    const QString format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? textOf(argv[1]) : QString();
+    const QString format =
+        argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? textOf(argv[1]) : QString();
     switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return resultText(ctx, formatNumber(sqlite3_value_double(value), format));
-    default: break;
+    case SQLITE_FLOAT:
+        return resultText(ctx, formatNumber(sqlite3_value_double(value), format));
+    default:
+        break;
     }
     const QString text = textOf(value);
     if (const auto date = parseIso(text))
@@ -187,8 +197,10 @@ bool decodeEquals(sqlite3_value *a, sqlite3_value *b)
     const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
     const bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
     if (na || nb) {
-        const auto x = na ? std::optional<double>(sqlite3_value_double(a)) : parseNumber(textOf(a), QLatin1Char('.'));
-        const auto y = nb ? std::optional<double>(sqlite3_value_double(b)) : parseNumber(textOf(b), QLatin1Char('.'));
+        const auto x =
+            na ? std::optional<double>(sqlite3_value_double(a)) : parseNumber(textOf(a), QLatin1Char('.'));
+        const auto y =
+            nb ? std::optional<double>(sqlite3_value_double(b)) : parseNumber(textOf(b), QLatin1Char('.'));
         if (x && y)
             return *x == *y;
     }
@@ -301,7 +313,8 @@ void mensagemErro(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const QString raw = textOf(argv[0]);
-    static const char sql[] = "SELECT PADRAO, MENSAGEM FROM KORVA_GER.ERRO_MENSAGEM ORDER BY ID_ERRO_MENSAGEM";
+    static const char sql[] =
+        "SELECT PADRAO, MENSAGEM FROM KORVA_GER.ERRO_MENSAGEM ORDER BY ID_ERRO_MENSAGEM";
     QString shown;
     const bool ok = query(ctx, sql, {}, [&](sqlite3_stmt *s) {
         const QString padrao = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
@@ -336,7 +349,8 @@ void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3 *db = sqlite3_context_db_handle(ctx);
     int recorded = 0;
     for (const Inconsistencia &i : stateOf(ctx).inconsistencias) {
-        if (!query(ctx, insertSql, {i.codigoEmpresa, i.data, i.chave, i.especie, i.documento, i.descricaoErro},
+        if (!query(ctx, insertSql,
+                   {i.codigoEmpresa, i.data, i.chave, i.especie, i.documento, i.descricaoErro},
                    [](sqlite3_stmt *) {}))
             return;
         ++recorded;
@@ -371,8 +385,8 @@ struct Registration
 };
 
 constexpr int pure = SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-constexpr int session = SQLITE_INNOCUOUS;   // reads the session's settings; usable in views and triggers
-constexpr int action = SQLITE_DIRECTONLY;   // changes state: only in statements the client sends
+constexpr int session = SQLITE_INNOCUOUS; // reads the session's settings; usable in views and triggers
+constexpr int action = SQLITE_DIRECTONLY; // changes state: only in statements the client sends
 
 const Registration registrations[] = {
     {names::sysdate, 0, sysdate, session},
@@ -412,8 +426,7 @@ bool registerFunctions(sqlite3 *db, const std::shared_ptr<SessionState> &state)
         auto *data = new std::shared_ptr<SessionState>(state);
         // On failure SQLite calls destroyState itself.
         if (sqlite3_create_function_v2(db, r.name, r.argc, SQLITE_UTF8 | r.flags, data, r.function, nullptr,
-                                       nullptr, destroyState)
-            != SQLITE_OK)
+                                       nullptr, destroyState) != SQLITE_OK)
             return false;
     }
     return true;

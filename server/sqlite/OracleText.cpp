@@ -21,9 +21,10 @@ QList<Token> tokenize(const QString &format)
     {
         const char *text;
         Token::Kind kind;
-    } models[] = {{"HH24", Token::Hour}, {"HH12", Token::Hour}, {"YYYY", Token::Year4}, {"RRRR", Token::Year4},
-                  {"HH", Token::Hour},   {"MI", Token::Minute},  {"SS", Token::Second},  {"DD", Token::Day},
-                  {"MM", Token::Month},  {"YY", Token::Year2},   {"RR", Token::Year2}};
+    } models[] = {{"HH24", Token::Hour},  {"HH12", Token::Hour}, {"YYYY", Token::Year4},
+                  {"RRRR", Token::Year4}, {"HH", Token::Hour},   {"MI", Token::Minute},
+                  {"SS", Token::Second},  {"DD", Token::Day},    {"MM", Token::Month},
+                  {"YY", Token::Year2},   {"RR", Token::Year2}};
     QList<Token> tokens;
     int i = 0;
     while (i < format.size()) {
@@ -108,14 +109,29 @@ std::optional<QDateTime> parseDate(const QString &text, const QString &format)
             return std::nullopt;
         const int value = t.mid(start, pos - start).toInt();
         switch (token.kind) {
-        case Token::Day: day = value; break;
-        case Token::Month: month = value; break;
-        case Token::Year4: year = value; break;
-        case Token::Year2: year = value < 50 ? 2000 + value : 1900 + value; break;
-        case Token::Hour: hour = value; break;
-        case Token::Minute: minute = value; break;
-        case Token::Second: second = value; break;
-        case Token::Literal: break;
+        case Token::Day:
+            day = value;
+            break;
+        case Token::Month:
+            month = value;
+            break;
+        case Token::Year4:
+            year = value;
+            break;
+        case Token::Year2:
+            year = value < 50 ? 2000 + value : 1900 + value;
+            break;
+        case Token::Hour:
+            hour = value;
+            break;
+        case Token::Minute:
+            minute = value;
+            break;
+        case Token::Second:
+            second = value;
+            break;
+        case Token::Literal:
+            break;
         }
     }
     if (pos != t.size())
@@ -135,14 +151,30 @@ QString formatDate(const QDateTime &dateTime, const QString &format)
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     for (const Token &token : tokenize(format)) {
         switch (token.kind) {
-        case Token::Day: out += two(d.day()); break;
-        case Token::Month: out += two(d.month()); break;
-        case Token::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
-        case Token::Year2: out += two(d.year() % 100); break;
-        case Token::Hour: out += two(t.hour()); break;
-        case Token::Minute: out += two(t.minute()); break;
-        case Token::Second: out += two(t.second()); break;
-        case Token::Literal: out += token.literal; break;
+        case Token::Day:
+            out += two(d.day());
+            break;
+        case Token::Month:
+            out += two(d.month());
+            break;
+        case Token::Year4:
+            out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            break;
+        case Token::Year2:
+            out += two(d.year() % 100);
+            break;
+        case Token::Hour:
+            out += two(t.hour());
+            break;
+        case Token::Minute:
+            out += two(t.minute());
+            break;
+        case Token::Second:
+            out += two(t.second());
+            break;
+        case Token::Literal:
+            out += token.literal;
+            break;
         }
     }
     return out;

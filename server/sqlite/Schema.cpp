@@ -107,7 +107,8 @@ const char *const fisIndexes[] = {
     "CREATE INDEX LANCAMENTO_CONTABIL_DATA ON LANCAMENTO_CONTABIL (DATA)",
     "CREATE INDEX ITEM_LANCAMENTO_LANCAMENTO ON ITEM_LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL)",
     "CREATE INDEX ENCERRAMENTO_CONFIGURACAO ON ENCERRAMENTO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO)",
-    "CREATE INDEX QUANTIDADE_METRICA_EMPRESA ON QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, DATA)",
+    "CREATE INDEX QUANTIDADE_METRICA_EMPRESA ON QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
+    "DATA)",
 };
 
 const char *const gerTables[] = {
@@ -131,8 +132,7 @@ const char *const gerIndexes[] = {
     "CREATE INDEX OBJETO_CUSTO_PAI ON OBJETO_CUSTO (CODIGO_OBJETO_CUSTO_PAI)",
 };
 
-template <std::size_t N>
-QStringList toList(const char *const (&items)[N])
+template <std::size_t N> QStringList toList(const char *const (&items)[N])
 {
     QStringList list;
     for (const char *item : items)
@@ -175,7 +175,8 @@ QStringList sessionStatements()
                        "DATA = CASE WHEN typeof(DATA) = 'text' THEN TO_DATE(DATA) ELSE DATA END "
                        "WHERE rowid = NEW.rowid; END"),
         QStringLiteral("CREATE TABLE KORVA.korva_session (name TEXT, c_value TEXT, n_value NUMERIC)"),
-        QStringLiteral("CREATE TABLE KORVA.EMPRESAS_PERMITIDAS (CODIGO_EMPRESA NUMERIC NOT NULL PRIMARY KEY)"),
+        QStringLiteral(
+            "CREATE TABLE KORVA.EMPRESAS_PERMITIDAS (CODIGO_EMPRESA NUMERIC NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY, SYSDATE() AS SYSDATE"),
     };
 }
@@ -208,8 +209,8 @@ void createFile(const QString &path, const QString &schema)
             QStringLiteral("Não foi possível criar %1: %2").arg(QDir::toNativeSeparators(path), text));
     }
     try {
-        execAll(db, QStringList{QStringLiteral("BEGIN")} + tableStatements(schema) + indexStatements(schema)
-                        + QStringList{QStringLiteral("COMMIT")});
+        execAll(db, QStringList{QStringLiteral("BEGIN")} + tableStatements(schema) + indexStatements(schema) +
+                        QStringList{QStringLiteral("COMMIT")});
     } catch (...) {
         sqlite3_close(db);
         QFile::remove(path);

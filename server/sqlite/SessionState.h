@@ -22,10 +22,10 @@ struct Inconsistencia
 struct SessionState
 {
     QString userName;
-    QVariant empresa;                         ///< PKG_KORVA's current company; null until set
+    QVariant empresa;                          ///< PKG_KORVA's current company; null until set
     QChar decimalSeparator = QLatin1Char('.'); ///< NLS: '.' until SET_NLS_PARAMETERS
     QString dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
-    QVector<Inconsistencia> inconsistencias;  ///< collected by the failed posting, until ZERA
+    QVector<Inconsistencia> inconsistencias; ///< collected by the failed posting, until ZERA
 };
 
 } // namespace server::sqlite

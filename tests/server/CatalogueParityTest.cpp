@@ -11,7 +11,8 @@ namespace {
 QStringList parameterNames(const QString &name, platform::db::Dialect dialect)
 {
     QStringList names;
-    for (const QString &parameter : platform::db::parseParameters(platform::db::statementText(name, dialect)).names)
+    for (const QString &parameter :
+         platform::db::parseParameters(platform::db::statementText(name, dialect)).names)
         names << parameter.toLower();
     names.sort();
     return names;
@@ -47,6 +48,7 @@ void CatalogueParityTest::sameStatementsAndParameters()
     const QStringList sqlite = platform::db::statementNames(Dialect::SQLite);
     const QStringList otherNames = platform::db::statementNames(other);
     QVERIFY2(sqlite.contains(name), qPrintable(name + " has no sqlite statement"));
-    QVERIFY2(otherNames.contains(name), qPrintable(name + " has no " + platform::db::dialectFolder(other) + " statement"));
+    QVERIFY2(otherNames.contains(name),
+             qPrintable(name + " has no " + platform::db::dialectFolder(other) + " statement"));
     QCOMPARE(parameterNames(name, other), parameterNames(name, Dialect::SQLite));
 }

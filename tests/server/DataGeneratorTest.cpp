@@ -20,7 +20,8 @@ QStringList fingerprint(QSqlDatabase db)
         "SELECT COUNT(*), TOTAL(LENGTH(LOGOTIPO)), GROUP_CONCAT(RAZAO_SOCIAL) FROM KORVA_FIS.EMPRESA",
         "SELECT COUNT(*), TOTAL(ID_FILIAL * CODIGO_FILIAL) FROM KORVA_FIS.FILIAL",
         "SELECT COUNT(*), GROUP_CONCAT(CLASSIFICACAO) FROM KORVA_FIS.CONTA_CONTABIL",
-        "SELECT COUNT(*), TOTAL(TOTAL_DEBITO), TOTAL(TOTAL_CREDITO), TOTAL(CODIGO_CONTA_CONTABIL * ID_FILIAL), "
+        "SELECT COUNT(*), TOTAL(TOTAL_DEBITO), TOTAL(TOTAL_CREDITO), TOTAL(CODIGO_CONTA_CONTABIL * "
+        "ID_FILIAL), "
         "TOTAL(CODIGO_OBJETO_CUSTO) FROM KORVA_FIS.SALDO_CONTA",
         "SELECT COUNT(*), GROUP_CONCAT(DATA), TOTAL(ORIGEM) FROM KORVA_FIS.LANCAMENTO_CONTABIL",
         "SELECT COUNT(*), TOTAL(VALOR), TOTAL(CODIGO_CONTA_CONTABIL) FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL",
@@ -70,7 +71,8 @@ void DataGeneratorTest::demoCompaniesAndBranches()
     QCOMPARE(scalar(db, "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString(),
              QStringLiteral("Comércio São João Ltda"));
     // The group head's logo is a Windows bitmap.
-    const QByteArray logo = scalar(db, "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toByteArray();
+    const QByteArray logo =
+        scalar(db, "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toByteArray();
     QVERIFY(logo.startsWith("BM"));
     QVERIFY(!QImage::fromData(logo, "BMP").isNull());
     QVERIFY(scalar(db, "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 3").isNull());
@@ -88,33 +90,46 @@ void DataGeneratorTest::demoCompaniesAndBranches()
         {"CODIGO_EMPRESA = 5", 1},
     };
     for (const auto &[where, count] : expectations)
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.FILIAL WHERE %1").arg(where)).toInt(), count);
+        QCOMPARE(
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.FILIAL WHERE %1").arg(where)).toInt(),
+            count);
 }
 
 void DataGeneratorTest::demoChartAndMetrics()
 {
     ServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
-    QCOMPARE(scalar(db, "SELECT MAX(PKG_CONTA_CONTABIL_NIVEL(CLASSIFICACAO)) FROM KORVA_FIS.CONTA_CONTABIL").toInt(), 5);
+    QCOMPARE(scalar(db, "SELECT MAX(PKG_CONTA_CONTABIL_NIVEL(CLASSIFICACAO)) FROM KORVA_FIS.CONTA_CONTABIL")
+                 .toInt(),
+             5);
     QCOMPARE(scalar(db, "SELECT GROUP_CONCAT(CLASSIFICACAO) FROM KORVA_FIS.CONTA_CONTABIL "
-                        "WHERE CODIGO_EMPRESA = 1 AND CLASSIFICACAO NOT LIKE '%.%'").toString(),
+                        "WHERE CODIGO_EMPRESA = 1 AND CLASSIFICACAO NOT LIKE '%.%'")
+                 .toString(),
              QStringLiteral("1,2,3,4,5"));
     // Group "04" and other groups among the result accounts, so the group filter shows a difference.
     QVERIFY(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL WHERE CLASSIFICACAO >= '3' "
-                       "AND GRUPO_CONTAS = '04'").toInt() > 0);
+                       "AND GRUPO_CONTAS = '04'")
+                .toInt() > 0);
     QVERIFY(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL WHERE CLASSIFICACAO >= '3' "
-                       "AND GRUPO_CONTAS <> '04'").toInt() > 0);
+                       "AND GRUPO_CONTAS <> '04'")
+                .toInt() > 0);
     // Metrics: a December quantity for sales, a zero one for head count.
     QVERIFY(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2025-12-01 00:00:00', "
-                       "'2025-12-31 00:00:00', NULL, 1)").toDouble() > 0);
+                       "'2025-12-31 00:00:00', NULL, 1)")
+                .toDouble() > 0);
     QCOMPARE(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2025-12-01 00:00:00', "
-                        "'2025-12-31 00:00:00', NULL, 3)").toDouble(), 0.0);
+                        "'2025-12-31 00:00:00', NULL, 3)")
+                 .toDouble(),
+             0.0);
     // A three-level cost-object tree with leaves at every level.
-    QCOMPARE(scalar(db, "WITH RECURSIVE t(c, n) AS (SELECT CODIGO_OBJETO_CUSTO, 1 FROM KORVA_GER.OBJETO_CUSTO "
-                        "WHERE CODIGO_OBJETO_CUSTO_PAI IS NULL UNION ALL SELECT o.CODIGO_OBJETO_CUSTO, t.n + 1 "
-                        "FROM KORVA_GER.OBJETO_CUSTO o JOIN t ON o.CODIGO_OBJETO_CUSTO_PAI = t.c) SELECT MAX(n) FROM t")
-                 .toInt(),
-             3);
+    QCOMPARE(
+        scalar(
+            db,
+            "WITH RECURSIVE t(c, n) AS (SELECT CODIGO_OBJETO_CUSTO, 1 FROM KORVA_GER.OBJETO_CUSTO "
+            "WHERE CODIGO_OBJETO_CUSTO_PAI IS NULL UNION ALL SELECT o.CODIGO_OBJETO_CUSTO, t.n + 1 "
+            "FROM KORVA_GER.OBJETO_CUSTO o JOIN t ON o.CODIGO_OBJETO_CUSTO_PAI = t.c) SELECT MAX(n) FROM t")
+            .toInt(),
+        3);
 }
 
 void DataGeneratorTest::demoMovement()
@@ -122,31 +137,42 @@ void DataGeneratorTest::demoMovement()
     ServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     // Balances are the postings summed by account, month, branch and cost object.
-    const QString salesAccount = QStringLiteral("SELECT CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL "
-                                                "WHERE CODIGO_EMPRESA = 1 AND CLASSIFICACAO = '3.1.01.001.0001'");
-    QCOMPARE(scalar(db, QStringLiteral("SELECT ROUND(TOTAL(TOTAL_DEBITO - TOTAL_CREDITO), 2) FROM KORVA_FIS.SALDO_CONTA "
-                        "WHERE CODIGO_CONTA_CONTABIL = (%1)").arg(salesAccount))
+    const QString salesAccount =
+        QStringLiteral("SELECT CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL "
+                       "WHERE CODIGO_EMPRESA = 1 AND CLASSIFICACAO = '3.1.01.001.0001'");
+    QCOMPARE(scalar(db, QStringLiteral(
+                            "SELECT ROUND(TOTAL(TOTAL_DEBITO - TOTAL_CREDITO), 2) FROM KORVA_FIS.SALDO_CONTA "
+                            "WHERE CODIGO_CONTA_CONTABIL = (%1)")
+                            .arg(salesAccount))
                  .toDouble(),
-             scalar(db, QStringLiteral("SELECT ROUND(TOTAL(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) "
-                        "FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE CODIGO_CONTA_CONTABIL = (%1)").arg(salesAccount))
+             scalar(db, QStringLiteral(
+                            "SELECT ROUND(TOTAL(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) "
+                            "FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL WHERE CODIGO_CONTA_CONTABIL = (%1)")
+                            .arg(salesAccount))
                  .toDouble());
     // Every posting balances.
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM (SELECT ID_LANCAMENTO_CONTABIL FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL "
-                        "GROUP BY 1 HAVING ROUND(TOTAL(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) <> 0)")
-                 .toInt(),
-             0);
+    QCOMPARE(
+        scalar(db,
+               "SELECT COUNT(*) FROM (SELECT ID_LANCAMENTO_CONTABIL FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL "
+               "GROUP BY 1 HAVING ROUND(TOTAL(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) <> 0)")
+            .toInt(),
+        0);
     // Balances with and without branch and cost object, in both years.
     for (const char *where : {"ID_FILIAL IS NULL", "ID_FILIAL IS NOT NULL", "CODIGO_OBJETO_CUSTO IS NULL",
                               "CODIGO_OBJETO_CUSTO IS NOT NULL", "DATA LIKE '2024%'", "DATA LIKE '2025%'"})
-        QVERIFY2(scalar(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE %1").arg(where)).toInt() > 0,
+        QVERIFY2(scalar(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE %1").arg(where))
+                         .toInt() > 0,
                  where);
     // Result accounts without any movement, and ones that moved in one year only.
-    QVERIFY(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CLASSIFICACAO LIKE '%.%.%.%.%' "
-                       "AND C.CLASSIFICACAO >= '3' AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.SALDO_CONTA S "
-                       "WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL)").toInt() > 0);
+    QVERIFY(scalar(db,
+                   "SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CLASSIFICACAO LIKE '%.%.%.%.%' "
+                   "AND C.CLASSIFICACAO >= '3' AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.SALDO_CONTA S "
+                   "WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL)")
+                .toInt() > 0);
     QCOMPARE(scalar(db, "SELECT GROUP_CONCAT(DISTINCT substr(S.DATA, 1, 4)) FROM KORVA_FIS.SALDO_CONTA S "
                         "JOIN KORVA_FIS.CONTA_CONTABIL C USING (CODIGO_CONTA_CONTABIL) "
-                        "WHERE C.CODIGO_EMPRESA = 1 AND C.CLASSIFICACAO = '4.2.02.001.0001'").toString(),
+                        "WHERE C.CODIGO_EMPRESA = 1 AND C.CLASSIFICACAO = '4.2.02.001.0001'")
+                 .toString(),
              QStringLiteral("2025"));
 }
 
@@ -156,33 +182,40 @@ void DataGeneratorTest::demoClosingOnlyForTheEarlierYear()
     QSqlDatabase db = fixture.open();
     exec(db, "SELECT SET_NLS_PARAMETERS()");
     // The closing check as the report sends it (the year written in, as this test's own constant).
-    const QString closing = QStringLiteral("select count(*) from korva_fis.encerramento_exercicio e, korva_fis.configuracao_exercicio c "
-                           "where e.id_configuracao_exercicio = c.id_configuracao_exercicio and data_cancelamento IS NULL "
-                           "and to_date('01/12/'|| %1,'dd/mm/yyyy') between c.data_inicio and c.data_final "
-                           "and last_day(to_date('01/12/'|| %1,'dd/mm/yyyy')) between c.data_inicio and c.data_final");
+    const QString closing = QStringLiteral(
+        "select count(*) from korva_fis.encerramento_exercicio e, korva_fis.configuracao_exercicio c "
+        "where e.id_configuracao_exercicio = c.id_configuracao_exercicio and data_cancelamento IS NULL "
+        "and to_date('01/12/'|| %1,'dd/mm/yyyy') between c.data_inicio and c.data_final "
+        "and last_day(to_date('01/12/'|| %1,'dd/mm/yyyy')) between c.data_inicio and c.data_final");
     QVERIFY(scalar(db, closing.arg(2024)).toInt() > 0);
     QCOMPARE(scalar(db, closing.arg(2025)).toInt(), 0);
-    QCOMPARE(scalar(db, "SELECT GROUP_CONCAT(DISTINCT DATA) FROM KORVA_FIS.LANCAMENTO_CONTABIL WHERE ORIGEM = 9")
-                 .toString(),
-             QStringLiteral("2024-12-31 00:00:00"));
+    QCOMPARE(
+        scalar(db, "SELECT GROUP_CONCAT(DISTINCT DATA) FROM KORVA_FIS.LANCAMENTO_CONTABIL WHERE ORIGEM = 9")
+            .toString(),
+        QStringLiteral("2024-12-31 00:00:00"));
     // With the closing, the earlier year's result accounts end at zero for the whole company.
-    QCOMPARE(scalar(db, "SELECT ROUND(TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO), 2) FROM KORVA_FIS.SALDO_CONTA S "
-                        "JOIN KORVA_FIS.CONTA_CONTABIL C USING (CODIGO_CONTA_CONTABIL) WHERE C.CODIGO_EMPRESA = 1 "
-                        "AND C.CLASSIFICACAO LIKE '3.1.01.001.%' AND S.DATA LIKE '2024%'")
-                 .toDouble(),
-             0.0);
+    QCOMPARE(
+        scalar(db, "SELECT ROUND(TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO), 2) FROM KORVA_FIS.SALDO_CONTA S "
+                   "JOIN KORVA_FIS.CONTA_CONTABIL C USING (CODIGO_CONTA_CONTABIL) WHERE C.CODIGO_EMPRESA = 1 "
+                   "AND C.CLASSIFICACAO LIKE '3.1.01.001.%' AND S.DATA LIKE '2024%'")
+            .toDouble(),
+        0.0);
 }
 
 void DataGeneratorTest::demoPermissionsAndMessages()
 {
     ServerFixture fixture(m_demo);
-    QCOMPARE(scalar(fixture.open("KORVA"), "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4")
+    QCOMPARE(scalar(fixture.open("KORVA"),
+                    "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4")
                  .toInt(),
              1);
     QSqlDatabase operador = fixture.open("OPERADOR");
-    QCOMPARE(scalar(operador, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4").toInt(), 0);
+    QCOMPARE(
+        scalar(operador, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4").toInt(),
+        0);
     QVERIFY(scalar(operador, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS").toInt() > 0);
-    for (const char *raw : {"UNIQUE constraint failed: FILIAL.ID_FILIAL", "ORA-00001: unique constraint violated"})
+    for (const char *raw :
+         {"UNIQUE constraint failed: FILIAL.ID_FILIAL", "ORA-00001: unique constraint violated"})
         QCOMPARE(scalar(operador, "SELECT PKG_ERRO_MENSAGEM_ERRO(?)", {raw}).toString(),
                  QStringLiteral("Registro já cadastrado. Verifique os dados informados."));
 }
@@ -192,7 +225,8 @@ void DataGeneratorTest::demoInconsistencies()
     ServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     QVERIFY(scalar(db, "SELECT PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA()").toInt() > 0);
-    QVERIFY(scalar(db, "SELECT MAX(LENGTH(DESCRICAO_ERRO)) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt() > 250);
+    QVERIFY(scalar(db, "SELECT MAX(LENGTH(DESCRICAO_ERRO)) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")
+                .toInt() > 250);
     exec(db, "SELECT PKG_INCONSISTENCIA_CONTABIL_LIMPA()");
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
 }
@@ -229,7 +263,8 @@ void DataGeneratorTest::unwritableFolderLeavesNothing()
         tools::DataGenerator({QDir(parent.path()).filePath(out), 1, 1}).run();
         QFAIL("the generator wrote into an unusable folder");
     } catch (const platform::Error &e) {
-        QVERIFY2(e.message().contains(QDir::toNativeSeparators(QDir(parent.path()).filePath(out))), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(QDir(parent.path()).filePath(out))),
+                 qPrintable(e.message()));
     }
     QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"blocker"});

@@ -45,7 +45,8 @@ QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &binds, 
         if (error)
             *error = query.lastError().databaseText();
         else
-            QTest::qFail(qPrintable(sql + QStringLiteral(": ") + query.lastError().text()), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(sql + QStringLiteral(": ") + query.lastError().text()), __FILE__,
+                         __LINE__);
         return {};
     }
     if (error)

@@ -27,6 +27,7 @@ private:
 
 /// Runs `sql` with positional bindings; returns the first column of the first row (or an invalid
 /// QVariant). On error returns nothing and sets `error` when given, else fails the running test.
-QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &binds = {},
+                QString *error = nullptr);
 /// Runs `sql`; fails the running test on error.
 void exec(QSqlDatabase db, const QString &sql, const QVariantList &binds = {});

@@ -20,8 +20,9 @@ void ServerFunctionsTest::initTestCase()
         {5, 1, "3.2"}, {6, 1, "3.20"}, {7, 1, "3.3"},    {8, 2, "3.3.01"},
     };
     for (const QVariantList &a : accounts)
-        exec(db, "INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
-                 "DESCRICAO) VALUES (?, ?, ?, 'conta')",
+        exec(db,
+             "INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
+             "DESCRICAO) VALUES (?, ?, ?, 'conta')",
              a);
     const QList<QVariantList> quantities = {
         {1, 1, QVariant(), "2024-11-30 00:00:00", 1000.0}, // before the period
@@ -33,10 +34,12 @@ void ServerFunctionsTest::initTestCase()
         {1, 3, QVariant(), "2024-12-15 00:00:00", 0.0},    // a zero quantity
     };
     for (const QVariantList &q : quantities)
-        exec(db, "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
-                 "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (?, ?, ?, ?, ?)",
+        exec(db,
+             "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
+             "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (?, ?, ?, ?, ?)",
              q);
-    exec(db, "INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'UNIQUE constraint failed', 'Registro já cadastrado.')");
+    exec(db, "INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'UNIQUE constraint failed', 'Registro já "
+             "cadastrado.')");
     exec(db, "INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (2, 'ORA-00001', 'Registro duplicado.')");
     exec(db, "INSERT INTO KORVA_GER.USUARIO_EMPRESA VALUES ('KORVA', 1), ('KORVA', 2), ('OPERADOR', 2)");
     m_db = m_fixture->open(); // a session opened after the permissions exist
@@ -98,16 +101,19 @@ void ServerFunctionsTest::quantidadeMetricaDre_data()
     QTest::addColumn<QVariant>("metrica");
     QTest::addColumn<double>("quantidade");
     const QVariant dec1("2024-12-01 00:00:00"), dec31("2024-12-31 00:00:00");
-    QTest::newRow("December, both ends included") << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant(1) << 12.5;
+    QTest::newRow("December, both ends included")
+        << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant(1) << 12.5;
     QTest::newRow("rows of the account itself count too")
         << QVariant(1) << dec1 << dec31 << QVariant(4) << QVariant(1) << 112.5;
-    QTest::newRow("company bound as text") << QVariant("1") << dec1 << dec31 << QVariant(3) << QVariant(1) << 12.5;
+    QTest::newRow("company bound as text")
+        << QVariant("1") << dec1 << dec31 << QVariant(3) << QVariant(1) << 12.5;
     QTest::newRow("another metric") << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant(2) << 7.0;
     QTest::newRow("another company") << QVariant(2) << dec1 << dec31 << QVariant(3) << QVariant(1) << 50.0;
     QTest::newRow("zero quantity") << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant(3) << 0.0;
-    QTest::newRow("no rows") << QVariant(1) << QVariant("2023-12-01 00:00:00") << QVariant("2023-12-31 00:00:00")
-                             << QVariant(3) << QVariant(1) << 0.0;
-    QTest::newRow("account without metric") << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant() << 0.0;
+    QTest::newRow("no rows") << QVariant(1) << QVariant("2023-12-01 00:00:00")
+                             << QVariant("2023-12-31 00:00:00") << QVariant(3) << QVariant(1) << 0.0;
+    QTest::newRow("account without metric")
+        << QVariant(1) << dec1 << dec31 << QVariant(3) << QVariant() << 0.0;
 }
 
 void ServerFunctionsTest::quantidadeMetricaDre()
@@ -118,8 +124,8 @@ void ServerFunctionsTest::quantidadeMetricaDre()
     QFETCH(QVariant, conta);
     QFETCH(QVariant, metrica);
     QFETCH(double, quantidade);
-    const QVariant got =
-        scalar(m_db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(?, ?, ?, ?, ?)", {empresa, inicio, fim, conta, metrica});
+    const QVariant got = scalar(m_db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(?, ?, ?, ?, ?)",
+                                {empresa, inicio, fim, conta, metrica});
     QVERIFY(!got.isNull());
     QCOMPARE(got.toDouble(), quantidade);
 }
@@ -153,8 +159,10 @@ void ServerFunctionsTest::mensagemErro_data()
         << QVariant("Erro: ORA-00001: unique constraint (KORVA_FIS.PK_EMPRESA) violated")
         << QVariant("Registro duplicado.");
     QTest::newRow("unknown message is quoted")
-        << QVariant("disk I/O error") << QVariant("Ocorreu um erro não previsto no servidor: \"disk I/O error\"");
-    QTest::newRow("empty message") << QVariant("") << QVariant("Ocorreu um erro não previsto no servidor: \"\"");
+        << QVariant("disk I/O error")
+        << QVariant("Ocorreu um erro não previsto no servidor: \"disk I/O error\"");
+    QTest::newRow("empty message") << QVariant("")
+                                   << QVariant("Ocorreu um erro não previsto no servidor: \"\"");
     QTest::newRow("null stays null") << QVariant() << QVariant();
 }
 
@@ -171,7 +179,8 @@ void ServerFunctionsTest::mensagemErroOfARealConstraintError()
 {
     exec(m_db, "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (90, 'Duplicada')");
     QSqlQuery insert(m_db);
-    QVERIFY(!insert.exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (90, 'Outra')"));
+    QVERIFY(
+        !insert.exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (90, 'Outra')"));
     const QString raw = insert.lastError().text();
     QCOMPARE(scalar(m_db, "select PKG_ERRO_MENSAGEM_ERRO(:1) from dual", {raw}).toString(),
              QStringLiteral("Registro já cadastrado."));
@@ -185,16 +194,20 @@ void ServerFunctionsTest::inconsistencias()
     QCOMPARE(scalar(m_db, "SELECT PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA()").toInt(), 0);
     QCOMPARE(scalar(m_db, count).toInt(), 0);
 
-    const char add[] = "SELECT PKG_INCONSISTENCIA_CONTABIL_ADICIONA(1, '2025-03-10 00:00:00', ?, 'NF-e', ?, ?)";
+    const char add[] =
+        "SELECT PKG_INCONSISTENCIA_CONTABIL_ADICIONA(1, '2025-03-10 00:00:00', ?, 'NF-e', ?, ?)";
     exec(m_db, add, {48211, "000.1", "Conta de receita não informada."});
     exec(m_db, add, {48212, "000.2", QString(300, QLatin1Char('x'))});
-    exec(m_db, "INSERT INTO KORVA_FIS.INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
-               "DESCRICAO_ERRO) VALUES (1, '2025-03-09 00:00:00', 1, 'Cupom', 'CF-1', 'Período bloqueado.')");
+    exec(m_db,
+         "INSERT INTO KORVA_FIS.INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+         "DESCRICAO_ERRO) VALUES (1, '2025-03-09 00:00:00', 1, 'Cupom', 'CF-1', 'Período bloqueado.')");
 
     QCOMPARE(scalar(m_db, "SELECT PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA()").toInt(), 3);
     QCOMPARE(scalar(m_db, count).toInt(), 3);
     QCOMPARE(scalar(m_db, "SELECT LENGTH(DESCRICAO_ERRO) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                          "WHERE CHAVE = 48212").toInt(), 300);
+                          "WHERE CHAVE = 48212")
+                 .toInt(),
+             300);
 
     // Reset: the session's collected rows are gone, the table is the caller's to empty.
     exec(m_db, "SELECT PKG_INCONSISTENCIA_CONTABIL_ZERA_INCONSISTENCIA()");
@@ -226,7 +239,8 @@ void ServerFunctionsTest::sysdateReadsLocalTime()
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const QString text = scalar(m_db, "SELECT SYSDATE \"Data\" FROM DUAL").toString();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(text).hasMatch(),
+             qPrintable(text));
     const QDateTime server = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY(server >= before.addMSecs(-before.time().msec()) && server <= after);
 }
@@ -242,10 +256,12 @@ void ServerFunctionsTest::conversions_data()
     QTest::newRow("integer text") << true << "TO_NUMBER(' 1234 ')" << QVariant(1234);
     QTest::newRow("negative") << true << "TO_NUMBER('-3,75')" << QVariant(-3.75);
     QTest::newRow("empty text is null") << true << "TO_NUMBER('')" << QVariant();
-    QTest::newRow("module date after NLS") << true << "TO_DATE('05/02/2024')" << QVariant("2024-02-05 00:00:00");
+    QTest::newRow("module date after NLS")
+        << true << "TO_DATE('05/02/2024')" << QVariant("2024-02-05 00:00:00");
     QTest::newRow("module date-time after NLS")
         << true << "TO_DATE('05/02/2024 13:04:05')" << QVariant("2024-02-05 13:04:05");
-    QTest::newRow("ISO text in any session") << false << "TO_DATE('2024-02-05')" << QVariant("2024-02-05 00:00:00");
+    QTest::newRow("ISO text in any session")
+        << false << "TO_DATE('2024-02-05')" << QVariant("2024-02-05 00:00:00");
     QTest::newRow("explicit format") << false << "TO_DATE('01/12/' || 2024, 'DD/MM/YYYY')"
                                      << QVariant("2024-12-01 00:00:00");
     QTest::newRow("last day of a leap February")
@@ -254,12 +270,15 @@ void ServerFunctionsTest::conversions_data()
         << false << "LAST_DAY(TO_DATE('01/12/2025','DD/MM/YYYY'))" << QVariant("2025-12-31 00:00:00");
     QTest::newRow("code in two digits") << false << "TO_CHAR(5, 'FM00')" << QVariant("05");
     QTest::newRow("long code keeps its digits") << false << "TO_CHAR(123, 'FM00')" << QVariant("123");
-    QTest::newRow("date in the session format") << true << "TO_CHAR('2024-12-31 00:00:00')" << QVariant("31/12/2024");
+    QTest::newRow("date in the session format")
+        << true << "TO_CHAR('2024-12-31 00:00:00')" << QVariant("31/12/2024");
     QTest::newRow("NVL of null") << false << "NVL(NULL, 0)" << QVariant(0);
     QTest::newRow("NVL of value") << false << "NVL('N', 'S')" << QVariant("N");
     QTest::newRow("DECODE number match") << false << "DECODE(0, 0, 'zero', 'outro')" << QVariant("zero");
-    QTest::newRow("DECODE number against numeric text") << false << "DECODE(2024, '2024', 1, 0)" << QVariant(1);
-    QTest::newRow("DECODE null matches null") << false << "DECODE(NULL, NULL, 'nulo', 'outro')" << QVariant("nulo");
+    QTest::newRow("DECODE number against numeric text")
+        << false << "DECODE(2024, '2024', 1, 0)" << QVariant(1);
+    QTest::newRow("DECODE null matches null")
+        << false << "DECODE(NULL, NULL, 'nulo', 'outro')" << QVariant("nulo");
     QTest::newRow("DECODE default") << false << "DECODE('S', 'N', 1, 2)" << QVariant(2);
     QTest::newRow("DECODE without default") << false << "DECODE(3, 0, 'zero')" << QVariant();
 }
@@ -286,12 +305,30 @@ void ServerFunctionsTest::clausulaInConvertsTextWithSessionFormats_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("storedType");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("unsigned byte 0") << "NUMERO" << "0" << "integer" << "0";
-    QTest::newRow("double 1234") << "NUMERO" << "1234" << "integer" << "1234";
-    QTest::newRow("fraction with comma") << "NUMERO" << "12,5" << "real" << "12.5";
-    QTest::newRow("date") << "DATA" << "31/12/2024" << "text" << "2024-12-31 00:00:00";
-    QTest::newRow("date-time") << "DATA" << "31/12/2024 10:20:30" << "text" << "2024-12-31 10:20:30";
-    QTest::newRow("text stays text") << "CARACTER" << "12,5" << "text" << "12,5";
+    QTest::newRow("unsigned byte 0") << "NUMERO"
+                                     << "0"
+                                     << "integer"
+                                     << "0";
+    QTest::newRow("double 1234") << "NUMERO"
+                                 << "1234"
+                                 << "integer"
+                                 << "1234";
+    QTest::newRow("fraction with comma") << "NUMERO"
+                                         << "12,5"
+                                         << "real"
+                                         << "12.5";
+    QTest::newRow("date") << "DATA"
+                          << "31/12/2024"
+                          << "text"
+                          << "2024-12-31 00:00:00";
+    QTest::newRow("date-time") << "DATA"
+                               << "31/12/2024 10:20:30"
+                               << "text"
+                               << "2024-12-31 10:20:30";
+    QTest::newRow("text stays text") << "CARACTER"
+                                     << "12,5"
+                                     << "text"
+                                     << "12,5";
 }
 
 void ServerFunctionsTest::clausulaInConvertsTextWithSessionFormats()
@@ -302,7 +339,8 @@ void ServerFunctionsTest::clausulaInConvertsTextWithSessionFormats()
     QFETCH(QString, stored);
     QSqlDatabase db = m_fixture->open();
     exec(db, "SELECT SET_NLS_PARAMETERS()");
-    exec(db, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , %1 ) VALUES ( ? , ? )").arg(column), {7, text});
+    exec(db, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , %1 ) VALUES ( ? , ? )").arg(column),
+         {7, text});
     const QString select = QStringLiteral("SELECT %2(%1) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 7").arg(column);
     QCOMPARE(scalar(db, select.arg("typeof")).toString(), storedType);
     QCOMPARE(scalar(db, select.arg("")).toString(), stored);
@@ -322,9 +360,12 @@ void ServerFunctionsTest::empresasPermitidasFollowTheUser_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("empresas");
-    QTest::newRow("user with two companies") << "KORVA" << "1,2";
-    QTest::newRow("user name in other case") << "operador" << "2";
-    QTest::newRow("unknown user sees none") << "VISITANTE" << "";
+    QTest::newRow("user with two companies") << "KORVA"
+                                             << "1,2";
+    QTest::newRow("user name in other case") << "operador"
+                                             << "2";
+    QTest::newRow("unknown user sees none") << "VISITANTE"
+                                            << "";
 }
 
 void ServerFunctionsTest::empresasPermitidasFollowTheUser()
@@ -333,7 +374,8 @@ void ServerFunctionsTest::empresasPermitidasFollowTheUser()
     QFETCH(QString, empresas);
     QSqlDatabase db = m_fixture->open(user);
     QCOMPARE(scalar(db, "SELECT IFNULL(GROUP_CONCAT(CODIGO_EMPRESA, ','), '') FROM "
-                        "(SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS ORDER BY 1)").toString(),
+                        "(SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS ORDER BY 1)")
+                 .toString(),
              empresas);
 }
 
@@ -350,6 +392,7 @@ void ServerFunctionsTest::openConnectionFailures()
     QVERIFY(!QFile::exists(m_fixture->folder() + "/nao-existe/korva_fis.db"));
 
     const QString taken = m_db.connectionName();
-    QVERIFY_THROWS_EXCEPTION(platform::Error, server::sqlite::openConnection({m_fixture->folder(), taken, "KORVA"}));
+    QVERIFY_THROWS_EXCEPTION(platform::Error,
+                             server::sqlite::openConnection({m_fixture->folder(), taken, "KORVA"}));
     QVERIFY(m_db.isOpen());
 }

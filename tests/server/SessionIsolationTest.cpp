@@ -13,8 +13,10 @@ void SessionIsolationTest::clausulaInRowsStayInTheirSession()
     QSqlDatabase b = fixture.open();
     exec(a, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 0), (2, 15)");
     exec(b, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 99)");
-    QCOMPARE(scalar(a, "SELECT GROUP_CONCAT(NUMERO) FROM (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2 "
-                       "ORDER BY NUMERO)").toString(),
+    QCOMPARE(scalar(a,
+                    "SELECT GROUP_CONCAT(NUMERO) FROM (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2 "
+                    "ORDER BY NUMERO)")
+                 .toString(),
              QStringLiteral("0,15"));
     QCOMPARE(scalar(b, "SELECT GROUP_CONCAT(NUMERO) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2").toString(),
              QStringLiteral("99"));
@@ -65,7 +67,8 @@ void SessionIsolationTest::persistentSchemasAreShared()
     ServerFixture fixture;
     QSqlDatabase a = fixture.open();
     QSqlDatabase b = fixture.open();
-    exec(a, "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Comércio São João Ltda')");
+    exec(a,
+         "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Comércio São João Ltda')");
     QCOMPARE(scalar(b, "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString(),
              QStringLiteral("Comércio São João Ltda"));
 }
