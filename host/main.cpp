@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,7 +56,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption closeOption(QStringLiteral("close-after"),
                                          QStringLiteral("Close the form after MS milliseconds (smoke runs)."),
                                          QStringLiteral("MS"));
-    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption, closeOption});
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("With --close-after: save the form as an image first."),
+                                              QStringLiteral("FILE"));
+    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption, closeOption,
+                       screenshotOption});
     parser.process(app);
 
     const QString folder = parser.value(dbOption);
@@ -77,10 +82,14 @@ int main(int argc, char *argv[])
         if (parser.isSet(closeOption)) {
             // Closes whatever the module shows (modal or not) once the time is up.
             auto *closer = new QTimer(&app);
-            QObject::connect(closer, &QTimer::timeout, &app, [] {
+            const QString screenshot = parser.value(screenshotOption);
+            QObject::connect(closer, &QTimer::timeout, &app, [screenshot] {
                 for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible())
+                    if (w->isVisible()) {
+                        if (!screenshot.isEmpty())
+                            w->grab().save(screenshot);
                         w->close();
+                    }
             });
             closer->start(parser.value(closeOption).toInt());
         }

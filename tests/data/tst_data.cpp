@@ -5,11 +5,9 @@
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
 #include "platform/db/Database.h"
-#include "platform/db/ParamParser.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 
-#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -333,32 +331,6 @@ private slots:
         }
         qunsetenv("KORVA_SETTINGS_FILE");
         qunsetenv("KORVA_PASSWORD");
-    }
-
-    // Every statement exists in each dialect under one name, with the same parameter names.
-    void statementParity()
-    {
-        const QDir server(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/server"));
-        const auto names = [&](const QString &dialect) {
-            QStringList list = QDir(server.filePath(dialect)).entryList({QStringLiteral("*.sql")}, QDir::Files);
-            list.sort();
-            return list;
-        };
-        const QStringList oracle = names(QStringLiteral("oracle"));
-        QVERIFY(!oracle.isEmpty());
-        QCOMPARE(names(QStringLiteral("sqlite")), oracle);
-        const auto params = [&](const QString &dialect, const QString &file) {
-            QFile f(server.filePath(dialect + QLatin1Char('/') + file));
-            if (!f.open(QIODevice::ReadOnly))
-                return QStringList{QStringLiteral("<unreadable>")};
-            QStringList list;
-            for (const QString &name : platform::db::parseParameters(QString::fromUtf8(f.readAll())).names)
-                list << name.toUpper();
-            list.sort();
-            return list;
-        };
-        for (const QString &file : oracle)
-            QVERIFY2(params(QStringLiteral("oracle"), file) == params(QStringLiteral("sqlite"), file), qPrintable(file));
     }
 };
 

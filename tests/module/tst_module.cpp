@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "tools/DataGenerator.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -216,6 +217,30 @@ private slots:
         QVERIFY(!loader.isLoaded());
         QVERIFY2(loader.errorString().contains(QLatin1String("Ex_F_RelDemonstrativoResultadoAnual")),
                  qPrintable(loader.errorString()));
+    }
+
+    // The host drives the built library on the demo database and the form comes up.
+    void hostShowsTheFormOnTheDemoDatabase_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("modal") << QStringList{};
+        QTest::newRow("modeless") << QStringList{"--modeless"};
+    }
+    void hostShowsTheFormOnTheDemoDatabase()
+    {
+        QFETCH(QStringList, extra);
+        QTemporaryDir demo;
+        tools::DataGenOptions options;
+        options.outDir = demo.path();
+        tools::DataGenerator(options).run();
+        const QString screenshot = demo.filePath(QStringLiteral("form.png"));
+        QProcess host;
+        host.start(QStringLiteral(KORVA_HOST_FILE),
+                   QStringList{"--db", demo.path(), "--module", KORVA_MODULE_FILE, "--language", "2",
+                               "--close-after", "200", "--screenshot", screenshot} + extra);
+        QVERIFY(host.waitForFinished(60000));
+        QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
+        QVERIFY(QImage(screenshot).width() > 0);
     }
 
     void libExitFreesInOrder()
