@@ -1,0 +1,73 @@
+#include "platform/report/PageOutput.h"
+
+#include "platform/Error.h"
+#include "platform/report/Printer.h"
+#include "platform/report/Units.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace platform::report {
+
+int displayListDpi()
+{
+    static const int dpi = QPicture().logicalDpiY();
+    return dpi;
+}
+
+void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
+    painter.drawPicture(0, 0, page.picture);
+    painter.restore();
+}
+
+void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
+              const QString &title)
+{
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Korva"));
+    writer.setResolution(displayListDpi());
+    writer.setPageLayout(setup.deviceLayout());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::Error(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(path));
+    const qreal pixelsPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, pages[i], pixelsPerMm);
+    }
+    painter.end();
+}
+
+bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob &job)
+{
+    const int count = int(pages.size());
+    const int from = job.fromPage > 0 ? job.fromPage : 1;
+    const int to = job.toPage > 0 ? qMin(job.toPage, count) : count;
+    if (from > to)
+        return false;
+    QPainter *painter = printer.begin(job);
+    if (!painter)
+        throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
+    const qreal pixelsPerMm = printer.dotsPerMm();
+    bool cancelled = false;
+    for (int number = from; number <= to; ++number) {
+        if (number > from)
+            printer.newPage();
+        paintPage(*painter, pages[size_t(number - 1)], pixelsPerMm);
+        if (printer.pagePrinted(number, number - from + 1, to - from + 1)) {
+            cancelled = number < to;
+            break;
+        }
+    }
+    printer.end(cancelled);
+    return !cancelled;
+}
+
+} // namespace platform::report

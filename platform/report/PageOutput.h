@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/report/Page.h"
+#include "platform/report/PageSetup.h"
+
+#include <vector>
+
+class QPainter;
+
+namespace platform::report {
+
+class Printer;
+struct PrintJob;
+
+/// The resolution display lists are recorded at. Text in a QPicture replays at its size only on a
+/// device of this resolution, so every device that draws pages is set to it (vector output
+/// loses nothing by it).
+int displayListDpi();
+
+/// The one paint path: draws a page's display list with the paper's corner at the painter's
+/// origin, at `pixelsPerMm` device pixels per millimetre.
+void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm);
+
+/// Writes the pages to a PDF file (fonts embedded). Throws platform::Error when the file
+/// cannot be written.
+void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
+              const QString &title);
+
+/// Sends the job's page range to the printer; false when nothing went out or the user cancelled.
+/// Throws platform::Error when the printer cannot start.
+bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob &job);
+
+} // namespace platform::report

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform::report {
+
+struct Page;
+
+/// Paints one page, with a margin of background around it, at a given scale.
+class PageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageView(QWidget *parent = nullptr);
+
+    void setPage(const Page *page, qreal pixelsPerMm, int deadSpace);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const Page *m_page = nullptr;
+    qreal m_pixelsPerMm = 1;
+    int m_deadSpace = 0;
+};
+
+} // namespace platform::report

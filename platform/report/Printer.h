@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/PageSetup.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+
+namespace platform::report {
+
+/// One print run: what the report asks of the printer.
+struct PrintJob
+{
+    QString documentName;
+    PageSetup pageSetup;
+    int pageCount = 0; ///< 0 while unknown (the dialog runs before generation)
+    int fromPage = 0;  ///< 1-based range chosen in the dialog; 0 = from the first
+    int toPage = 0;    ///< 0 = to the last
+    bool showCancelDialog = true;
+};
+
+/// The printer step of the report: the print dialog, the device pages go to, and the cancel
+/// dialog. SystemPrinter drives QPrinter; RecordingPrinter records for tests.
+class Printer
+{
+public:
+    virtual ~Printer() = default;
+    /// The print dialog: may narrow the page range; false when the user cancels.
+    virtual bool execDialog(PrintJob &job) = 0;
+    /// Starts the document and returns the painter to draw on, or nullptr when it cannot start.
+    virtual QPainter *begin(const PrintJob &job) = 0;
+    /// Device pixels per millimetre of the started document.
+    virtual qreal dotsPerMm() const = 0;
+    virtual void newPage() = 0;
+    /// After page `pageNumber`, the `printed`th of `total`; true when the user asked to cancel.
+    virtual bool pagePrinted(int pageNumber, int printed, int total) = 0;
+    virtual void end(bool cancelled) = 0;
+};
+
+/// The module's printer (SystemPrinter unless another is installed).
+Printer &printer();
+/// Installs another printer (tests); returns the previous one. nullptr restores the system one.
+std::shared_ptr<Printer> setPrinter(std::shared_ptr<Printer> printer);
+
+} // namespace platform::report

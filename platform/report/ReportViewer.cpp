@@ -1,0 +1,147 @@
+#include "platform/report/ReportViewer.h"
+
+#include "platform/report/PageView.h"
+#include "platform/report/Report.h"
+
+#include <QScrollBar>
+
+namespace platform::report {
+
+ReportViewer::ReportViewer(QWidget *parent) : QScrollArea(parent), m_view(new PageView)
+{
+    setBackgroundRole(QPalette::Dark);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Always there, so that fitting the page width does not make it come and go.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWidget(m_view);
+}
+
+void ReportViewer::setReport(Report *report)
+{
+    disconnect(m_connection);
+    m_report = report;
+    if (report)
+        m_connection = connect(report, &Report::generated, this, &ReportViewer::reportGenerated);
+    reportGenerated();
+}
+
+void ReportViewer::setZoomSetting(ZoomSetting zoom)
+{
+    m_zoom = zoom;
+    showPage();
+}
+
+void ReportViewer::setZoomPercentage(int percentage)
+{
+    m_percentage = qMax(1, percentage);
+    m_zoom = ZoomSetting::Percentage;
+    showPage();
+}
+
+void ReportViewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = qMax(0, pixels);
+    showPage();
+}
+
+int ReportViewer::pageCount() const
+{
+    return m_report ? m_report->pageCount() : 0;
+}
+
+qreal ReportViewer::pixelsPerMm() const
+{
+    const qreal actual = logicalDpiX() / 25.4;
+    if (!m_report || m_zoom == ZoomSetting::Percentage)
+        return actual * m_percentage / 100.0;
+    const QSizeF paper = m_report->pageSetup().paperMm();
+    const qreal byWidth = (viewport()->width() - 2 * m_deadSpace) / paper.width();
+    if (m_zoom == ZoomSetting::PageWidth)
+        return qMax(0.05, byWidth);
+    const qreal byHeight = (viewport()->height() - 2 * m_deadSpace) / paper.height();
+    return qMax(0.05, qMin(byWidth, byHeight));
+}
+
+void ReportViewer::firstPage()
+{
+    gotoPage(1);
+}
+
+void ReportViewer::priorPage()
+{
+    gotoPage(m_pageNo - 1);
+}
+
+void ReportViewer::nextPage()
+{
+    gotoPage(m_pageNo + 1);
+}
+
+void ReportViewer::lastPage()
+{
+    gotoPage(pageCount());
+}
+
+void ReportViewer::gotoPage(int pageNo)
+{
+    const int count = pageCount();
+    const int target = count == 0 ? 0 : qBound(1, pageNo, count);
+    if (target == m_pageNo)
+        return;
+    m_pageNo = target;
+    showPage();
+    emit pageChanged();
+}
+
+void ReportViewer::print()
+{
+    if (!m_report)
+        return;
+    const DeviceType previous = m_report->deviceType();
+    m_report->setDeviceType(DeviceType::Printer);
+    struct Restore
+    {
+        Report *report;
+        DeviceType type;
+        ~Restore() { report->setDeviceType(type); }
+    } restore{m_report, previous == DeviceType::Printer ? DeviceType::Screen : previous};
+    m_report->print();
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_zoom != ZoomSetting::Percentage)
+        showPage();
+}
+
+void ReportViewer::reportGenerated()
+{
+    const int count = pageCount();
+    const int target = count == 0 ? 0 : qBound(1, m_pageNo, count);
+    const bool changed = target != m_pageNo;
+    m_pageNo = target;
+    showPage();
+    if (changed)
+        emit pageChanged();
+}
+
+void ReportViewer::showPage()
+{
+    const Page *page = m_pageNo > 0 ? &m_report->pages()[size_t(m_pageNo - 1)] : nullptr;
+    m_view->setPage(page, pixelsPerMm(), m_deadSpace);
+    if (!page)
+        m_view->resize(viewport()->size());
+    setStatus(page ? QStringLiteral("Página %1 de %2").arg(m_pageNo).arg(pageCount())
+                   : QStringLiteral("Nenhuma página"));
+}
+
+void ReportViewer::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+} // namespace platform::report

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QScrollArea>
+
+namespace platform::report {
+
+class PageView;
+class Report;
+
+enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+/// Shows a report's pages one at a time. It follows the report: every generation (report.print()
+/// on the screen device) refreshes it. Its scroll bars are QScrollArea's.
+class ReportViewer : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget *parent = nullptr);
+
+    Report *report() const { return m_report; }
+    void setReport(Report *report);
+
+    ZoomSetting zoomSetting() const { return m_zoom; }
+    void setZoomSetting(ZoomSetting zoom);
+    int zoomPercentage() const { return m_percentage; }
+    /// Sets the percentage and switches to ZoomSetting::Percentage.
+    void setZoomPercentage(int percentage);
+    /// Background around the page, in pixels (30).
+    int deadSpace() const { return m_deadSpace; }
+    void setDeadSpace(int pixels);
+    /// Device pixels per millimetre at the current zoom.
+    qreal pixelsPerMm() const;
+
+    int pageCount() const;
+    /// 1-based; 0 while there is no page.
+    int absolutePageNo() const { return m_pageNo; }
+    QString status() const { return m_status; }
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    /// Goes to an absolute page number, kept within the pages there are.
+    void gotoPage(int pageNo);
+    /// Generates the report again for the printer (its dialogs included), then returns the
+    /// report to the screen device.
+    void print();
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void reportGenerated();
+    void showPage();
+    void setStatus(const QString &status);
+
+    QPointer<Report> m_report;
+    PageView *m_view;
+    ZoomSetting m_zoom = ZoomSetting::PageWidth;
+    int m_percentage = 100;
+    int m_deadSpace = 30;
+    int m_pageNo = 0;
+    QString m_status;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace platform::report

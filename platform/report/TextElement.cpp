@@ -1,0 +1,74 @@
+#include "platform/report/TextElement.h"
+
+#include "platform/report/PrintContext.h"
+#include "platform/report/Units.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace platform::report {
+
+TextElement::TextElement(const QString &name, const QRectF &mmRect) : Element(name, mmRect)
+{
+    setFont(arial(10));
+}
+
+void TextElement::setFont(const QFont &font)
+{
+    m_font = font;
+    m_unitFont = report::unitFont(font);
+}
+
+QString TextElement::displayText(const PrintContext &) const
+{
+    return text();
+}
+
+void TextElement::print(PrintContext &context) const
+{
+    drawText(context, displayText(context));
+}
+
+void TextElement::drawText(PrintContext &context, const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF metrics(m_unitFont);
+    QRectF box = toUnits(rect());
+    int flags = int(m_alignment) | Qt::AlignTop;
+    bool clip = false;
+    if (m_autoSize) {
+        const qreal width = metrics.horizontalAdvance(text);
+        if (m_alignment & Qt::AlignRight)
+            box.setLeft(box.right() - width);
+        else if (m_alignment & Qt::AlignHCenter)
+            box.adjust((box.width() - width) / 2, 0, -(box.width() - width) / 2, 0);
+        else
+            box.setWidth(width);
+        flags |= Qt::TextDontClip;
+    } else if (m_wordWrap) {
+        flags |= Qt::TextWordWrap;
+        clip = metrics.boundingRect(box, flags, text).height() > box.height() ||
+               metrics.boundingRect(box, flags, text).width() > box.width();
+    } else {
+        clip = metrics.horizontalAdvance(text) > box.width();
+    }
+
+    QPainter &painter = *context.painter;
+    painter.setFont(m_unitFont);
+    painter.setPen(m_color);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawText(box, flags, text);
+        painter.restore();
+    } else {
+        painter.drawText(box, flags | Qt::TextDontClip, text);
+    }
+    if (context.texts) {
+        const QRectF mm(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height()));
+        context.texts->append({text, mm, name()});
+    }
+}
+
+} // namespace platform::report

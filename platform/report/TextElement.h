@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/report/Element.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace platform::report {
+
+/// Base of the elements that print one text: font, horizontal alignment, auto-size, word wrap.
+/// An auto-sized text is as wide as its single line (a right-aligned one keeps its right edge);
+/// a fixed-size text is clipped to its rectangle, and with word wrap it wraps inside it.
+class TextElement : public Element
+{
+public:
+    TextElement(const QString &name, const QRectF &mmRect);
+
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment horizontal) { m_alignment = horizontal & Qt::AlignHorizontal_Mask; }
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool wordWrap) { m_wordWrap = wordWrap; }
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color) { m_color = color; }
+
+    /// The text as it would print now.
+    virtual QString text() const = 0;
+
+    void print(PrintContext &context) const override;
+
+protected:
+    /// What print() draws; system variables read the page and the time from the context.
+    virtual QString displayText(const PrintContext &context) const;
+    /// Draws `text` within the element's rectangle and records it.
+    void drawText(PrintContext &context, const QString &text) const;
+    const QFont &unitFont() const { return m_unitFont; }
+
+private:
+    QFont m_font;
+    QFont m_unitFont;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_autoSize = false;
+    bool m_wordWrap = false;
+    QColor m_color = Qt::black;
+};
+
+} // namespace platform::report
