@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+/// The statement layout shared by the word-search lookups: the caller's statement wrapped in an
+/// outer select, followed by two replaceable parts delimited by marker lines:
+///
+///     SELECT * FROM (
+///     <caller's statement, one entry>
+///     )
+///     /* Clausula WHERE */
+///     <search condition>          (absent until the first search)
+///     /* Clausula ORDER BY */
+///     <ORDER BY line>             (absent when there is none)
+///
+/// Everything the user types enters the text only as one string literal or one quoted identifier.
+namespace lookup {
+
+inline constexpr char whereMarker[] = "/* Clausula WHERE */";
+inline constexpr char orderByMarker[] = "/* Clausula ORDER BY */";
+
+/// The case mode of a search: how the column and the typed word are compared.
+enum class CaseMode { Maiusculas, Minusculas, Identico };
+
+/// Lines of a fresh statement; `orderField` (trimmed), when not empty, gives the initial order.
+QStringList buildStatement(const QString &sql, const QString &orderField = {});
+
+/// Index of the last line holding `marker` anywhere in it; -1 when none does.
+int markerLine(const QStringList &lines, const QString &marker);
+
+/// Replaces the search condition (the WHERE marker and what follows it up to the ORDER BY
+/// marker) by the marker and `conditionLine`.
+void replaceCondition(QStringList &lines, const QString &conditionLine);
+
+/// Replaces the ORDER BY marker and everything after it by the marker and `orderLine`.
+void replaceOrder(QStringList &lines, const QString &orderLine);
+
+/// "ORDER BY " and the column as a quoted identifier.
+QString orderByLine(const QString &column);
+
+/// `name` as a double-quoted identifier, double quotes inside it doubled.
+QString quoteIdentifier(const QString &name);
+
+/// `text` as one SQL string literal: single quotes around it, single quotes inside it doubled.
+/// NUL characters are dropped (the server would end the statement there).
+QString quoteLiteral(const QString &text);
+
+/// `text` without leading and trailing characters with codes 32 and below.
+QString trimControl(const QString &text);
+
+/// The comparison part of a search condition for operator entry `operador` ("Contendo",
+/// "Iniciado", "Finalizado", or a relational operator) and the word `valor`; ends with a blank.
+QString Predicado(const QString &operador, const QString &valor);
+
+/// The column expression of a case mode (Upper/Lower applied to the quoted column, or the quoted
+/// column alone).
+QString columnExpression(CaseMode mode, const QString &column);
+
+/// The typed word as the case mode compares it.
+QString caseWord(CaseMode mode, const QString &word);
+
+/// The whole condition line: "WHERE <column expression> <predicate>". On SQLite, whose LIKE
+/// ignores the case of ASCII letters, the identical mode adds a case-sensitive GLOB twin.
+QString searchCondition(CaseMode mode, const QString &column, const QString &operador, const QString &word,
+                        platform::db::Dialect dialect);
+
+} // namespace lookup

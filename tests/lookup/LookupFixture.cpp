@@ -1,0 +1,78 @@
+#include "LookupFixture.h"
+
+#include "platform/app/Application.h"
+#include "server/sqlite/Connection.h"
+#include "tools/DataGenerator.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+const QString connectionName = QStringLiteral("lookup_host");
+}
+
+LookupFixture::LookupFixture()
+{
+    tools::DataGenOptions options;
+    options.outDir = m_dir.path();
+    tools::DataGenerator(options).run();
+    server::sqlite::ConnectionSettings s;
+    s.folder = m_dir.path();
+    s.connectionName = connectionName;
+    s.userName = QStringLiteral("KORVA");
+    m_connection = server::sqlite::openConnection(s);
+    m_database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
+    m_database->adopt(&m_connection);
+
+    m_messages = std::make_shared<platform::app::RecordingMessageBoxes>();
+    platform::app::setMessages(m_messages);
+    platform::app::Application::instance().setExceptionHandler(
+        [this](std::exception_ptr e) { m_errors << platform::app::Application::messageOf(e); });
+}
+
+LookupFixture::~LookupFixture()
+{
+    platform::app::Application::instance().setExceptionHandler({});
+    platform::app::setMessages(nullptr);
+    m_database.reset();
+    m_connection.close();
+    m_connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QVariant LookupFixture::scalar(const QString &sql)
+{
+    QSqlQuery q(m_connection);
+    if (!q.exec(sql) || !q.next()) {
+        qWarning() << sql << q.lastError().text();
+        return {};
+    }
+    return q.value(0);
+}
+
+QStringList LookupFixture::takeErrors()
+{
+    return std::exchange(m_errors, {});
+}
+
+QString LookupFixture::branchStatement(int empresa)
+{
+    const QString code = QString::number(empresa);
+    return QStringLiteral("SELECT /*PRG # 8378*/ * FROM (\n"
+                          "SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Filial\"\n"
+                          "  FROM KORVA_FIS.FILIAL F, KORVA_FIS.EMPRESA E\n"
+                          " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA\n"
+                          "   AND F.CODIGO_EMPRESA = DECODE( %1,0,F.CODIGO_EMPRESA,%1) \n"
+                          "   AND F.ATIVO = 1 AND F.COLIGADA = 0\n"
+                          "UNION\n"
+                          "SELECT 0, '<Matriz>' FROM DUAL)\n"
+                          "ORDER BY \"Código\"")
+        .arg(code);
+}
+
+QString LookupFixture::costObjectStatement()
+{
+    return QStringLiteral("select /*PRG# 8378*/ codigo_objeto_custo \"Código\", descricao \"Descrição\"\n"
+                          "from korva_ger.objeto_custo");
+}

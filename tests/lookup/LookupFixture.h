@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/app/Seams.h"
+#include "platform/db/Database.h"
+
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <memory>
+
+/// The demo database made by the generator, one server session on it adopted as "Data_Base",
+/// recording message boxes and an exception handler that records what reaches it.
+class LookupFixture
+{
+public:
+    LookupFixture();
+    ~LookupFixture();
+    LookupFixture(const LookupFixture &) = delete;
+    LookupFixture &operator=(const LookupFixture &) = delete;
+
+    QSqlDatabase &connection() { return m_connection; }
+    /// First column of the first row of `sql` on the session.
+    QVariant scalar(const QString &sql);
+    /// Messages of the exceptions the handler received since the last call.
+    QStringList takeErrors();
+
+    /// The report form's branch lookup for company `empresa` (0: every company).
+    static QString branchStatement(int empresa);
+    /// The report form's cost-object lookup.
+    static QString costObjectStatement();
+
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_connection;
+    std::unique_ptr<platform::db::Database> m_database;
+    std::shared_ptr<platform::app::RecordingMessageBoxes> m_messages;
+    QStringList m_errors;
+};
