@@ -28,12 +28,17 @@ const Key keys[] = {
 void readFile(const QString &path, InstallationSettings &settings)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(native.constData(), &st) != 0)
-        throw platform::Error(QStringLiteral("Arquivo de configuração da instalação inacessível: %1").arg(path));
+        throw platform::Error(
+            QStringLiteral("Arquivo de configuração da instalação inacessível: %1").arg(path));
     if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw platform::Error(QStringLiteral("Arquivo de configuração da instalação recusado: só o dono pode ter "
-                                             "acesso a ele (%1).").arg(path));
+        throw platform::Error(
+            QStringLiteral("Arquivo de configuração da instalação recusado: só o dono pode ter "
+                           "acesso a ele (%1).")
+                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw platform::Error(QStringLiteral("Arquivo de configuração da instalação ilegível: %1").arg(path));

@@ -52,7 +52,8 @@ QString senhaDoPapel()
         throw platform::Error(QStringLiteral("Senha do papel KORVA_USER não configurada na instalação."));
     for (const QChar c : senha)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
-            throw platform::Error(QStringLiteral("Senha do papel KORVA_USER inválida na configuração da instalação."));
+            throw platform::Error(
+                QStringLiteral("Senha do papel KORVA_USER inválida na configuração da instalação."));
     return senha;
 }
 

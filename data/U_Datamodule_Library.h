@@ -6,8 +6,13 @@
 
 #include <memory>
 
-namespace platform::db { class Database; }
-namespace platform::i18n { class LanguageDispatcher; class GridLocalizer; }
+namespace platform::db {
+class Database;
+}
+namespace platform::i18n {
+class LanguageDispatcher;
+class GridLocalizer;
+} // namespace platform::i18n
 
 /// The module's data module: the one database component "Data_Base", the language dispatcher of
 /// the translated forms and the localizer of the grids' built-in texts. Created at load, freed by
@@ -21,9 +26,10 @@ public:
     ~TDataModule_Library() override;
 
     // Components, in declaration order.
-    platform::i18n::LanguageDispatcher *siLangDispatcher_Main = nullptr; ///< 1 Portuguese, 2 Spanish, 3 English
-    platform::db::Database *Database1 = nullptr;                         ///< "Data_Base"
-    std::unique_ptr<platform::i18n::GridLocalizer> cxLocalizer;          ///< grids' built-in texts
+    platform::i18n::LanguageDispatcher *siLangDispatcher_Main =
+        nullptr;                                                ///< 1 Portuguese, 2 Spanish, 3 English
+    platform::db::Database *Database1 = nullptr;                ///< "Data_Base"
+    std::unique_ptr<platform::i18n::GridLocalizer> cxLocalizer; ///< grids' built-in texts
 
     /// Makes `codigo_empresa` the company current in the server session.
     void SetEmpresa(double codigo_empresa);

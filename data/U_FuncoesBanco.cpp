@@ -43,8 +43,8 @@ QString LeParametrosSessao()
     for (q.first(); !q.eof(); q.next()) {
         QString name = q.fieldByName(QStringLiteral("name")).asString();
         name.remove(QLatin1String(prefixoParametro));
-        text += name + QLatin1Char('=') + q.fieldByName(QStringLiteral("c_value")).asString()
-                + QLatin1String("\r\n");
+        text += name + QLatin1Char('=') + q.fieldByName(QStringLiteral("c_value")).asString() +
+                QLatin1String("\r\n");
     }
     // Consumed by the first read; deleted only once every row was read.
     q.loadStatement(QStringLiteral("LeParametrosSessao_Apaga"));

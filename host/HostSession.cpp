@@ -12,7 +12,7 @@ void exec(QSqlQuery &q)
 {
     if (!q.exec())
         throw platform::Error(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                                      : q.lastError().databaseText());
+                                                                     : q.lastError().databaseText());
 }
 
 } // namespace

@@ -38,29 +38,34 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("korva-host"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loads the report module and opens the annual income statement."));
+    parser.setApplicationDescription(
+        QStringLiteral("Loads the report module and opens the annual income statement."));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Folder of korva_fis.db and korva_ger.db."),
-                                      QStringLiteral("DIR"),
-                                      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo")));
-    const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("The module's library file."),
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"), QStringLiteral("Folder of korva_fis.db and korva_ger.db."),
+        QStringLiteral("DIR"),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo")));
+    const QCommandLineOption moduleOption(QStringLiteral("module"),
+                                          QStringLiteral("The module's library file."),
                                           QStringLiteral("PATH"), defaultModulePath());
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
                                         QStringLiteral("NAME"), QStringLiteral("KORVA"));
     const QCommandLineOption languageOption(QStringLiteral("language"),
                                             QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                             QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("The session's company."),
-                                           QStringLiteral("CODE"), QStringLiteral("1"));
-    const QCommandLineOption modelessOption(QStringLiteral("modeless"), QStringLiteral("Open the form modeless."));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("The session's company."), QStringLiteral("CODE"),
+                                           QStringLiteral("1"));
+    const QCommandLineOption modelessOption(QStringLiteral("modeless"),
+                                            QStringLiteral("Open the form modeless."));
     const QCommandLineOption closeOption(QStringLiteral("close-after"),
                                          QStringLiteral("Close the form after MS milliseconds (smoke runs)."),
                                          QStringLiteral("MS"));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("With --close-after: save the form as an image first."),
-                                              QStringLiteral("FILE"));
-    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption, closeOption,
-                       screenshotOption});
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("With --close-after: save the form as an image first."),
+        QStringLiteral("FILE"));
+    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption,
+                       closeOption, screenshotOption});
     parser.process(app);
 
     const QString folder = parser.value(dbOption);
@@ -68,7 +73,8 @@ int main(int argc, char *argv[])
 
     ModuleLoader module;
     try {
-        QSqlDatabase db = HostSession::open(folder, parser.value(userOption), parser.value(companyOption).toInt());
+        QSqlDatabase db =
+            HostSession::open(folder, parser.value(userOption), parser.value(companyOption).toInt());
         HostSession::writeParameters(db, {
                                              {QStringLiteral("SERVER NAME"), folder},
                                              {QStringLiteral("USER NAME"), parser.value(userOption)},

@@ -35,15 +35,13 @@ void ensureApplication()
     ownApplication() = new QApplication(argc, argv);
 }
 
-template <typename T>
-void own(T *&reference, T *object)
+template <typename T> void own(T *&reference, T *object)
 {
     reference = object;
     platform::app::Application::instance().own(object);
 }
 
-template <typename T>
-void freeShared(T *&reference)
+template <typename T> void freeShared(T *&reference)
 {
     T *object = reference;
     reference = nullptr;
@@ -75,14 +73,15 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
     if (!DatabaseHandle)
         throw platform::db::DatabaseError(QStringLiteral("DBSync: conexão de banco de dados nula."));
     if (!DatabaseHandle->isValid() || !DatabaseHandle->isOpen())
-        throw platform::db::DatabaseError(QStringLiteral("DBSync: a conexão de banco de dados está fechada."));
+        throw platform::db::DatabaseError(
+            QStringLiteral("DBSync: a conexão de banco de dados está fechada."));
     if (!DataModule_Library)
         throw platform::Error(QStringLiteral("DBSync: o módulo não está carregado."));
 
     // 1. Qt needs no hidden application window; the application object is there from load.
     ensureApplication();
     // 2. Exception handler, once the error dialog exists.
-    // TODO(errors): platform::app::Application::instance().setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+    // TODO(errors): Application::instance().setExceptionHandler([](auto e) { F_Erro->Translate(e); });
 
     platform::db::Database &database = *DataModule_Library->Database1;
     // 3-4. Close every dataset, detach, adopt the host's handle.

@@ -48,9 +48,11 @@ public:
     {
         insertCompany(db, 1, QStringLiteral("Korva Indústria Ltda"), imageBytes("BMP"));
         insertCompany(db, 2, QStringLiteral("ação & companhia s/a"), imageBytes("PNG"));
-        insertCompany(db, 10, QStringLiteral("Korva Filial Norte"), QVariant(QMetaType(QMetaType::QByteArray)));
-        exec(db, QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, "
-                                "CODIGO_FILIAL) VALUES (1, 1, 10, 1)"));
+        insertCompany(db, 10, QStringLiteral("Korva Filial Norte"),
+                      QVariant(QMetaType(QMetaType::QByteArray)));
+        exec(db,
+             QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, "
+                            "CODIGO_FILIAL) VALUES (1, 1, 10, 1)"));
     }
 
     /// Stops the server's clock of session `db` at `at` (SYSDATE and DUAL answer it).
@@ -63,7 +65,8 @@ public:
             sqlite3_result_text(ctx, static_cast<const char *>(sqlite3_user_data(ctx)), -1, SQLITE_TRANSIENT);
         };
         QCOMPARE(sqlite3_create_function_v2(native, "SYSDATE", 0, SQLITE_UTF8, qstrdup(text.constData()),
-                                            answer, nullptr, nullptr, [](void *p) { delete[] static_cast<char *>(p); }),
+                                            answer, nullptr, nullptr,
+                                            [](void *p) { delete[] static_cast<char *>(p); }),
                  SQLITE_OK);
     }
 
@@ -101,7 +104,9 @@ public:
 private:
     static void insertCompany(QSqlDatabase &db, int code, const QString &name, const QVariant &logo)
     {
-        exec(db, QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (?, ?, ?)"),
+        exec(db,
+             QStringLiteral(
+                 "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (?, ?, ?)"),
              {code, name, logo});
     }
 

@@ -51,15 +51,19 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("rowsLeft");
         QTest::newRow("prefix removed, value kept")
-            << QStringList{"*BDE*USER NAME|scott|1"} << "USER NAME=scott\r\n" << 0;
+            << QStringList{"*BDE*USER NAME|scott|1"} << "USER NAME=scott\r\n"
+            << 0;
         QTest::newRow("prefix alone gives an empty name") << QStringList{"*BDE*|x|1"} << "=x\r\n" << 0;
         QTest::newRow("prefix twice in a name: both removed")
-            << QStringList{"*BDE*LANG*BDE*UAGE|2|1"} << "LANGUAGE=2\r\n" << 0;
+            << QStringList{"*BDE*LANG*BDE*UAGE|2|1"} << "LANGUAGE=2\r\n"
+            << 0;
         QTest::newRow("ordered by n_value, not by insertion")
-            << QStringList{"*BDE*B|2|20", "*BDE*A|1|10"} << "A=1\r\nB=2\r\n" << 0;
+            << QStringList{"*BDE*B|2|20", "*BDE*A|1|10"} << "A=1\r\nB=2\r\n"
+            << 0;
         QTest::newRow("other names neither read nor deleted")
             << QStringList{"LANGUAGE|3|1", "X*BDE*|4|2", "*bde*LOWER|5|3", "*BDE*DEFAULT COMPANY|7|4"}
-            << "DEFAULT COMPANY=7\r\n" << 3;
+            << "DEFAULT COMPANY=7\r\n"
+            << 3;
         QTest::newRow("no rows: empty") << QStringList{} << "" << 0;
     }
     void LeParametrosSessao()
@@ -69,7 +73,8 @@ private slots:
         QFETCH(int, rowsLeft);
         for (const QString &row : rows) {
             const QStringList f = row.split(QLatin1Char('|'));
-            ServerFixture::exec(m_host, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+            ServerFixture::exec(m_host,
+                                "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
                                 {f[0], f[1], f[2].toInt()});
         }
         QCOMPARE(::LeParametrosSessao(), expected);
@@ -124,7 +129,8 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::newRow("unsigned byte 0: the digit, not a character")
             << QVariant::fromValue<uchar>(0) << ValorClausulaIn::Numero << "0";
-        QTest::newRow("unsigned byte 200") << QVariant::fromValue<uchar>(200) << ValorClausulaIn::Numero << "200";
+        QTest::newRow("unsigned byte 200")
+            << QVariant::fromValue<uchar>(200) << ValorClausulaIn::Numero << "200";
         QTest::newRow("double 1234: no separator, no fraction")
             << QVariant(1234.0) << ValorClausulaIn::Numero << "1234";
         QTest::newRow("double with fraction: module separator")
@@ -136,11 +142,10 @@ private slots:
             << QVariant::fromValue(Currency::fromScaled(123450)) << ValorClausulaIn::Numero << "12,345";
         QTest::newRow("date at midnight: date only")
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << ValorClausulaIn::Data << "05/03/2024";
-        QTest::newRow("date with a time")
-            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))) << ValorClausulaIn::Data
-            << "05/03/2024 13:45:10";
-        QTest::newRow("Unicode string as it is") << QVariant(QStringLiteral(" Ação ")) << ValorClausulaIn::Caracter
-                                                 << " Ação ";
+        QTest::newRow("date with a time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10)))
+                                          << ValorClausulaIn::Data << "05/03/2024 13:45:10";
+        QTest::newRow("Unicode string as it is")
+            << QVariant(QStringLiteral(" Ação ")) << ValorClausulaIn::Caracter << " Ação ";
         QTest::newRow("8-bit string") << QVariant(QByteArray("abc")) << ValorClausulaIn::Caracter << "abc";
     }
     void ClassificaValorClausulaIn()
@@ -198,7 +203,8 @@ private slots:
         ::GravaClausulaIn(3, QVariant(0.5));
         ::GravaClausulaIn(4, QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))));
         ::GravaClausulaIn(5, QVariant(QStringLiteral("0123")));
-        QCOMPARE(ServerFixture::column(m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
+        QCOMPARE(ServerFixture::column(m_host,
+                                       "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
                  (QVariantList{0, 1234, 1234, 0.5}));
         QCOMPARE(ServerFixture::column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4"),
                  QVariantList{"2024-03-05 13:45:10"});
@@ -312,10 +318,14 @@ private slots:
         file.write("# installation\nSERVER NAME = /srv/korva\nPASSWORD=segredo\nROLE PASSWORD=ABC123\n");
         file.close();
         QFile::Permissions p;
-        if (mode & 0400) p |= QFile::ReadOwner;
-        if (mode & 0200) p |= QFile::WriteOwner;
-        if (mode & 0040) p |= QFile::ReadGroup;
-        if (mode & 0004) p |= QFile::ReadOther;
+        if (mode & 0400)
+            p |= QFile::ReadOwner;
+        if (mode & 0200)
+            p |= QFile::WriteOwner;
+        if (mode & 0040)
+            p |= QFile::ReadGroup;
+        if (mode & 0004)
+            p |= QFile::ReadOther;
         QVERIFY(file.setPermissions(p));
         qputenv("KORVA_SETTINGS_FILE", QFile::encodeName(path));
         qputenv("KORVA_PASSWORD", "do-ambiente");

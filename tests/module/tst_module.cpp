@@ -38,7 +38,8 @@ class TestModule : public QObject
     {
         int order = 0;
         for (const auto &[name, value] : rows)
-            ServerFixture::exec(db, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+            ServerFixture::exec(db,
+                                "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
                                 {QStringLiteral("*BDE*") + name, value, ++order});
     }
 
@@ -237,7 +238,8 @@ private slots:
         QProcess host;
         host.start(QStringLiteral(KORVA_HOST_FILE),
                    QStringList{"--db", demo.path(), "--module", KORVA_MODULE_FILE, "--language", "2",
-                               "--close-after", "200", "--screenshot", screenshot} + extra);
+                               "--close-after", "200", "--screenshot", screenshot} +
+                       extra);
         QVERIFY(host.waitForFinished(60000));
         QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
         QVERIFY(QImage(screenshot).width() > 0);
