@@ -4,10 +4,13 @@
 #include "data/InstallationSettings.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
+#include "platform/app/Seams.h"
 #include "platform/db/Database.h"
+#include "platform/i18n/GridLocalizer.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -289,6 +292,49 @@ private slots:
         dm.SetEmpresa(10);
         QCOMPARE(::EmpresaAtual().toInt(), 10);
         qunsetenv("KORVA_SERVER_NAME");
+    }
+
+    // The grids' translation file beside the host executable is optional; an unreadable one is
+    // reported as any error and the data module is still created.
+    void localizerFile_data()
+    {
+        QTest::addColumn<QString>("file"); // null: no file; "<dir>": a folder in its place
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("errorBoxes");
+        QTest::newRow("no file") << QString() << false << 0;
+        QTest::newRow("second language selected") << "[0]\nX=zero\n[1]\nX=um\n" << true << 0;
+        QTest::newRow("unreadable: error box, module goes on") << "<dir>" << false << 1;
+    }
+    void localizerFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, active);
+        QFETCH(int, errorBoxes);
+        m_db.reset();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("traducaodevexpress.ini"));
+        if (file == QLatin1String("<dir>")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (!file.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file.toUtf8());
+        }
+        auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
+        platform::app::setMessages(boxes);
+        TDataModule_Library::setLocalizerFolder(folder.path());
+        {
+            TDataModule_Library dm;
+            QCOMPARE(dm.cxLocalizer->isActive(), active);
+            if (active)
+                QCOMPARE(dm.cxLocalizer->text(QStringLiteral("X"), QString()), QStringLiteral("um"));
+            QVERIFY(dm.Database1);
+        }
+        TDataModule_Library::setLocalizerFolder({});
+        platform::app::setMessages(nullptr);
+        QCOMPARE(boxes->shown.size(), errorBoxes);
+        if (errorBoxes)
+            QVERIFY(boxes->shown.first().text.contains(QLatin1String("traducaodevexpress.ini")));
     }
 
     void storedParamsHoldNoSecret()
