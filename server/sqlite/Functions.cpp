@@ -221,6 +221,24 @@ void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_null(ctx);
 }
 
+// UPPER and LOWER over every letter, accented ones included, as the production server does;
+// SQLite's built-ins change ASCII letters only.
+void upper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, textOf(argv[0]).toUpper());
+}
+
+void lower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, textOf(argv[0]).toLower());
+}
+
 void raiseApplicationError(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int code = std::abs(sqlite3_value_int(argv[0]));
@@ -396,6 +414,8 @@ const Registration registrations[] = {
     {names::toChar, 1, toChar, session},
     {names::toChar, 2, toChar, session},
     {names::lastDay, 1, lastDay, session},
+    {"UPPER", 1, upper, pure},
+    {"LOWER", 1, lower, pure},
     {names::nvl, 2, nvl, pure},
     {names::decode, -1, decode, pure},
     {names::raiseApplicationError, 2, raiseApplicationError, action},
