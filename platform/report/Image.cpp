@@ -1,9 +1,8 @@
 #include "platform/report/Image.h"
 
+#include "platform/report/DisplayList.h"
 #include "platform/report/PrintContext.h"
 #include "platform/report/Units.h"
-
-#include <QPainter>
 
 namespace platform::report {
 
@@ -33,11 +32,7 @@ void Image::print(PrintContext &context) const
     const int dpmm = m_picture.dotsPerMeterX() > 0 ? m_picture.dotsPerMeterX() : 3780;
     const qreal unitsPerPixel = kUnitsPerMm * 1000.0 / dpmm;
     const QRectF box = toUnits(rect());
-    QPainter &painter = *context.painter;
-    painter.save();
-    painter.setClipRect(box);
-    painter.drawImage(targetRect(box, unitsPerPixel), m_picture);
-    painter.restore();
+    context.canvas->image(targetRect(box, unitsPerPixel), m_picture, box);
 }
 
 } // namespace platform::report

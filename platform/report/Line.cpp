@@ -1,10 +1,8 @@
 #include "platform/report/Line.h"
 
+#include "platform/report/DisplayList.h"
 #include "platform/report/PrintContext.h"
 #include "platform/report/Units.h"
-
-#include <QPainter>
-#include <QPen>
 
 namespace platform::report {
 
@@ -17,20 +15,22 @@ void Line::print(PrintContext &context) const
     const QRectF box = toUnits(rect());
     const qreal pen = pointsToUnits(m_weight);
     const qreal half = pen / 2;
-    QPainter &painter = *context.painter;
-    painter.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::FlatCap));
+    const QPen stroke(m_color, pen, Qt::SolidLine, Qt::FlatCap);
+    DisplayList &canvas = *context.canvas;
     switch (m_position) {
     case Position::Top:
-        painter.drawLine(QPointF(box.left(), box.top() + half), QPointF(box.right(), box.top() + half));
+        canvas.line(QPointF(box.left(), box.top() + half), QPointF(box.right(), box.top() + half), stroke);
         break;
     case Position::Bottom:
-        painter.drawLine(QPointF(box.left(), box.bottom() - half), QPointF(box.right(), box.bottom() - half));
+        canvas.line(QPointF(box.left(), box.bottom() - half), QPointF(box.right(), box.bottom() - half),
+                    stroke);
         break;
     case Position::Left:
-        painter.drawLine(QPointF(box.left() + half, box.top()), QPointF(box.left() + half, box.bottom()));
+        canvas.line(QPointF(box.left() + half, box.top()), QPointF(box.left() + half, box.bottom()), stroke);
         break;
     case Position::Right:
-        painter.drawLine(QPointF(box.right() - half, box.top()), QPointF(box.right() - half, box.bottom()));
+        canvas.line(QPointF(box.right() - half, box.top()), QPointF(box.right() - half, box.bottom()),
+                    stroke);
         break;
     }
 }

@@ -2,11 +2,11 @@
 
 #include "platform/format/Format.h"
 #include "platform/report/DataPipeline.h"
+#include "platform/report/DisplayList.h"
 #include "platform/report/PrintContext.h"
 #include "platform/report/Units.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 
 namespace platform::report {
 
@@ -43,18 +43,9 @@ void Memo::print(PrintContext &context) const
     if (content.isEmpty())
         return;
     QRectF box = toUnits(rect());
-    QPainter &painter = *context.painter;
-    painter.setFont(unitFont());
-    painter.setPen(color());
-    if (m_stretch) {
+    if (m_stretch)
         box.setHeight(qMax(box.height(), toUnits(textHeightMm(content))));
-        painter.drawText(box, flags() | Qt::TextDontClip, content);
-    } else {
-        painter.save();
-        painter.setClipRect(box);
-        painter.drawText(box, flags(), content);
-        painter.restore();
-    }
+    context.canvas->text(box, flags(), content, unitFont(), color(), !m_stretch);
     if (context.texts)
         context.texts->append(
             {content, QRectF(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height())), name()});

@@ -21,6 +21,11 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
+    // A picture records state changes only, so it must start from the state it was recorded in
+    // (a widget's painter starts with its palette's colours).
+    painter.setPen(QPen());
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(QFont());
     painter.drawPicture(0, 0, page.picture);
     painter.restore();
 }

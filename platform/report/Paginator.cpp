@@ -139,12 +139,10 @@ Paginator::Placed Paginator::render(Band &band, qreal height)
 {
     Placed placed;
     placed.height = height;
-    QPainter painter(&placed.picture);
-    PrintContext context{&painter, &m_report.pipeline(), m_pageNumber, m_printDateTime, &placed.texts};
+    PrintContext context{&placed.items, &m_report.pipeline(), m_pageNumber, m_printDateTime, &placed.texts};
     for (const auto &element : band.elements())
         if (element->isVisible())
             element->print(context);
-    painter.end();
     return placed;
 }
 
@@ -224,7 +222,7 @@ void Paginator::closePage()
     QPainter painter(&page.picture);
     const qreal left = setup.margins.left();
     for (const Placed &placed : m_placed) {
-        painter.drawPicture(QPointF(toUnits(left), toUnits(placed.y)), placed.picture);
+        placed.items.paint(painter, QPointF(toUnits(left), toUnits(placed.y)));
         for (const DrawnText &text : placed.texts)
             page.texts.append({text.text, text.mmRect.translated(left, placed.y), text.element});
     }

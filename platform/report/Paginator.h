@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/report/DisplayList.h"
 #include "platform/report/Page.h"
 
 #include <QDateTime>
-#include <QPicture>
 
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
 private:
     struct Placed
     {
-        QPicture picture;
+        DisplayList items;
         QVector<DrawnText> texts;
         qreal y = 0;
         qreal height = 0;

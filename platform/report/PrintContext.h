@@ -4,17 +4,16 @@
 
 #include <QDateTime>
 
-class QPainter;
-
 namespace platform::report {
 
 class DataPipeline;
+class DisplayList;
 
-/// What an element sees while it prints: a painter whose origin is the band's top-left corner
-/// (display-list units), the current row, the page and the generation's date and time.
+/// What an element sees while it prints: the band's display list (origin at the band's top-left
+/// corner, display-list units), the current row, the page and the generation's date and time.
 struct PrintContext
 {
-    QPainter *painter = nullptr;
+    DisplayList *canvas = nullptr;
     const DataPipeline *pipeline = nullptr;
     int pageNumber = 0;
     QDateTime printDateTime;

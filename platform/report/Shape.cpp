@@ -1,9 +1,8 @@
 #include "platform/report/Shape.h"
 
+#include "platform/report/DisplayList.h"
 #include "platform/report/PrintContext.h"
 #include "platform/report/Units.h"
-
-#include <QPainter>
 
 namespace platform::report {
 
@@ -13,11 +12,7 @@ Shape::Shape(const QString &name, const QRectF &mmRect, const QColor &fill)
 
 void Shape::print(PrintContext &context) const
 {
-    QPainter &painter = *context.painter;
-    painter.setPen(QPen(m_pen, pointsToUnits(0.5)));
-    painter.setBrush(m_fill);
-    painter.drawRect(toUnits(rect()));
-    painter.setBrush(Qt::NoBrush);
+    context.canvas->rect(toUnits(rect()), QPen(m_pen, pointsToUnits(0.5)), QBrush(m_fill));
 }
 
 } // namespace platform::report

@@ -4,7 +4,7 @@
 #include "platform/report/Units.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
+#include "platform/report/DisplayList.h"
 
 namespace platform::report {
 
@@ -54,17 +54,7 @@ void TextElement::drawText(PrintContext &context, const QString &text) const
         clip = metrics.horizontalAdvance(text) > box.width();
     }
 
-    QPainter &painter = *context.painter;
-    painter.setFont(m_unitFont);
-    painter.setPen(m_color);
-    if (clip) {
-        painter.save();
-        painter.setClipRect(box);
-        painter.drawText(box, flags, text);
-        painter.restore();
-    } else {
-        painter.drawText(box, flags | Qt::TextDontClip, text);
-    }
+    context.canvas->text(box, flags, text, m_unitFont, m_color, clip);
     if (context.texts) {
         const QRectF mm(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height()));
         context.texts->append({text, mm, name()});

@@ -487,10 +487,17 @@ private slots:
         QVERIFY(qAbs(page->width() - 60 - (full - 60) / 2) <= 2); // 30 px of background each side
         QCOMPARE(viewer.zoomSetting(), ZoomSetting::Percentage);
 
-        // The page paints without errors at this zoom.
-        QImage shot(viewer.size(), QImage::Format_ARGB32);
-        viewer.render(&shot);
-        QVERIFY(!shot.isNull());
+        // The page shows its first text in black, whatever colours the widget's painter starts with.
+        QImage shot(page->size(), QImage::Format_ARGB32);
+        page->render(&shot);
+        const qreal ppm = viewer.pixelsPerMm();
+        const QRect heading =
+            QRectF(QPointF(30 + 10 * ppm, 30 + 15 * ppm), QPointF(30 + 60 * ppm, 30 + 19 * ppm)).toRect();
+        int dark = 0;
+        for (int y = heading.top(); y <= heading.bottom(); ++y)
+            for (int x = heading.left(); x <= heading.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
     }
 
     void viewerPrintGeneratesAgain()

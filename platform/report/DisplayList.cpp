@@ -1,0 +1,71 @@
+#include "platform/report/DisplayList.h"
+
+#include <QPainter>
+
+namespace platform::report {
+
+void DisplayList::text(const QRectF &rect, int flags, const QString &text, const QFont &font,
+                       const QColor &color, bool clip)
+{
+    m_items.emplace_back(Text{rect, flags, text, font, color, clip});
+}
+
+void DisplayList::line(const QPointF &from, const QPointF &to, const QPen &pen)
+{
+    m_items.emplace_back(Line{from, to, pen});
+}
+
+void DisplayList::rect(const QRectF &rect, const QPen &pen, const QBrush &brush)
+{
+    m_items.emplace_back(Rect{rect, pen, brush});
+}
+
+void DisplayList::image(const QRectF &target, const QImage &image, const QRectF &clip)
+{
+    m_items.emplace_back(Image{target, image, clip});
+}
+
+void DisplayList::path(const QPainterPath &path, const QPen &pen)
+{
+    m_items.emplace_back(Path{path, pen});
+}
+
+void DisplayList::paint(QPainter &painter, const QPointF &offset) const
+{
+    painter.save();
+    painter.translate(offset);
+    for (const auto &item : m_items) {
+        if (const auto *t = std::get_if<Text>(&item)) {
+            painter.setFont(t->font);
+            painter.setPen(t->color);
+            if (t->clip) {
+                painter.save();
+                painter.setClipRect(t->rect);
+                painter.drawText(t->rect, t->flags, t->text);
+                painter.restore();
+            } else {
+                painter.drawText(t->rect, t->flags | Qt::TextDontClip, t->text);
+            }
+        } else if (const auto *l = std::get_if<Line>(&item)) {
+            painter.setPen(l->pen);
+            painter.drawLine(l->from, l->to);
+        } else if (const auto *r = std::get_if<Rect>(&item)) {
+            painter.setPen(r->pen);
+            painter.setBrush(r->brush);
+            painter.drawRect(r->rect);
+            painter.setBrush(Qt::NoBrush);
+        } else if (const auto *i = std::get_if<Image>(&item)) {
+            painter.save();
+            painter.setClipRect(i->clip);
+            painter.drawImage(i->target, i->image);
+            painter.restore();
+        } else if (const auto *p = std::get_if<Path>(&item)) {
+            painter.setPen(p->pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(p->path);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace platform::report
