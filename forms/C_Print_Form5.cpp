@@ -1,5 +1,6 @@
 #include "forms/C_Print_Form5.h"
 
+#include "forms/U_Preview.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/i18n/FormTranslation.h"
@@ -221,17 +222,11 @@ void TF_Print_Form5::showEvent(QShowEvent *event)
         runHandler([this] { FormShow(); });
 }
 
-void TF_Print_Form5::FormShow()
-{
-}
+void TF_Print_Form5::FormShow() {}
 
-void TF_Print_Form5::B_VisualizaClick(QObject *)
-{
-}
+void TF_Print_Form5::B_VisualizaClick(QObject *) {}
 
-void TF_Print_Form5::B_ImprimeClick(QObject *)
-{
-}
+void TF_Print_Form5::B_ImprimeClick(QObject *) {}
 
 void TF_Print_Form5::B_SairClick(QObject *)
 {
@@ -288,15 +283,14 @@ void TF_Print_Form5::FormKeyPress(QObject *, QChar &Key)
             return;
         const QModelIndex current = grid->currentIndex();
         const int row = current.isValid() ? current.row() : 0;
-        const int column = current.isValid() && current.column() < model->columnCount() - 1
-                               ? current.column() + 1
-                               : 0;
+        const int column =
+            current.isValid() && current.column() < model->columnCount() - 1 ? current.column() + 1 : 0;
         if (row < model->rowCount())
             grid->setCurrentIndex(model->index(row, column));
         return; // the grid receives the key too
     }
-    if (qobject_cast<QTextEdit *>(active) || qobject_cast<QPlainTextEdit *>(active)
-        || isInsideItemView(active))
+    if (qobject_cast<QTextEdit *>(active) || qobject_cast<QPlainTextEdit *>(active) ||
+        isInsideItemView(active))
         return;
     Key = QChar(0);
     focusNextChild();
@@ -314,7 +308,8 @@ void TF_Print_Form5::buildTranslation()
     siLang_F_Print_Form5->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
     auto *t = siLang_F_Print_Form5;
     // B_Exportar has no entry: it keeps its Portuguese texts in every language.
-    t->add(QString(), "windowTitle", QStringLiteral("Relatorio"), QStringLiteral("Reporte"), QStringLiteral("Report"));
+    t->add(QString(), "windowTitle", QStringLiteral("Relatorio"), QStringLiteral("Reporte"),
+           QStringLiteral("Report"));
     t->add(QStringLiteral("B_Visualiza"), "text", QStringLiteral("&Visualiza"), QStringLiteral("&Ver"),
            QStringLiteral("&View"));
     t->add(QStringLiteral("B_Imprime"), "text", QStringLiteral("&Imprime"), QStringLiteral("&Imprime"),
@@ -327,10 +322,10 @@ void TF_Print_Form5::buildTranslation()
            QStringLiteral("Vea el informe en video"), QStringLiteral("View the report on video"));
     t->add(QStringLiteral("B_Imprime"), "toolTip", QStringLiteral("Imprimir o relatório"),
            QStringLiteral("Imprimir el informe"), QStringLiteral("Print the report"));
-    t->add(QStringLiteral("B_Envia"), "toolTip", QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"),
-           QStringLiteral("Send E-mail"));
-    t->add(QStringLiteral("B_Sair"), "toolTip", QStringLiteral("Fechar a janela"), QStringLiteral("Cierre la ventana"),
-           QStringLiteral("Close the window"));
+    t->add(QStringLiteral("B_Envia"), "toolTip", QStringLiteral("Enviar E-mail"),
+           QStringLiteral("Enviar correo"), QStringLiteral("Send E-mail"));
+    t->add(QStringLiteral("B_Sair"), "toolTip", QStringLiteral("Fechar a janela"),
+           QStringLiteral("Cierre la ventana"), QStringLiteral("Close the window"));
     if (auto *dispatcher = defaultLanguageDispatcher())
         t->attach(this, *dispatcher);
 }
@@ -354,6 +349,19 @@ void TF_Print_Form5::attachLanguageDispatcher(platform::i18n::LanguageDispatcher
     siLang_F_Print_Form5->attach(this, dispatcher);
 }
 
-void TF_Print_Form5::Preview(QObject *, platform::report::Report *)
+void TF_Print_Form5::Preview(QObject *, platform::report::Report *Report)
 {
+    F_Preview = new TF_Preview;
+    platform::app::Application::instance().own(F_Preview);
+    QPointer<TF_Preview> window(F_Preview);
+    struct Release
+    {
+        QPointer<TF_Preview> &window;
+        ~Release()
+        {
+            if (window)
+                window->deleteLater();
+        }
+    } release{window};
+    window->Execute(Report);
 }

@@ -13,9 +13,16 @@ class QPrinter;
 class QToolButton;
 class QWidget;
 
-namespace platform::db { class Query; }
-namespace platform::i18n { class LanguageDispatcher; class FormTranslation; }
-namespace platform::report { class Report; }
+namespace platform::db {
+class Query;
+}
+namespace platform::i18n {
+class LanguageDispatcher;
+class FormTranslation;
+} // namespace platform::i18n
+namespace platform::report {
+class Report;
+}
 
 /// Base of every report parameter form: the report toolbar, the one-action-at-a-time guard
 /// around preview and print, Enter-key navigation, printer set-up and the ready-made preview.

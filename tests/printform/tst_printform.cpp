@@ -260,16 +260,16 @@ private slots:
         QTest::addColumn<QStringList>("hints");    // Visualiza, Imprime, Envia, Sair, Exportar
         QTest::newRow("Spanish; export keeps its Portuguese texts")
             << 2 << QStringList{"Reporte", "&Ver", "&Imprime", "&Envia", "&Salir", "E&xportar"}
-            << QStringList{"Vea el informe en video", "Imprimir el informe", "Enviar correo", "Cierre la ventana",
-                           "Exportar"};
+            << QStringList{"Vea el informe en video", "Imprimir el informe", "Enviar correo",
+                           "Cierre la ventana", "Exportar"};
         QTest::newRow("English; export keeps its Portuguese texts")
             << 3 << QStringList{"Report", "&View", "&Print", "&Send", "E&xit", "E&xportar"}
             << QStringList{"View the report on video", "Print the report", "Send E-mail", "Close the window",
                            "Exportar"};
         QTest::newRow("back to Portuguese")
             << 1 << QStringList{"Relatorio", "&Visualiza", "&Imprime", "&Envia", "&Sair", "E&xportar"}
-            << QStringList{"Exibir o relatório em vídeo", "Imprimir o relatório", "Enviar E-mail", "Fechar a janela",
-                           "Exportar"};
+            << QStringList{"Exibir o relatório em vídeo", "Imprimir o relatório", "Enviar E-mail",
+                           "Fechar a janela", "Exportar"};
     }
     void toolbarFollowsTheLanguage()
     {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TNumEdit;
+
+namespace platform::report {
+class Report;
+class ReportViewer;
+} // namespace platform::report
+
+/// The modal window that shows a report before printing: the page viewer with a toolbar (print,
+/// close), paging buttons, the page-number box, the zoom list, a status line, keyboard paging from
+/// the page box and a context menu with shortcuts. The report is generated into the viewer the
+/// first time the page box takes the focus in each showing.
+class TF_Preview : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Preview(QWidget *parent = nullptr);
+    ~TF_Preview() override;
+
+    /// Shows `Report` in the window, modally; returns when the window closes. The caller keeps
+    /// the report and releases the window.
+    void Execute(platform::report::Report *Report);
+
+    // Components
+    platform::report::ReportViewer *ppViewer1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *L_Status = nullptr;
+    QFrame *ToolBar1 = nullptr;
+    QToolButton *B_Imprime = nullptr;
+    QFrame *ToolButton7 = nullptr;
+    QToolButton *B_Sair = nullptr;
+    QFrame *Panel4 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    TNumEdit *NumEdit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Label3 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Imprime1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Irparapgina1 = nullptr;
+    QAction *Zoom1 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *Sair1 = nullptr;
+    QComboBox *AdrockComboBox1 = nullptr;
+
+    /// True once the report has been generated into the viewer during this showing.
+    bool isExecuted() const { return Executed; }
+
+    // Handlers
+    void FormShow();
+    void NumEdit1Enter();
+    void NumEdit1Exit();
+    /// Keyboard paging; the key is never consumed (the page box receives it too).
+    void NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void ppViewer1PageChange();
+    void ppViewer1StatusChange();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void AdrockComboBox1Change();
+    void B_ImprimeClick();
+    void B_SairClick();
+    void Imprime1Click();
+    void Irparapgina1Click();
+    void Zoom1Click();
+    void Sair1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildMenu();
+
+    bool Executed = false;
+};
+
+extern TF_Preview *F_Preview;

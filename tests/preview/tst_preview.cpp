@@ -1,0 +1,394 @@
+#include "PreviewFixture.h"
+
+#include "forms/C_Print_Form5.h"
+#include "forms/NumEdit.h"
+#include "forms/U_Preview.h"
+#include "platform/app/Application.h"
+#include "platform/app/Seams.h"
+#include "platform/report/Printer.h"
+#include "platform/report/RecordingPrinter.h"
+#include "platform/report/ReportViewer.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace platform::app;
+using platform::report::ZoomSetting;
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<PreviewFixture> m_fixture;
+    std::shared_ptr<RecordingMessageBoxes> m_boxes;
+    std::shared_ptr<platform::report::RecordingPrinter> m_printer;
+    QStringList m_handled;
+    int m_beeps = 0;
+
+    /// A preview window showing the fixture's report, active, the page box focused.
+    std::unique_ptr<TF_Preview> openPreview()
+    {
+        auto preview = std::make_unique<TF_Preview>();
+        preview->ppViewer1->setReport(&m_fixture->report);
+        preview->show();
+        preview->activateWindow();
+        if (!QTest::qWaitForWindowActive(preview.get()))
+            qWarning("preview window not active");
+        return preview;
+    }
+    static QScrollBar *vertical(TF_Preview &preview) { return preview.ppViewer1->verticalScrollBar(); }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<PreviewFixture>();
+        m_boxes = std::make_shared<RecordingMessageBoxes>();
+        setMessages(m_boxes);
+        m_printer = std::make_shared<platform::report::RecordingPrinter>();
+        platform::report::setPrinter(m_printer);
+        m_handled.clear();
+        Application::instance().setExceptionHandler(
+            [this](std::exception_ptr e) { m_handled << Application::messageOf(e); });
+        m_beeps = 0;
+        TNumEdit::setBeep([this] { ++m_beeps; });
+    }
+    void cleanup()
+    {
+        TNumEdit::setBeep({});
+        Application::instance().setExceptionHandler({});
+        platform::report::setPrinter(nullptr);
+        setMessages(nullptr);
+        m_fixture.reset();
+    }
+
+    void opensOnTheFirstPageAtPageWidth()
+    {
+        auto preview = openPreview();
+        QVERIFY(preview->NumEdit1->hasFocus());
+        QCOMPARE(m_fixture->generations, 1);
+        QVERIFY(preview->isExecuted());
+        QCOMPARE(preview->ppViewer1->pageCount(), PreviewFixture::pageCount);
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 1);
+        QCOMPARE(preview->ppViewer1->zoomSetting(), ZoomSetting::PageWidth);
+        QCOMPARE(preview->AdrockComboBox1->currentIndex(), 0);
+        QCOMPARE(preview->NumEdit1->Value(), 1.0);
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 de 3"));
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Visualização"));
+    }
+
+    void generatesOncePerShowing()
+    {
+        auto preview = openPreview();
+        QCOMPARE(m_fixture->generations, 1);
+        // The focus leaves the page box and comes back, by mouse and by keyboard.
+        QTest::mouseClick(preview->AdrockComboBox1, Qt::LeftButton);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        preview->AdrockComboBox1->setFocus();
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(preview->NumEdit1->hasFocus());
+        QTest::mouseClick(preview->NumEdit1, Qt::LeftButton);
+        QCOMPARE(m_fixture->generations, 1);
+
+        preview->hide();
+        preview->show();
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        QTRY_COMPARE(m_fixture->generations, 2);
+    }
+
+    void zoomListHasTheNineEntriesInOrder()
+    {
+        TF_Preview preview;
+        QStringList items;
+        for (int i = 0; i < preview.AdrockComboBox1->count(); ++i)
+            items << preview.AdrockComboBox1->itemText(i);
+        QCOMPARE(items, (QStringList{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
+                                     "50%", "75%", "100%", "150%"}));
+    }
+
+    void choosingAZoomAppliesItAndReturnsToThePageBox_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<ZoomSetting>("setting");
+        QTest::addColumn<int>("percentage");
+        QTest::newRow("whole page") << 1 << ZoomSetting::WholePage << 100;
+        QTest::newRow("normal size is 100%") << 2 << ZoomSetting::Percentage << 100;
+        QTest::newRow("10%") << 3 << ZoomSetting::Percentage << 10;
+        QTest::newRow("25%") << 4 << ZoomSetting::Percentage << 25;
+        QTest::newRow("50%") << 5 << ZoomSetting::Percentage << 50;
+        QTest::newRow("75%") << 6 << ZoomSetting::Percentage << 75;
+        QTest::newRow("100%") << 7 << ZoomSetting::Percentage << 100;
+        QTest::newRow("150%") << 8 << ZoomSetting::Percentage << 150;
+        QTest::newRow("back to page width") << 0 << ZoomSetting::PageWidth << 150;
+    }
+    void choosingAZoomAppliesItAndReturnsToThePageBox()
+    {
+        QFETCH(int, index);
+        QFETCH(ZoomSetting, setting);
+        QFETCH(int, percentage);
+        auto preview = openPreview();
+        if (index == 0) { // start from another zoom
+            preview->ppViewer1->setZoomPercentage(150);
+            preview->AdrockComboBox1->setCurrentIndex(8);
+        }
+        // Ctrl+Z goes to the zoom list, even from the page box (whose undo would take it).
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(preview->AdrockComboBox1->hasFocus());
+        // The user picks the entry from the list.
+        preview->AdrockComboBox1->showPopup();
+        QAbstractItemView *list = preview->AdrockComboBox1->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect item = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_COMPARE(preview->AdrockComboBox1->currentIndex(), index);
+        QCOMPARE(preview->ppViewer1->zoomSetting(), setting);
+        QCOMPARE(preview->ppViewer1->zoomPercentage(), percentage);
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QCOMPARE(m_fixture->generations, 1);
+    }
+
+    void keyboardPaging_data()
+    {
+        // Positions: 0 the top of the page, -1 its bottom, -2 somewhere in the middle.
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("expectedPage");
+        QTest::addColumn<int>("expectedPosition");
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        QTest::newRow("page down at the bottom shows the next page from its top")
+            << 1 << -1 << int(Qt::Key_PageDown) << none << 2 << 0;
+        QTest::newRow("page up at the top shows the prior page from its bottom")
+            << 2 << 0 << int(Qt::Key_PageUp) << none << 1 << -1;
+        QTest::newRow("page down inside the page scrolls")
+            << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << -2;
+        QTest::newRow("page up inside the page scrolls") << 2 << -1 << int(Qt::Key_PageUp) << none << 2 << -2;
+        QTest::newRow("page up at the top of the first page stays there")
+            << 1 << 0 << int(Qt::Key_PageUp) << none << 1 << 0;
+        QTest::newRow("page down at the bottom of the last page stays there")
+            << 3 << -1 << int(Qt::Key_PageDown) << none << 3 << -1;
+        QTest::newRow("ctrl+home goes to the first page") << 3 << -2 << int(Qt::Key_Home) << ctrl << 1 << -3;
+        QTest::newRow("ctrl+end goes to the last page") << 1 << 0 << int(Qt::Key_End) << ctrl << 3 << -3;
+        QTest::newRow("ctrl+shift+home only scrolls to the top")
+            << 2 << -1 << int(Qt::Key_Home) << (ctrl | Qt::ShiftModifier) << 2 << 0;
+        QTest::newRow("ctrl+alt+end only scrolls to the bottom")
+            << 2 << 0 << int(Qt::Key_End) << (ctrl | Qt::AltModifier) << 2 << -1;
+        QTest::newRow("home scrolls to the top") << 2 << -1 << int(Qt::Key_Home) << none << 2 << 0;
+        QTest::newRow("end scrolls to the bottom") << 2 << 0 << int(Qt::Key_End) << none << 2 << -1;
+    }
+    void keyboardPaging()
+    {
+        QFETCH(int, page);
+        QFETCH(int, position);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, expectedPage);
+        QFETCH(int, expectedPosition);
+        auto preview = openPreview();
+        QScrollBar *bar = vertical(*preview);
+        QVERIFY2(bar->maximum() > 20 * bar->singleStep(), "the page must be taller than the window");
+        preview->ppViewer1->gotoPage(page);
+        const int middle = bar->maximum() / 2;
+        bar->setValue(position == 0 ? 0 : position == -1 ? bar->maximum() : middle);
+        const int before = bar->value();
+
+        QTest::keyClick(preview->NumEdit1, Qt::Key(key), modifiers);
+
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), expectedPage);
+        QCOMPARE(preview->NumEdit1->Value(), double(expectedPage));
+        switch (expectedPosition) {
+        case 0:
+            QCOMPARE(bar->value(), 0);
+            break;
+        case -1:
+            QCOMPARE(bar->value(), bar->maximum());
+            break;
+        case -2:
+            QCOMPARE(qAbs(bar->value() - before), 10 * bar->singleStep());
+            break;
+        default:
+            break; // a page change by Ctrl leaves the position to the viewer
+        }
+    }
+
+    void arrowsScrollByOneStep()
+    {
+        auto preview = openPreview();
+        preview->ppViewer1->setZoomPercentage(150); // wider than the window: both bars scroll
+        QScrollBar *v = vertical(*preview);
+        QScrollBar *h = preview->ppViewer1->horizontalScrollBar();
+        QVERIFY(h->maximum() > 0);
+        v->setValue(v->maximum() / 2);
+        h->setValue(h->maximum() / 2);
+        const int v0 = v->value();
+        const int h0 = h->value();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Down);
+        QCOMPARE(v->value(), v0 + v->singleStep());
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Up);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Up);
+        QCOMPARE(v->value(), v0 - v->singleStep());
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Right);
+        QCOMPARE(h->value(), h0 + h->singleStep());
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Left);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Left);
+        QCOMPARE(h->value(), h0 - h->singleStep());
+    }
+
+    void typedPageNumberAndEnter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expectedPage");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a page that exists") << "2" << 2 << 1; // Enter beeps: the box does not take it
+        QTest::newRow("past the last page goes to the last") << "9" << 3 << 1;
+        QTest::newRow("far past the last page goes to the last") << "99999999999" << 3 << 1;
+        QTest::newRow("the separator cannot be typed") << "2,5" << 3 << 2;
+        QTest::newRow("zero goes to the first") << "0" << 1 << 1;
+    }
+    void typedPageNumberAndEnter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expectedPage);
+        QFETCH(int, beeps);
+        auto preview = openPreview();
+        preview->ppViewer1->gotoPage(2);
+        preview->NumEdit1->selectAll();
+        QTest::keyClicks(preview->NumEdit1, typed);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), expectedPage);
+        QCOMPARE(preview->NumEdit1->Value(), double(expectedPage)); // the box shows where it went
+        QCOMPARE(m_beeps, beeps);
+        QVERIFY(m_handled.isEmpty());
+    }
+
+    void leavingThePageBoxGoesToTheTypedPage()
+    {
+        auto preview = openPreview();
+        QTest::keyClicks(preview->NumEdit1, "3");
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier); // focus to the zoom list
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 3);
+    }
+
+    void pagingButtonsUpdateThePageBox_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("next") << "SpeedButton5" << 1 << 2;
+        QTest::newRow("next on the last page") << "SpeedButton5" << 3 << 3;
+        QTest::newRow("prior") << "SpeedButton4" << 3 << 2;
+        QTest::newRow("prior on the first page") << "SpeedButton4" << 1 << 1;
+        QTest::newRow("last") << "SpeedButton6" << 1 << 3;
+        QTest::newRow("first") << "SpeedButton3" << 3 << 1;
+    }
+    void pagingButtonsUpdateThePageBox()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        auto preview = openPreview();
+        preview->ppViewer1->gotoPage(from);
+        QTest::mouseClick(preview->findChild<QToolButton *>(button), Qt::LeftButton);
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), to);
+        QCOMPARE(preview->NumEdit1->Value(), double(to));
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página %1 de 3").arg(to));
+        QVERIFY(preview->NumEdit1->hasFocus()); // the paging buttons take no focus
+    }
+
+    void contextMenuHasItsItemsAndShortcuts()
+    {
+        TF_Preview preview;
+        QStringList items;
+        for (QAction *action : preview.PopupMenu1->actions())
+            items << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->text() + " " + action->shortcut().toString());
+        QCOMPARE(items, (QStringList{"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-",
+                                     "Sair Esc"}));
+    }
+
+    void ctrlPPrintsTheReport()
+    {
+        auto preview = openPreview();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_printer->documentsStarted, 1);
+        QCOMPARE(m_printer->printedPages.size(), PreviewFixture::pageCount);
+        QCOMPARE(m_fixture->report.deviceType(), platform::report::DeviceType::Screen);
+        QVERIFY(preview->isVisible());
+    }
+
+    void escapeClosesAnExecutedWindow()
+    {
+        TF_Preview preview;
+        bool shown = false;
+        QTimer::singleShot(0, &preview, [&] {
+            preview.activateWindow();
+            if (!QTest::qWaitForWindowActive(&preview))
+                qWarning("preview window not active");
+            shown = preview.isVisible() && preview.isExecuted();
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+        });
+        preview.Execute(&m_fixture->report);
+        QVERIFY(shown);
+        QVERIFY(!preview.isVisible());
+        QCOMPARE(m_fixture->generations, 1);
+        QVERIFY(preview.windowState() & Qt::WindowMaximized);
+    }
+
+    void printFormPreviewShowsAndReleasesTheWindow()
+    {
+        TF_Print_Form5 form;
+        QPointer<TF_Preview> seen;
+        QTimer::singleShot(0, &form, [&] {
+            seen = F_Preview;
+            if (seen)
+                seen->B_Sair->click();
+        });
+        form.Preview(&form, &m_fixture->report);
+        QVERIFY(seen);
+        QCOMPARE(m_fixture->generations, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!seen);
+        QCOMPARE(F_Preview, nullptr);
+    }
+
+    void grabsTheFirstPageAtPageWidth()
+    {
+        TF_Preview preview;
+        QImage image;
+        QTimer::singleShot(0, &preview, [&] {
+            preview.resize(979, 692);
+            QTest::qWait(50);
+            image = preview.grab().toImage();
+            preview.close();
+        });
+        preview.Execute(&m_fixture->report);
+        QVERIFY(!image.isNull());
+        const QString folder = qEnvironmentVariable("KORVA_BINARY_DIR", QDir::tempPath());
+        QVERIFY(image.save(folder + "/preview_first_page.png"));
+        // At page width the white page spans the viewer less the dead space on both sides.
+        const QPoint viewerTopLeft = preview.ppViewer1->viewport()->mapTo(&preview, QPoint(0, 0));
+        const int y = viewerTopLeft.y() + 200;
+        const QRgb white = qRgb(255, 255, 255);
+        int whiteFrom = -1, whiteTo = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == white) {
+                if (whiteFrom < 0)
+                    whiteFrom = x;
+                whiteTo = x;
+            }
+        const int viewportWidth = preview.ppViewer1->viewport()->width();
+        QVERIFY2(whiteTo - whiteFrom + 1 > viewportWidth - 2 * 30 - 4,
+                 qPrintable(QString("white %1..%2 of %3").arg(whiteFrom).arg(whiteTo).arg(viewportWidth)));
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
