@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reports/IncomeStatementChoices.h"
+
+#include <QObject>
+#include <QString>
+
+namespace platform::db { class Query; }
+class IncomeStatementLayout;
+
+/// The report action up to the output: the closing check, the head company, the staging of the
+/// branches (keys 1, 2, 4 to 14) and cost objects (key 3) in KORVA.CLAUSULA_IN with their checks,
+/// the report statement's parameters, and the texts of the header and the cover. No widgets: the
+/// parameter form and the batch front end run the same steps.
+///
+/// A refused choice throws IncomeStatementRefusal; a year that is not a whole number throws
+/// platform::ConvertError; server errors come through as platform::db::DatabaseError.
+class IncomeStatementAction : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IncomeStatementAction(QObject *parent = nullptr);
+    ~IncomeStatementAction() override;
+
+    platform::db::Query *Q_Id = nullptr;
+    platform::db::Query *Q_ValidaObjetoCusto = nullptr;
+    platform::db::Query *Q_EncerramentoExercicio = nullptr;
+    platform::db::Query *Q_Relatorio = nullptr;
+
+    /// Steps 2 to 17 of the action: checks and stages the choices, opens Q_Relatorio and writes
+    /// the report's texts into `layout`.
+    void run(const IncomeStatementChoices &choices, IncomeStatementLayout &layout);
+
+    // What the last run derived.
+    int ano() const { return m_ano; }
+    int visualizaMatriz() const { return m_visualizaMatriz; }
+    int todosObjCusto() const { return m_todosObjCusto; }
+    QString legendaFilial() const { return m_legendaFilial; }
+    QString legendaObjetoCusto() const { return m_legendaObjetoCusto; }
+
+    static QString mensagemEncerramento();
+    static QString mensagemFilial(const QString &linha);
+    static QString mensagemObjetoCusto(const QString &linha);
+
+private:
+    void verificaEncerramento(const QString &anoTexto);
+    void preparaFiliais(const QStringList &linhas, double empresaMatriz);
+    void preparaObjetosCusto(const QString &texto, const QStringList &linhas);
+    void abreRelatorio(const IncomeStatementChoices &choices, const QString &anoTexto);
+    void escreveTextos(const IncomeStatementChoices &choices, const QString &anoTexto, IncomeStatementLayout &layout);
+
+    int m_ano = 0;
+    int m_visualizaMatriz = 0;
+    int m_todosObjCusto = 0;
+    QString m_legendaFilial;
+    QString m_legendaObjetoCusto;
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform::db { class Query; }
+namespace platform::report {
+class Band;
+class CheckBox;
+class DataText;
+class Group;
+class Image;
+class Label;
+class Line;
+class Memo;
+class Report;
+class Shape;
+class SystemVariable;
+}
+
+/// Running totals of the result line: one pair for the whole module. The action and the
+/// report's before-print handler reset them; each top-level detail line adds to them.
+extern double TotalAnoAtual;
+extern double TotalAnoAnterior;
+
+/// ppRelatorio, the banded layout of the annual income statement, with its print-time handlers
+/// (cover, logos, totals, line spacing by level). Plain of widgets: the report form and the batch
+/// front end each own one and feed it through the pipeline ppDBE_Relatorio over Q_Relatorio.
+class IncomeStatementLayout : public QObject
+{
+    Q_OBJECT
+public:
+    /// What the handlers read from the parameter form while the report prints.
+    struct Inputs
+    {
+        std::function<QString()> anoTexto;        ///< NumEdit2's text
+        std::function<bool()> imprimirCapa;       ///< CheckBoxImprimirCapa
+        /// The company logo; may throw or return nothing (the images then stay empty).
+        std::function<std::unique_ptr<QImage>()> logotipo;
+    };
+
+    explicit IncomeStatementLayout(Inputs inputs, QObject *parent = nullptr);
+    ~IncomeStatementLayout() override;
+
+    /// ppDBE_Relatorio: the rows come from `Q_Relatorio`, read through its current row.
+    void setQuery(platform::db::Query *Q_Relatorio);
+
+    platform::report::Report *ppRelatorio = nullptr;
+    platform::report::Band *ppTitleBand2 = nullptr;
+    platform::report::Band *ppHeaderBand2 = nullptr;
+    platform::report::Group *ppGroup1 = nullptr;
+    platform::report::Band *ppGroupHeaderBand1 = nullptr;
+    platform::report::Band *ppGroupFooterBand1 = nullptr;
+    platform::report::Band *ppDetailBand2 = nullptr;
+    platform::report::Band *ppFooterBand2 = nullptr;
+
+    // Cover
+    platform::report::Image *ppImage2 = nullptr;
+    platform::report::Label *LabelEmpresaCapa = nullptr;
+    platform::report::Label *LabelCNPJCapa = nullptr;
+    platform::report::Label *LabelEnderecoCapa = nullptr;
+    platform::report::Label *LabelCidadeCapa = nullptr;
+    platform::report::Memo *ppMemo1 = nullptr;
+    platform::report::Label *ppLabel17 = nullptr;
+    platform::report::Label *LabelAno = nullptr;
+    platform::report::Label *LabelEmpresaCNPJCapa = nullptr;
+
+    // Page header
+    platform::report::Image *ppImage1 = nullptr;
+    platform::report::Label *ppLabel24 = nullptr;
+    platform::report::Label *ppLBEmpresa = nullptr;
+    platform::report::Label *ppLbCNPJ = nullptr;
+    platform::report::Label *ppLbFilial = nullptr;
+    platform::report::CheckBox *myCheckBox1 = nullptr;
+    platform::report::DataText *ppDBText22 = nullptr;
+    platform::report::CheckBox *myCheckBoxPendente = nullptr;
+    platform::report::Label *ppLabel10 = nullptr;
+    platform::report::CheckBox *myCheckBoxResultado = nullptr;
+    platform::report::CheckBox *myCheckBox2 = nullptr;
+    platform::report::Label *ppLabel11 = nullptr;
+    platform::report::Label *lblAnoAtual = nullptr;
+    platform::report::Label *lblAnoAnterior = nullptr;
+
+    // Group footer
+    platform::report::Label *ppLabel5 = nullptr;
+    platform::report::Label *lblTotalAnoAtual = nullptr;
+    platform::report::Label *lblSiglaAnoAtual = nullptr;
+    platform::report::Label *lblTotalAnoAnterior = nullptr;
+    platform::report::Label *lblSiglaAnoAnterior = nullptr;
+
+    // Detail (user names in the report programs: DBText12, DBText6, DBText8, DBText15, DBText19,
+    // DBText10, DBText20)
+    platform::report::DataText *ppDBText31 = nullptr;
+    platform::report::DataText *ppDBText23 = nullptr;
+    platform::report::DataText *ppDBText24 = nullptr;
+    platform::report::DataText *ppDBText27 = nullptr;
+    platform::report::DataText *ppDBText29 = nullptr;
+    platform::report::DataText *ppDBText26 = nullptr;
+    platform::report::DataText *ppDBText30 = nullptr;
+
+    // Page footer
+    platform::report::Label *ppLabel25 = nullptr;
+    platform::report::DataText *ppDBText1 = nullptr;
+    platform::report::SystemVariable *ppSystemVariable2 = nullptr;
+    platform::report::SystemVariable *ppSystemVariable6 = nullptr;
+
+    // Report events
+    void ppRelatorioBeforePrint();
+    void ppDetailBand2AfterPrint();
+    void ppGroupFooterBand1BeforePrint();
+    // Report programs (raCodeModule1)
+    void DetailBeforePrint();
+    void DetailAfterPrint();
+
+    /// The footer's text of a total: its magnitude with thousands separators and two decimals,
+    /// at most 10 significant digits (scientific beyond), with the module's separators.
+    static QString textoTotal(double total);
+    /// The footer's sign of a total: "C" for 0 or less, "D" above.
+    static QString siglaTotal(double total);
+
+private:
+    void buildTitle();
+    void buildPageHeader();
+    void buildGroup();
+    void buildDetail();
+    void buildPageFooter();
+    void loadLogo(platform::report::Image *image);
+
+    Inputs m_inputs;
+    platform::db::Query *m_query = nullptr;
+};

@@ -1,0 +1,444 @@
+#include "report_query/DreFixture.h"
+
+#include "reports/IncomeStatementAction.h"
+#include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementRefusal.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Band.h"
+#include "platform/report/CheckBox.h"
+#include "platform/report/Image.h"
+#include "platform/report/Label.h"
+#include "platform/report/Report.h"
+
+#include <QTest>
+
+using platform::db::Query;
+using platform::report::Page;
+
+namespace {
+
+EmpresaEscolhida alfa()
+{
+    EmpresaEscolhida e;
+    e.codigo = 1;
+    e.codigoTexto = QStringLiteral("1");
+    e.empresa = QStringLiteral("01 - Alfa Comércio Ltda");
+    e.razaoSocial = QStringLiteral("Alfa Comércio Ltda");
+    e.cgc = QStringLiteral("00.000.001/0001-00");
+    e.inscricaoEstadual = QStringLiteral("IE-1");
+    e.endereco = QStringLiteral("Rua 1, 100");
+    e.cidade = QStringLiteral("Cidade 1 - SP");
+    return e;
+}
+
+IncomeStatementChoices choices(const QStringList &filiais = {QStringLiteral("0"), QStringLiteral("3"),
+                                                             QStringLiteral("5")})
+{
+    IncomeStatementChoices c;
+    c.empresa = alfa();
+    c.filiais = filiais;
+    c.anoTexto = QStringLiteral("2024");
+    return c;
+}
+
+/// Values under one key of KORVA.CLAUSULA_IN, in insertion order.
+QStringList staged(int key)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :k ORDER BY rowid"));
+    q.paramByName(QStringLiteral("k")).setAsInteger(key);
+    q.open();
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values << q.field(0).asString();
+    return values;
+}
+
+QStringList texts(const Page &page, const QString &element)
+{
+    QStringList found;
+    for (const auto &t : page.texts)
+        if (t.element == element)
+            found << t.text;
+    return found;
+}
+
+QStringList allTexts(const Page &page)
+{
+    QStringList found;
+    for (const auto &t : page.texts)
+        found << t.text;
+    return found;
+}
+
+/// A layout whose inputs the test sets, counting logo loads.
+struct Layout
+{
+    QString ano = QStringLiteral("2024");
+    bool capa = false;
+    int logoCalls = 0;
+    bool logoThrows = false;
+    IncomeStatementLayout layout{{[this] { return ano; }, [this] { return capa; }, [this] {
+                                      ++logoCalls;
+                                      if (logoThrows)
+                                          throw platform::Error(QStringLiteral("sem logotipo"));
+                                      auto image = std::make_unique<QImage>(20, 10, QImage::Format_RGB32);
+                                      image->fill(Qt::blue);
+                                      return image;
+                                  }}};
+};
+
+} // namespace
+
+class tst_ReportForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void footerTotal_data();
+    void footerTotal();
+    void reportPages();
+    void coverPage();
+    void totalsRestartEveryGeneration();
+    void lineSpacingByLevel();
+    void logoTriedOnceEach();
+    void branchStaging_data();
+    void branchStaging();
+    void costObjectCaption_data();
+    void costObjectCaption();
+    void refusals_data();
+    void refusals();
+    void badYear();
+    void notANumberLine();
+    void nextActionEmptiesKeysFirst();
+};
+
+void tst_ReportForm::footerTotal_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("credits exceed debits: magnitude with C") << -600.0 << "600,00" << "C";
+    QTest::newRow("debits exceed credits") << 1234.5 << "1.234,50" << "D";
+    QTest::newRow("zero is C") << 0.0 << "0,00" << "C";
+    QTest::newRow("10 significant digits") << 123456789.12 << "123.456.789,10" << "D";
+    QTest::newRow("11 digits before the point: scientific") << -12345678901.0 << "1,23456789E10" << "C";
+}
+
+void tst_ReportForm::footerTotal()
+{
+    QFETCH(double, total);
+    QFETCH(QString, text);
+    QFETCH(QString, sign);
+    QCOMPARE(IncomeStatementLayout::textoTotal(total), text);
+    QCOMPARE(IncomeStatementLayout::siglaTotal(total), sign);
+}
+
+void tst_ReportForm::reportPages()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    action.run(choices(), l.layout);
+    l.layout.ppRelatorio->generate();
+
+    QCOMPARE(l.layout.ppRelatorio->pageCount(), 1);
+    const Page &page = l.layout.ppRelatorio->pages().front();
+    QCOMPARE(texts(page, QStringLiteral("ppLBEmpresa")), QStringList{QStringLiteral("01 - Alfa Comércio Ltda")});
+    QCOMPARE(texts(page, QStringLiteral("ppLbCNPJ")),
+             QStringList{QStringLiteral("CNPJ: 00.000.001/0001-00      Insc. Estadual: IE-1")});
+    QCOMPARE(texts(page, QStringLiteral("ppLbFilial")), QStringList{QStringLiteral("0 / 3 / 5")});
+    QCOMPARE(texts(page, QStringLiteral("ppLabel10")), QStringList{QStringLiteral("<Todos>")});
+    QCOMPARE(texts(page, QStringLiteral("lblAnoAtual")), QStringList{QStringLiteral("2024")});
+    QCOMPARE(texts(page, QStringLiteral("lblAnoAnterior")), QStringList{QStringLiteral("2023")});
+    // No cost object listed: "Incluir Objetos Filhos" is absent.
+    QVERIFY(!allTexts(page).contains(QStringLiteral("Incluir Objetos Filhos")));
+    QVERIFY(l.layout.myCheckBox1->isChecked());
+    QVERIFY(!l.layout.myCheckBoxPendente->isChecked());
+
+    // One line per account; amounts without a minus sign, the sign beside them.
+    QCOMPARE(texts(page, QStringLiteral("ppDBText23")).size(), 10);
+    QCOMPARE(texts(page, QStringLiteral("ppDBText27")).first(), QStringLiteral("1.540,00"));
+    QCOMPARE(texts(page, QStringLiteral("ppDBText29")).first(), QStringLiteral("C"));
+    QCOMPARE(texts(page, QStringLiteral("ppDBText26")).at(3), QStringLiteral("0,00"));
+    QCOMPARE(texts(page, QStringLiteral("ppDBText30")).at(3), QStringLiteral("0"));
+
+    // The result line: 3 (-1.540) + 4 (425) and 3 (-540) + 4 (600); deeper lines add nothing.
+    QCOMPARE(texts(page, QStringLiteral("ppLabel5")), QStringList{QStringLiteral("Resultado")});
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAtual")), QStringList{QStringLiteral("1.115,00")});
+    QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAtual")), QStringList{QStringLiteral("C")});
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{QStringLiteral("60,00")});
+    QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAnterior")), QStringList{QStringLiteral("D")});
+    QCOMPARE(texts(page, QStringLiteral("ppSystemVariable6")), QStringList{QStringLiteral("Página 1")});
+}
+
+void tst_ReportForm::coverPage()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    IncomeStatementChoices c = choices();
+    c.imprimirCapa = true;
+    l.capa = true;
+    action.run(c, l.layout);
+    l.layout.ppRelatorio->generate();
+    QCOMPARE(l.layout.ppRelatorio->pageCount(), 2);
+    const Page &cover = l.layout.ppRelatorio->pages().front();
+    QCOMPARE(texts(cover, QStringLiteral("LabelAno")), QStringList{QStringLiteral("2024")});
+    QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCapa")), QStringList{QStringLiteral("Alfa Comércio Ltda")});
+    QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCNPJCapa")),
+             QStringList{QStringLiteral("Alfa Comércio Ltda - CNPJ: 00.000.001/0001-00")});
+    QCOMPARE(texts(cover, QStringLiteral("ppLabel17")), QStringList{QStringLiteral("31 de Dezembro")});
+    QVERIFY(texts(cover, QStringLiteral("ppDBText23")).isEmpty());
+    QCOMPARE(texts(l.layout.ppRelatorio->pages().at(1), QStringLiteral("ppDBText23")).size(), 10);
+
+    // Cleared again: the report starts with the page header.
+    l.capa = false;
+    l.layout.ppRelatorio->generate();
+    QCOMPARE(l.layout.ppRelatorio->pageCount(), 1);
+    QVERIFY(texts(l.layout.ppRelatorio->pages().front(), QStringLiteral("LabelAno")).isEmpty());
+}
+
+void tst_ReportForm::totalsRestartEveryGeneration()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    action.run(choices(), l.layout);
+    l.layout.ppRelatorio->generate();
+    l.layout.ppRelatorio->generate(); // printing from the preview generates again
+    QCOMPARE(texts(l.layout.ppRelatorio->pages().front(), QStringLiteral("lblTotalAnoAtual")),
+             QStringList{QStringLiteral("1.115,00")});
+    QCOMPARE(TotalAnoAtual, -1115.0);
+}
+
+void tst_ReportForm::lineSpacingByLevel()
+{
+    DreFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (4111, 1, '4.1.02.001', 'Luz', 41021, '04', NULL)"));
+    Layout l;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    action.run(choices(), l.layout);
+    l.layout.ppRelatorio->generate();
+    const Page &page = l.layout.ppRelatorio->pages().front();
+    QVector<QRectF> rects;
+    for (const auto &t : page.texts)
+        if (t.element == QLatin1String("ppDBText23"))
+            rects << t.mmRect;
+    QCOMPARE(rects.size(), 11);
+    // Levels 1 to 3 print in bands 7,94 mm high with the text 3,70 mm down; the level-4 line (the
+    // last) has its text at the top of a band 3,88 mm high, which the result line follows.
+    const qreal upperBand = 0.3126 * 25.4;
+    const qreal gap = 0.1458 * 25.4;
+    const qreal lowerBand = 0.1526 * 25.4;
+    QVERIFY(qAbs(rects.at(1).top() - rects.at(0).top() - upperBand) < 0.01);
+    QVERIFY(qAbs(rects.at(10).top() - rects.at(9).top() - (upperBand - gap)) < 0.01);
+    QRectF label5;
+    for (const auto &t : page.texts)
+        if (t.element == QLatin1String("ppLabel5"))
+            label5 = t.mmRect;
+    QVERIFY(qAbs(label5.top() - rects.at(10).top() - (lowerBand + 1.06)) < 0.01);
+}
+
+void tst_ReportForm::logoTriedOnceEach()
+{
+    DreFixture fixture;
+    Layout l;
+    l.logoThrows = true;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    action.run(choices(), l.layout);
+    l.layout.ppRelatorio->generate();
+    l.layout.ppRelatorio->generate();
+    QCOMPARE(l.logoCalls, 2); // header and cover image, once in the life of the layout
+    QVERIFY(l.layout.ppImage1->picture().isNull());
+}
+
+void tst_ReportForm::branchStaging_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("matriz");
+    QTest::addColumn<QStringList>("key1");
+    QTest::addColumn<QStringList>("key2");
+
+    QTest::newRow("head office only") << QStringList{"0"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
+    QTest::newRow("one branch: its name") << QStringList{"3"} << "3-Alfa Filial Norte" << 0 << QStringList{"10"}
+                                          << QStringList{"0", "10"};
+    QTest::newRow("two branches joined with a slash, blank lines skipped")
+        << QStringList{"3", "  ", "5"} << "3 / 5" << 0 << QStringList{"10", "11"} << QStringList{"0", "10", "0", "11"};
+    QTest::newRow("a branch twice is staged twice") << QStringList{"3", "3"} << "3 / 3" << 0 << QStringList{"10", "10"}
+                                                    << QStringList{"0", "10", "0", "10"};
+    QTest::newRow("blank list") << QStringList{} << "<Todas>" << 0 << QStringList{} << QStringList{};
+    QTest::newRow("\" 0\" is the head office but not the head-office line")
+        << QStringList{" 0"} << "Matriz" << 0 << QStringList{"0"} << QStringList{"0", "0"};
+}
+
+void tst_ReportForm::branchStaging()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, caption);
+    QFETCH(int, matriz);
+    QFETCH(QStringList, key1);
+    QFETCH(QStringList, key2);
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    action.run(choices(lines), l.layout);
+    QCOMPARE(action.legendaFilial(), caption);
+    QCOMPARE(l.layout.ppLbFilial->text(), caption);
+    QCOMPARE(action.visualizaMatriz(), matriz);
+    QCOMPARE(staged(1), key1);
+    QCOMPARE(staged(2), key2);
+    for (int key = 4; key <= 14; ++key)
+        QCOMPARE(staged(key), key2);
+}
+
+void tst_ReportForm::costObjectCaption_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("key3");
+    QTest::newRow("blank: every cost object") << "" << false << "<Todos>" << QStringList{};
+    QTest::newRow("only blanks and line breaks") << " \n \n" << false << "" << QStringList{};
+    QTest::newRow("one: code and description") << "20" << true << "20 - Loja" << QStringList{"20"};
+    QTest::newRow("two: codes joined with a dash") << "20\r\n30\r\n" << true << "20 - 30" << QStringList{"20", "30"};
+}
+
+void tst_ReportForm::costObjectCaption()
+{
+    QFETCH(QString, memo);
+    QFETCH(bool, enabled);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, key3);
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    IncomeStatementChoices c = choices();
+    c.objetosTexto = memo;
+    c.objetosFilhosHabilitado = enabled;
+    action.run(c, l.layout);
+    QCOMPARE(l.layout.ppLabel10->text(), caption);
+    QCOMPARE(action.todosObjCusto(), memo.trimmed().isEmpty() ? 1 : 0);
+    QCOMPARE(staged(3), key3);
+    QCOMPARE(l.layout.myCheckBox2->isVisible(), enabled);
+    QCOMPARE(l.layout.ppLabel11->isVisible(), enabled);
+}
+
+void tst_ReportForm::refusals_data()
+{
+    QTest::addColumn<QStringList>("branches");
+    QTest::addColumn<QString>("costObjects");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<bool>("disregardClosing");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QStringList>("key2");
+
+    const int warning = int(IncomeStatementRefusal::Icon::Warning);
+    const int error = int(IncomeStatementRefusal::Icon::Error);
+    QTest::newRow("no closing for the year: nothing staged")
+        << QStringList{"0"} << "" << "2023" << true
+        << "Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir Encerramento do "
+           "Exercício Contábil para o período informado! Por favor, verifique!"
+        << warning << int(IncomeStatementRefusal::Focus::None) << QStringList{"7"};
+    QTest::newRow("unregistered branch: earlier branches and its zero stay staged")
+        << QStringList{"3", "42", "5"} << "" << "2024" << false
+        << "Filial (42) não cadastrada para empresa informada!" << error
+        << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0", "10", "0"};
+    QTest::newRow("inactive branch, line as typed")
+        << QStringList{" 7"} << "" << "2024" << false << "Filial ( 7) não cadastrada para empresa informada!" << error
+        << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0"};
+    QTest::newRow("unregistered cost object") << QStringList{"0"} << "20\n99" << "2024" << false
+                                              << "Objeto Custo (99) não cadastrado!" << error
+                                              << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
+    QTest::newRow("a blank line between cost objects") << QStringList{"0"} << "20\n\n30" << "2024" << false
+                                                       << "Objeto Custo () não cadastrado!" << error
+                                                       << int(IncomeStatementRefusal::Focus::Memo)
+                                                       << QStringList{"0", "0"};
+}
+
+void tst_ReportForm::refusals()
+{
+    QFETCH(QStringList, branches);
+    QFETCH(QString, costObjects);
+    QFETCH(QString, year);
+    QFETCH(bool, disregardClosing);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(int, focus);
+    QFETCH(QStringList, key2);
+
+    DreFixture fixture;
+    fixture.stage(2, 7); // left over by an earlier action
+    Layout l;
+    IncomeStatementAction action;
+    IncomeStatementChoices c = choices(branches);
+    c.objetosTexto = costObjects;
+    c.anoTexto = year;
+    c.desconsiderarEncerramento = disregardClosing;
+    try {
+        action.run(c, l.layout);
+        QFAIL("the action went on");
+    } catch (const IncomeStatementRefusal &refusal) {
+        QCOMPARE(refusal.message(), message);
+        QCOMPARE(int(refusal.icon()), icon);
+        QCOMPARE(int(refusal.focus()), focus);
+    }
+    QCOMPARE(staged(2), key2);
+    QVERIFY(!action.Q_Relatorio->isActive());
+}
+
+void tst_ReportForm::badYear()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    IncomeStatementChoices c = choices({QStringLiteral("3")});
+    c.anoTexto = QStringLiteral("20x4");
+    // Without the closing check the conversion fails at the report query, after the staging.
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, action.run(c, l.layout));
+    QCOMPARE(staged(2), (QStringList{"0", "10"}));
+    // With it, at the closing check, before anything is staged.
+    fixture.clearKeys();
+    c.desconsiderarEncerramento = true;
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, action.run(c, l.layout));
+    QVERIFY(staged(2).isEmpty());
+}
+
+void tst_ReportForm::notANumberLine()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError, action.run(choices({QStringLiteral("3a")}), l.layout));
+    IncomeStatementChoices c = choices();
+    c.objetosTexto = QStringLiteral("loja");
+    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError, action.run(c, l.layout));
+}
+
+void tst_ReportForm::nextActionEmptiesKeysFirst()
+{
+    DreFixture fixture;
+    Layout l;
+    IncomeStatementAction action;
+    IncomeStatementChoices c = choices({QStringLiteral("3"), QStringLiteral("42")});
+    c.objetosTexto = QStringLiteral("20");
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, action.run(c, l.layout));
+    c = choices({QStringLiteral("5")});
+    action.run(c, l.layout);
+    QCOMPARE(staged(1), QStringList{QStringLiteral("11")});
+    QCOMPARE(staged(2), (QStringList{"0", "11"}));
+    QVERIFY(staged(3).isEmpty());
+    QVERIFY(action.Q_Relatorio->isActive());
+}
+
+QTEST_MAIN(tst_ReportForm)
+#include "tst_report_form.moc"
