@@ -3,6 +3,14 @@
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
 #include "reports/IncomeStatementRefusal.h"
+#include "reports/U_RelDemonstrativoResultadoAnual.h"
+
+#include "forms/NumEdit.h"
+#include "forms/U_Preview.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/app/Application.h"
+#include "platform/app/Seams.h"
+#include "platform/report/RecordingPrinter.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/Band.h"
@@ -11,7 +19,15 @@
 #include "platform/report/Label.h"
 #include "platform/report/Report.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using platform::db::Query;
 using platform::report::Page;
@@ -89,6 +105,60 @@ struct Layout
                                   }}};
 };
 
+/// Runs `body` inside the next modal run (a lookup or the preview); cancels what it leaves open.
+void whenModal(std::function<void(QDialog *)> body)
+{
+    QTimer::singleShot(0, [body = std::move(body)] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        body(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+/// The report form, shown, on the fixture, with recorded messages, errors and printer.
+struct FormRig
+{
+    DreFixture fixture;
+    std::shared_ptr<platform::app::RecordingMessageBoxes> boxes =
+        std::make_shared<platform::app::RecordingMessageBoxes>();
+    std::shared_ptr<platform::report::RecordingPrinter> printer =
+        std::make_shared<platform::report::RecordingPrinter>();
+    QStringList errors;
+    TF_RelDemonstrativoResultadoAnual *form = nullptr;
+
+    FormRig()
+    {
+        platform::app::setMessages(boxes);
+        platform::report::setPrinter(printer);
+        platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
+        platform::app::Application::instance().setExceptionHandler([this](std::exception_ptr error) {
+            errors << platform::app::Application::messageOf(error);
+        });
+        fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+        form = new TF_RelDemonstrativoResultadoAnual;
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    ~FormRig()
+    {
+        delete form;
+        delete F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        platform::app::Application::instance().setExceptionHandler({});
+        platform::app::setMessages(nullptr);
+        platform::report::setPrinter(nullptr);
+        platform::app::setClock(nullptr);
+    }
+    /// Tabs out of the company combo, as a user leaving it.
+    void leaveCompany()
+    {
+        form->DBLookupComboBox1->setFocus();
+        form->MemoFilial->setFocus();
+    }
+};
+
 } // namespace
 
 class tst_ReportForm : public QObject
@@ -112,6 +182,18 @@ private slots:
     void badYear();
     void notANumberLine();
     void nextActionEmptiesKeysFirst();
+
+    void formOpens();
+    void leavingTheCompanyFillsBranches();
+    void costObjectListEnablesChildren();
+    void branchLookupAppendsTheChoice();
+    void costObjectLookupByF3();
+    void lookupStatementTakesTheCompanyAsInteger();
+    void printButtonPrints();
+    void previewShowsAndReleasesTheWindow();
+    void refusedBranchMessageAndFocus();
+    void badYearReachesTheErrorHandler();
+    void failingPrinterIsSilent();
 };
 
 void tst_ReportForm::footerTotal_data()
@@ -438,6 +520,223 @@ void tst_ReportForm::nextActionEmptiesKeysFirst()
     QCOMPARE(staged(2), (QStringList{"0", "11"}));
     QVERIFY(staged(3).isEmpty());
     QVERIFY(action.Q_Relatorio->isActive());
+}
+
+void tst_ReportForm::formOpens()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    QCOMPARE(form->windowTitle(), QStringLiteral("Demonstrativo de Resultado Anual"));
+    QCOMPARE(form->DBLookupComboBox1->currentText(), QStringLiteral("01 - Alfa Comércio Ltda"));
+    QCOMPARE(form->DBLookupComboBox1->count(), 2);
+    QCOMPARE(form->NumEdit2->text(), QStringLiteral("2024"));
+    QVERIFY(form->MemoFilial->toPlainText().isEmpty());
+    QVERIFY(form->Label11->isVisible());
+    QCOMPARE(form->Label11->text(), QStringLiteral("<Todos>"));
+    QVERIFY(form->ckObjetosFilhos->isChecked());
+    QVERIFY(!form->ckObjetosFilhos->isEnabled());
+    QVERIFY(form->CheckBox1->isChecked());
+    QVERIFY(!form->CheckBox2->isChecked());
+    QVERIFY(!form->B_Exportar->isVisible());
+    QVERIFY(rig.errors.isEmpty());
+
+    // The session's company missing from the list: the combo shows nothing.
+    rig.fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(2)"));
+    form->FormShow();
+    QCOMPARE(form->DBLookupComboBox1->currentIndex(), -1);
+}
+
+void tst_ReportForm::leavingTheCompanyFillsBranches()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    QCOMPARE(form->MemoFilial->toPlainText(), QStringLiteral("0\n3\n5"));
+    // The same company again keeps the user's edits.
+    form->MemoFilial->setPlainText(QStringLiteral("3"));
+    rig.leaveCompany();
+    QCOMPARE(form->MemoFilial->toPlainText(), QStringLiteral("3"));
+    // Another company replaces them (company 4 has no branches: the head office only).
+    form->DBLookupComboBox1->setCurrentIndex(1);
+    rig.leaveCompany();
+    QCOMPARE(form->MemoFilial->toPlainText(), QStringLiteral("0"));
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_ReportForm::costObjectListEnablesChildren()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    form->ckObjetosFilhos->setChecked(true);
+    form->Memo->setFocus();
+    QTest::keyClicks(form->Memo, QStringLiteral("20"));
+    form->NumEdit2->setFocus();
+    QVERIFY(form->ckObjetosFilhos->isEnabled());
+    QVERIFY(form->ckObjetosFilhos->isChecked());
+    QVERIFY(form->Label11->isHidden());
+    form->ckObjetosFilhos->setChecked(false);
+
+    form->Memo->setPlainText(QStringLiteral("  \n \n"));
+    form->Memo->setFocus();
+    form->NumEdit2->setFocus();
+    QVERIFY(!form->ckObjetosFilhos->isEnabled());
+    QVERIFY(form->ckObjetosFilhos->isChecked());
+    QVERIFY(form->Label11->isVisible());
+}
+
+void tst_ReportForm::branchLookupAppendsTheChoice()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    whenModal([](QDialog *dialog) {
+        auto *lookup = qobject_cast<TF_PesquisaGlobal5 *>(dialog);
+        QVERIFY(lookup);
+        QCOMPARE(lookup->Query->recordCount(), 3); // head office, 3 and 5 of company 1
+        QTest::keyClicks(lookup->Word_Search, QStringLiteral("sul"));
+        QTest::keyClick(lookup->Word_Search, Qt::Key_Return); // one match: confirmed at once
+    });
+    QTest::keyClick(form->MemoFilial, Qt::Key_F3);
+    QCOMPARE(form->MemoFilial->toPlainText(), QStringLiteral("0\n3\n5\n5")); // duplicates are not checked
+
+    whenModal([](QDialog *dialog) { dialog->reject(); });
+    form->b_filial->click();
+    QCOMPARE(form->MemoFilial->toPlainText(), QStringLiteral("0\n3\n5\n5"));
+    QCOMPARE(form->focusWidget(), form->MemoFilial);
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_ReportForm::costObjectLookupByF3()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    form->Memo->setFocus();
+    whenModal([](QDialog *dialog) {
+        auto *lookup = qobject_cast<TF_PesquisaGlobal5 *>(dialog);
+        QCOMPARE(lookup->Query->recordCount(), 4);
+        QTest::keyClicks(lookup->Word_Search, QStringLiteral("brica"));
+        QTest::keyClick(lookup->Word_Search, Qt::Key_Return);
+    });
+    QTest::keyClick(form->Memo, Qt::Key_F3);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("30"));
+    // Other keys reach the memo.
+    QTest::keyClick(form->Memo, Qt::Key_A);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("30a"));
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_ReportForm::lookupStatementTakesTheCompanyAsInteger()
+{
+    DreFixture fixture;
+    const QString text = TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(12);
+    QVERIFY(text.contains(QLatin1String("DECODE( 12 ,0,F.CODIGO_EMPRESA, 12 )")));
+    QVERIFY(!text.contains(QLatin1Char('{')));
+}
+
+void tst_ReportForm::printButtonPrints()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    form->CheckBoxImprimirCapa->setChecked(true);
+    form->B_Imprime->click();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
+    QVERIFY(rig.boxes->shown.isEmpty());
+    QCOMPARE(rig.printer->documentsStarted, 1);
+    QCOMPARE(rig.printer->printedPages.size(), 2); // cover and lines
+    QCOMPARE(form->layout().ppRelatorio->deviceType(), platform::report::DeviceType::Printer);
+    QCOMPARE(form->layout().lblTotalAnoAtual->text(), QStringLiteral("1.115,00"));
+    QCOMPARE(form->layout().LabelCidadeCapa->text(), QStringLiteral("Cidade 1 - SP"));
+    QVERIFY(form->Q_Relatorio->isActive()); // stays open until the next action
+}
+
+void tst_ReportForm::previewShowsAndReleasesTheWindow()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    QPointer<TF_Preview> seen;
+    whenModal([&](QDialog *dialog) {
+        seen = qobject_cast<TF_Preview *>(dialog);
+        QVERIFY(seen);
+        QCOMPARE(F_Preview, seen.data());
+        QVERIFY(seen->isExecuted());
+        QCOMPARE(form->layout().ppRelatorio->pageCount(), 1);
+    });
+    form->B_Visualiza->click();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
+    QVERIFY(seen.isNull()); // released
+    QVERIFY(!F_Preview);
+    QCOMPARE(rig.printer->documentsStarted, 0);
+}
+
+void tst_ReportForm::refusedBranchMessageAndFocus()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    form->MemoFilial->setPlainText(QStringLiteral("3\n42"));
+    form->NumEdit2->setFocus();
+    form->B_Imprime->click();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QCOMPARE(rig.boxes->shown.size(), 1);
+    QCOMPARE(rig.boxes->shown.first().kind, platform::app::MessageBoxes::Kind::Error);
+    QCOMPARE(rig.boxes->shown.first().text, QStringLiteral("Filial (42) não cadastrada para empresa informada!"));
+    QCOMPARE(rig.boxes->shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(form->focusWidget(), form->MemoFilial);
+    QVERIFY(rig.errors.isEmpty()); // the abort is silent
+    QCOMPARE(rig.printer->documentsStarted, 0);
+
+    // The closing warning.
+    form->MemoFilial->setPlainText(QStringLiteral("0"));
+    form->CheckBox2->setChecked(true);
+    form->NumEdit2->setValue(2023);
+    form->B_Imprime->click();
+    QCOMPARE(rig.boxes->shown.size(), 2);
+    QCOMPARE(rig.boxes->shown.last().kind, platform::app::MessageBoxes::Kind::Warning);
+    QCOMPARE(rig.boxes->shown.last().text, IncomeStatementAction::mensagemEncerramento());
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_ReportForm::badYearReachesTheErrorHandler()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    form->MemoFilial->setPlainText(QStringLiteral("0"));
+    form->NumEdit2->setText(QStringLiteral("20,4"));
+    form->B_Imprime->click();
+    QCOMPARE(rig.errors.size(), 1);
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    // The form stays usable.
+    form->NumEdit2->setText(QStringLiteral("2024"));
+    form->B_Imprime->click();
+    QCOMPARE(rig.errors.size(), 1);
+    QCOMPARE(rig.printer->documentsStarted, 1);
+}
+
+namespace {
+class BrokenPrinter : public platform::report::RecordingPrinter
+{
+public:
+    QPainter *begin(const platform::report::PrintJob &) override
+    {
+        throw platform::Error(QStringLiteral("impressora desligada"));
+    }
+};
+} // namespace
+
+void tst_ReportForm::failingPrinterIsSilent()
+{
+    FormRig rig;
+    platform::report::setPrinter(std::make_shared<BrokenPrinter>());
+    rig.leaveCompany();
+    rig.form->MemoFilial->setPlainText(QStringLiteral("0"));
+    rig.form->B_Imprime->click();
+    QVERIFY(rig.errors.isEmpty());
+    QVERIFY(rig.boxes->shown.isEmpty());
+    QVERIFY(!rig.form->isActionRunning());
 }
 
 QTEST_MAIN(tst_ReportForm)
