@@ -2,6 +2,8 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "module/Exibir.h"
 #include "platform/app/Application.h"
 #include "platform/db/Database.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLocale>
 #include <QPointer>
 #include <QSqlDatabase>
 
@@ -58,13 +61,19 @@ void LoadSequence()
     ensureApplication();
     // Shared objects, one line each, in this order; LibExit frees them in the same order.
     // TODO(lookup): own(F_PesquisaGlobal, new TF_PesquisaGlobal);
-    // TODO(lookup): own(F_PesquisaGlobal2, new TF_PesquisaGlobal2);
-    // TODO(lookup): own(F_PesquisaGlobal5, new TF_PesquisaGlobal5);
+    own(F_PesquisaGlobal2, new TF_PesquisaGlobal2);
+    own(F_PesquisaGlobal5, new TF_PesquisaGlobal5);
     // TODO(lookup): own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
     // TODO(errors): own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
 
+    // Separators follow the user's locale; a machine without one (the C locale) keeps the
+    // Brazilian defaults the module is written for.
+    if (QLocale::system().language() != QLocale::C)
+        platform::format::initFromSystemLocale();
     platform::format::settings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // '/' in a date pattern prints the date separator: keep it a slash whatever the system locale.
+    platform::format::settings().dateSeparator = QLatin1Char('/');
 }
 
 void DBSync(const QSqlDatabase *DatabaseHandle)
@@ -114,8 +123,8 @@ void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)
 void LibExit()
 {
     // TODO(lookup): freeShared(F_PesquisaGlobal);
-    // TODO(lookup): freeShared(F_PesquisaGlobal2);
-    // TODO(lookup): freeShared(F_PesquisaGlobal5);
+    freeShared(F_PesquisaGlobal2);
+    freeShared(F_PesquisaGlobal5);
     // TODO(lookup): freeShared(F_PesquisaGlobal5Report);
     // TODO(errors): freeShared(F_Erro);
     freeShared(DataModule_Library);
