@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -291,6 +292,7 @@ void TF_Preview::Execute(platform::report::Report *Report)
 void TF_Preview::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        m_enteredThisShowing = false;
         runHandler([this] { FormShow(); });
         NumEdit1->setFocus();
     }
@@ -475,10 +477,16 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
     if (watched != NumEdit1)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        // However the focus arrives (window activation included), the first one generates.
+    case QEvent::FocusIn: {
+        // The first focus of a showing enters, however it arrives; later, a return to the window
+        // (after a message box, say) is no new entry: a failed generation is not retried in a loop.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (m_enteredThisShowing && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+            break;
+        m_enteredThisShowing = true;
         runHandler([this] { NumEdit1Enter(); });
         break;
+    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         runHandler([&] { NumEdit1KeyDown(key->key(), key->modifiers()); });

@@ -93,6 +93,7 @@ private:
     void buildMenu();
 
     bool Executed = false;
+    bool m_enteredThisShowing = false;
 };
 
 extern TF_Preview *F_Preview;

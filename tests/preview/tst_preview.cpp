@@ -4,6 +4,7 @@
 #include "forms/NumEdit.h"
 #include "forms/U_Preview.h"
 #include "platform/app/Application.h"
+#include "platform/Error.h"
 #include "platform/app/Seams.h"
 #include "platform/report/Printer.h"
 #include "platform/report/RecordingPrinter.h"
@@ -100,6 +101,40 @@ private slots:
         preview->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(preview.get()));
         QTRY_COMPARE(m_fixture->generations, 2);
+    }
+
+    void aFailedGenerationIsRetriedOnlyWhenTheUserEntersAgain()
+    {
+        int attempts = 0;
+        bool fail = true;
+        QObject::connect(&m_fixture->report, &platform::report::Report::beforePrint, [&] {
+            ++attempts;
+            if (fail)
+                throw platform::Error("ORA-01013");
+        });
+        auto preview = openPreview();
+        QCOMPARE(attempts, 1);
+        QCOMPARE(m_handled, QStringList{"ORA-01013"});
+        QVERIFY(!preview->isExecuted());
+
+        // The error box took the window away and gave it back: that is no new entry.
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        QVERIFY(preview->NumEdit1->hasFocus());
+        QCOMPARE(attempts, 1);
+
+        // The user enters the page box again.
+        fail = false;
+        preview->AdrockComboBox1->setFocus();
+        QTest::mouseClick(preview->NumEdit1, Qt::LeftButton);
+        QCOMPARE(attempts, 2);
+        QVERIFY(preview->isExecuted());
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 1);
     }
 
     void zoomListHasTheNineEntriesInOrder()

@@ -122,8 +122,11 @@ private slots:
         ReportForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool clickedAgain = false;
         form.during = [&] {
             // The action lets messages through: the user clicks again, on either button.
+            if (std::exchange(clickedAgain, true))
+                return;
             QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
             QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
         };
