@@ -43,13 +43,15 @@ private:
 
 namespace forms_detail {
 template <class T>
-concept HasFormCreate = requires(T &form) { form.FormCreate(); };
-}
+concept HasFormCreate = requires(T &form)
+{
+    form.FormCreate();
+};
+} // namespace forms_detail
 
 /// Creates a form owned by the module's application object and runs its creation handler.
 /// An error of the creation handler frees the form and goes on to the caller.
-template <class T, class... Args>
-T *createForm(Args &&...args)
+template <class T, class... Args> T *createForm(Args &&...args)
 {
     auto form = std::make_unique<T>(std::forward<Args>(args)...);
     if constexpr (forms_detail::HasFormCreate<T>)

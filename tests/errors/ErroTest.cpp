@@ -1,0 +1,295 @@
+#include "ErroTest.h"
+
+#include "ErrorsFixture.h"
+#include "ModalWatcher.h"
+
+#include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/C_Global_Form5.h"
+#include "platform/app/Application.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using platform::app::Application;
+using platform::app::runHandler;
+
+namespace {
+
+void raise(const QString &message)
+{
+    runHandler([&] { throw platform::db::DatabaseError(message); });
+}
+
+/// Records the error dialog's message and closes it with OK.
+ModalWatcher::Action closeErro(QStringList *memos)
+{
+    return [memos](QWidget *w) {
+        if (auto *erro = qobject_cast<TF_Erro *>(w)) {
+            *memos << erro->Memo1->toPlainText();
+            erro->SpeedButton1->click();
+        }
+    };
+}
+
+} // namespace
+
+void ErroTest::initTestCase()
+{
+    ErrorsFixture::instance();
+    F_Erro = createForm<TF_Erro>();
+    Application::instance().setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+}
+
+void ErroTest::init()
+{
+    m_boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
+    platform::app::setMessages(m_boxes);
+    ErrorsFixture::instance().resetInconsistencies();
+}
+
+void ErroTest::cleanup()
+{
+    platform::app::setMessages(nullptr);
+}
+
+void ErroTest::cleanupTestCase()
+{
+    Application::instance().setExceptionHandler({});
+    delete F_Erro;
+    QCOMPARE(F_Erro, nullptr);
+}
+
+void ErroTest::ordinaryErrorShowsTranslationAndKeepsRawText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("known server error") << "ORA-00001: unique constraint (KORVA_FIS.PK_EMPRESA) violated"
+                                        << "Registro já cadastrado. Verifique os dados informados.";
+    QTest::newRow("unknown error") << "falha qualquer"
+                                   << "Ocorreu um erro não previsto no servidor: \"falha qualquer\"";
+    QTest::newRow("marker in lower case is an ordinary error")
+        << "ORA-20001: ctb_online recusado"
+        << "Ocorreu um erro não previsto no servidor: \"ORA-20001: ctb_online recusado\"";
+    QTest::newRow("empty message goes as empty text") << ""
+                                                      << "Ocorreu um erro não previsto no servidor: \"\"";
+}
+
+void ErroTest::ordinaryErrorShowsTranslationAndKeepsRawText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QStringList memos;
+    ModalWatcher watcher(closeErro(&memos));
+    raise(raw);
+    QCOMPARE(watcher.shown, QStringList{"TF_Erro"});
+    QCOMPARE(memos, QStringList{shown});
+    QCOMPARE(F_Erro->mensagemTecnica(), raw);
+    QVERIFY(!F_Erro->isVisible());
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!ErrorsFixture::instance().ran("GRAVA_INCONSISTENCIA"));
+}
+
+void ErroTest::abortAndForeignObjects()
+{
+    {
+        ModalWatcher watcher;
+        runHandler([] { throw platform::Abort(); });
+        QVERIFY(watcher.shown.isEmpty());
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // A standard exception is an error like ours: translated.
+    QStringList memos;
+    ModalWatcher translated(closeErro(&memos));
+    runHandler([] { throw std::runtime_error("ORA-01722: invalid number"); });
+    QCOMPARE(memos, QStringList{"Valor numérico inválido. Verifique os números informados."});
+
+    // Anything else goes to the standard box.
+    runHandler([] { throw 42; });
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(memos.size(), 1);
+}
+
+void ErroTest::postingErrorShowsInconsistenciesAndResets()
+{
+    auto &fixture = ErrorsFixture::instance();
+    {
+        QStringList memos;
+        ModalWatcher ordinary(closeErro(&memos));
+        raise(QStringLiteral("anterior"));
+    }
+    QCOMPARE(F_Erro->mensagemTecnica(), QStringLiteral("anterior"));
+
+    int rows = -1;
+    QString footer;
+    ModalWatcher watcher([&](QWidget *w) {
+        auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
+        if (!form)
+            return;
+        rows = form->Q_Inconsistencia->recordCount();
+        footer = form->cxGrid1Footer->text();
+        QTest::keyClick(form->cxGrid1DBTableView1, Qt::Key_Escape);
+    });
+    fixture.clearLog();
+    raise(QStringLiteral("ORA-20100: Erro na contabilização on-line. CTB_ONLINE"));
+    QCOMPARE(watcher.shown, QStringList{"TF_ProcessarContabilizacaoInconsistencia"});
+    QCOMPARE(rows, 4);
+    QCOMPARE(footer, QStringLiteral("Total:4"));
+    QCOMPARE(F_Erro->mensagemTecnica(), QStringLiteral("anterior"));
+    QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA"));
+    QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_LIMPA"));
+    QVERIFY(!fixture.ran("PKG_ERRO_MENSAGEM_ERRO"));
+    QCOMPARE(fixture.scalar("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
+    QVERIFY(m_boxes->shown.isEmpty());
+    // The window is released once pending events are processed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QObject *o : Application::instance().ownedObjects())
+        QVERIFY(!qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(o));
+}
+
+void ErroTest::postingErrorWithoutInconsistenciesShowsNothingAndResets()
+{
+    auto &fixture = ErrorsFixture::instance();
+    fixture.exec(QStringLiteral("DELETE FROM KORVA_FIS.INCONSISTENCIA_PENDENTE"));
+    fixture.clearLog();
+    ModalWatcher watcher;
+    raise(QStringLiteral("CTB_ONLINE"));
+    QVERIFY(watcher.shown.isEmpty());
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA"));
+    QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_LIMPA"));
+}
+
+void ErroTest::failingRecordSkipsTheReset()
+{
+    auto &fixture = ErrorsFixture::instance();
+    fixture.exec(
+        QStringLiteral("ALTER TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO RENAME TO INCONSISTENCIA_X"));
+    fixture.clearLog();
+    ModalWatcher watcher;
+    raise(QStringLiteral("ORA-20100: CTB_ONLINE"));
+    fixture.exec(
+        QStringLiteral("ALTER TABLE KORVA_FIS.INCONSISTENCIA_X RENAME TO INCONSISTENCIA_CONTABILIZACAO"));
+    QVERIFY(watcher.shown.isEmpty());
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(!fixture.ran("PKG_INCONSISTENCIA_CONTABIL_LIMPA"));
+}
+
+void ErroTest::failingWindowStillResets()
+{
+    // The window's creation reads the company name: without the company table it fails.
+    auto &fixture = ErrorsFixture::instance();
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    fixture.exec(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA RENAME TO EMPRESA_X"));
+    fixture.clearLog();
+    ModalWatcher watcher;
+    raise(QStringLiteral("ORA-20100: CTB_ONLINE"));
+    fixture.exec(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA_X RENAME TO EMPRESA"));
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(NULL)"));
+    QVERIFY(watcher.shown.isEmpty());
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("EMPRESA")));
+    QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_LIMPA"));
+    QCOMPARE(fixture.scalar("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
+}
+
+void ErroTest::failingTranslationReachesStandardBoxOnce_data()
+{
+    QTest::addColumn<bool>("serverGone");
+    QTest::newRow("translation function fails") << false;
+    QTest::newRow("server gone") << true;
+}
+
+void ErroTest::failingTranslationReachesStandardBoxOnce()
+{
+    QFETCH(bool, serverGone);
+    auto &fixture = ErrorsFixture::instance();
+    if (serverGone)
+        fixture.database().close();
+    else
+        fixture.exec(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM RENAME TO ERRO_MENSAGEM_X"));
+    auto watcher = std::make_unique<ModalWatcher>();
+    raise(QStringLiteral("ORA-00001: original"));
+    if (serverGone) {
+        QSqlDatabase connection = fixture.connection();
+        fixture.database().adopt(&connection);
+    } else {
+        fixture.exec(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM_X RENAME TO ERRO_MENSAGEM"));
+    }
+    QVERIFY(watcher->shown.isEmpty());
+    watcher.reset();
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].kind, platform::app::MessageBoxes::Kind::Error);
+    QCOMPARE(F_Erro->mensagemTecnica(), QStringLiteral("ORA-00001: original"));
+
+    // The handler is usable again afterwards.
+    QStringList memos;
+    ModalWatcher next(closeErro(&memos));
+    raise(QStringLiteral("ORA-00001: de novo"));
+    QCOMPARE(memos, QStringList{"Registro já cadastrado. Verifique os dados informados."});
+}
+
+void ErroTest::clipboardText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one shown line, one technical line")
+        << "ORA-01722: invalid number"
+        << "****** Mensagem Exibida ******\r\n"
+           "Valor numérico inválido. Verifique os números informados.\r\n"
+           "\r\n"
+           "\r\n"
+           "****** Mensagem Técnica ******\r\n"
+           "ORA-01722: invalid number\r\n";
+}
+
+void ErroTest::clipboardText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, expected);
+    QStringList memos;
+    ModalWatcher watcher([&](QWidget *w) {
+        auto *erro = qobject_cast<TF_Erro *>(w);
+        QVERIFY(erro);
+        erro->Copiarinformaestcnicas1->trigger();
+        erro->SpeedButton1->click();
+    });
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    raise(raw);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+}
+
+void ErroTest::dialogLookAndClosing()
+{
+    QVERIFY(F_Erro->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(F_Erro->size(), QSize(479, 208));
+    QCOMPARE(F_Erro->windowTitle(), QStringLiteral("Mensagem"));
+    QCOMPARE(F_Erro->Image1->pixmap().size(), QSize(479, 209));
+    QCOMPARE(F_Erro->Image2->pixmap().size(), QSize(48, 49));
+    QCOMPARE(F_Erro->SpeedButton1->geometry(), QRect(270, 169, 100, 25));
+    QVERIFY(F_Erro->Memo1->isReadOnly());
+
+    // Enter in the memo ends the dialog with OK.
+    int result = -1;
+    QTimer::singleShot(0, F_Erro, [] {
+        F_Erro->Memo1->setFocus();
+        QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+    });
+    QTimer::singleShot(2000, F_Erro, [] { F_Erro->reject(); }); // only if Enter failed
+    result = F_Erro->exec();
+    QCOMPARE(result, int(QDialog::Accepted));
+
+    const QString picture = qEnvironmentVariable("KORVA_BINARY_DIR");
+    if (!picture.isEmpty()) {
+        F_Erro->Memo1->setPlainText(QStringLiteral("Registro já cadastrado. Verifique os dados informados."));
+        F_Erro->grab().save(picture + QStringLiteral("/tests/errors/F_Erro.png"));
+    }
+}

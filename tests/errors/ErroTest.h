@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/app/Seams.h"
+
+#include <QObject>
+
+#include <memory>
+
+class ErroTest : public QObject
+{
+    Q_OBJECT
+    std::shared_ptr<platform::app::RecordingMessageBoxes> m_boxes;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void ordinaryErrorShowsTranslationAndKeepsRawText_data();
+    void ordinaryErrorShowsTranslationAndKeepsRawText();
+    void abortAndForeignObjects();
+    void postingErrorShowsInconsistenciesAndResets();
+    void postingErrorWithoutInconsistenciesShowsNothingAndResets();
+    void failingRecordSkipsTheReset();
+    void failingWindowStillResets();
+    void failingTranslationReachesStandardBoxOnce_data();
+    void failingTranslationReachesStandardBoxOnce();
+    void clipboardText_data();
+    void clipboardText();
+    void dialogLookAndClosing();
+};
