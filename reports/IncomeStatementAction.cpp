@@ -45,6 +45,22 @@ IncomeStatementAction::IncomeStatementAction(QObject *parent) : QObject(parent)
 
 IncomeStatementAction::~IncomeStatementAction() = default;
 
+QStringList IncomeStatementAction::filiaisPadrao(Query &Q_Filial, double codigoEmpresa)
+{
+    Q_Filial.close();
+    if (Q_Filial.sql().isEmpty())
+        Q_Filial.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Filial"));
+    Q_Filial.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa);
+    Q_Filial.open();
+    QStringList codes;
+    for (Q_Filial.first(); !Q_Filial.eof(); Q_Filial.next()) {
+        const platform::db::Field filial = Q_Filial.fieldByName(QStringLiteral("codigo_filial"));
+        if (filial.asFloat() >= 0)
+            codes << filial.asString();
+    }
+    return codes;
+}
+
 QString IncomeStatementAction::mensagemEncerramento()
 {
     return QStringLiteral("Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir "

@@ -38,6 +38,10 @@ public:
     QString legendaFilial() const { return m_legendaFilial; }
     QString legendaObjetoCusto() const { return m_legendaObjetoCusto; }
 
+    /// The default branch list of a company, as the form fills MemoFilial: the head office "0"
+    /// and the default active branches in ascending code; negative codes are left out.
+    static QStringList filiaisPadrao(platform::db::Query &Q_Filial, double codigoEmpresa);
+
     static QString mensagemEncerramento();
     static QString mensagemFilial(const QString &linha);
     static QString mensagemObjetoCusto(const QString &linha);

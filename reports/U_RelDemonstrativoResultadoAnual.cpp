@@ -305,18 +305,10 @@ void TF_RelDemonstrativoResultadoAnual::DBLookupComboBox1Exit()
     const double codigo = Q_Empresa->fieldByName(QStringLiteral("Código")).asFloat();
     if (codigo == empresa)
         return;
-    Q_Filial->close();
-    if (Q_Filial->sql().isEmpty())
-        Q_Filial->loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Filial"));
-    Q_Filial->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo);
-    Q_Filial->open();
-    Q_Filial->first();
+    const QStringList codes = IncomeStatementAction::filiaisPadrao(*Q_Filial, codigo);
     MemoFilial->clear();
-    for (; !Q_Filial->eof(); Q_Filial->next()) {
-        const platform::db::Field filial = Q_Filial->fieldByName(QStringLiteral("codigo_filial"));
-        if (filial.asFloat() >= 0)
-            appendLine(MemoFilial, filial.asString());
-    }
+    for (const QString &code : codes)
+        appendLine(MemoFilial, code);
     empresa = codigo;
 }
 

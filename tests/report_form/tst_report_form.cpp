@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -194,6 +196,10 @@ private slots:
     void refusedBranchMessageAndFocus();
     void badYearReachesTheErrorHandler();
     void failingPrinterIsSilent();
+
+    void batch_data();
+    void batch();
+    void batchPdfText();
 };
 
 void tst_ReportForm::footerTotal_data()
@@ -737,6 +743,107 @@ void tst_ReportForm::failingPrinterIsSilent()
     QVERIFY(rig.errors.isEmpty());
     QVERIFY(rig.boxes->shown.isEmpty());
     QVERIFY(!rig.form->isActionRunning());
+}
+
+namespace {
+
+struct BatchRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+BatchRun runBatch(const DreFixture &fixture, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+    process.setArguments(QStringList{QStringLiteral("--db"), fixture.folder(), QStringLiteral("--user"),
+                                     QStringLiteral("ANA")}
+                         + arguments);
+    process.start();
+    BatchRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+void tst_ReportForm::batch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    const QStringList base{"--company", "1", "--year", "2024", "--out"};
+    QTest::newRow("default branches") << base << 0 << "";
+    QTest::newRow("unregistered branch: the form's message")
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,42", "--out"} << 1
+        << "Filial (42) não cadastrada para empresa informada!\n";
+    QTest::newRow("blank line between cost objects")
+        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "20,,30", "--out"} << 1
+        << "Objeto Custo () não cadastrado!\n";
+    QTest::newRow("no closing for 2023")
+        << QStringList{"--company", "1", "--year", "2023", "--desconsidera-encerramento", "--out"} << 1
+        << IncomeStatementAction::mensagemEncerramento() + QLatin1Char('\n');
+    QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"} << 1
+                                             << "'2O24' não é um valor inteiro válido\n";
+    QTest::newRow("branch not a number: reported") << QStringList{"--company", "1", "--year", "2024", "--branches",
+                                                                  "x", "--out"}
+                                                   << 1 << "ORA-01722: invalid number\n";
+    QTest::newRow("company not permitted") << QStringList{"--company", "2", "--year", "2024", "--out"} << 1
+                                           << "Empresa 2 não está entre as empresas permitidas.\n";
+}
+
+void tst_ReportForm::batch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    DreFixture fixture;
+    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    const BatchRun run = runBatch(fixture, arguments << pdf);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
+    QCOMPARE(QFile::exists(pdf), status == 0);
+    if (status == 0)
+        QVERIFY(run.out.startsWith(QStringLiteral("PDF: ") + pdf));
+}
+
+void tst_ReportForm::batchPdfText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    DreFixture fixture;
+    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5", "--sem-saldo",
+                                            "--capa", "--out", pdf});
+    QCOMPARE(run.status, 0);
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList sheets = pages.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(sheets.size(), 2);
+    QVERIFY(sheets.at(0).contains(QStringLiteral("Demonstrações")));
+    QVERIFY(sheets.at(0).contains(QLatin1String("31 de Dezembro")));
+    const QString lines = sheets.at(1);
+    for (const char *header : {"Demonstrativo de Resultado Anual", "Empresa: 01 - Alfa Comércio Ltda",
+                               "Filial: 0 / 3 / 5", "Objetos de Custo: <Todos>", "Classificação", "Descrição"})
+        QVERIFY2(lines.contains(QString::fromUtf8(header)), header);
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d[\\d.]*)\\s+\\S.*\\s([CD0])\\s+\\S+\\s+([CD0])\\s*$"),
+                                 QRegularExpression::MultilineOption);
+    QStringList classifications;
+    for (auto it = row.globalMatch(lines); it.hasNext();)
+        classifications << it.next().captured(1);
+    QCOMPARE(classifications, QString::fromLatin1("3 3.1 3.1.01 3.1.02 3.2 3.2.01 4 4.1 4.1.01 4.1.02")
+                                  .split(QLatin1Char(' ')));
+    QVERIFY(QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
 }
 
 QTEST_MAIN(tst_ReportForm)

@@ -18,6 +18,8 @@ public:
     ~DreFixture();
 
     QSqlDatabase connection() const { return m_db; }
+    /// The folder of the server files (korva_fis.db, korva_ger.db).
+    QString folder() const { return m_dir.path(); }
     platform::db::Database &database() { return *m_database; }
 
     /// Runs one statement on the server with positional values; fails the calling test on error.

@@ -1,0 +1,29 @@
+// korva-dre-batch: the annual income statement to PDF without a window (see DreBatch.h).
+#include "host/DreBatch.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+// Standard error carries the run's messages only; the platform's start-up notices are dropped.
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << '\n';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(quietHandler);
+    // No window ever shows: the offscreen platform needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korva-dre-batch"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return DreBatch::run(QCoreApplication::arguments(), out, err);
+}
