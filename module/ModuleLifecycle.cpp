@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
+#include "forms/C_Print_Form5.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "module/Exibir.h"
@@ -66,6 +67,8 @@ void LoadSequence()
     // TODO(lookup): own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
     // TODO(errors): own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
+    // Report forms follow the module's language.
+    TF_Print_Form5::setDefaultLanguageDispatcher(DataModule_Library->siLangDispatcher_Main);
 
     // Separators follow the user's locale; a machine without one (the C locale) keeps the
     // Brazilian defaults the module is written for.
@@ -127,6 +130,7 @@ void LibExit()
     freeShared(F_PesquisaGlobal5);
     // TODO(lookup): freeShared(F_PesquisaGlobal5Report);
     // TODO(errors): freeShared(F_Erro);
+    TF_Print_Form5::setDefaultLanguageDispatcher(nullptr);
     freeShared(DataModule_Library);
     // The handler would refer to the freed error dialog.
     platform::app::Application::instance().setExceptionHandler(nullptr);
