@@ -32,11 +32,12 @@ QFont sansSerif(bool bold = false)
     return f;
 }
 
-void execStatement(QObject *owner, const QString &name)
+/// Runs a catalogue statement on a temporary query: the dialog may be gone after a modal loop.
+void execStatement(const QString &name)
 {
-    auto query = std::make_unique<platform::db::Query>(owner);
-    query->loadStatement(name);
-    query->execSql();
+    platform::db::Query query;
+    query.loadStatement(name);
+    query.execSql();
 }
 
 } // namespace
@@ -155,7 +156,7 @@ void TF_Erro::translateOrdinary(const QString &message)
 
 void TF_Erro::showInconsistencies()
 {
-    execStatement(this, QStringLiteral("Erro_GravaInconsistencia"));
+    execStatement(QStringLiteral("Erro_GravaInconsistencia"));
     std::exception_ptr failure;
     QPointer<TF_ProcessarContabilizacaoInconsistencia> form;
     try {
@@ -169,7 +170,7 @@ void TF_Erro::showInconsistencies()
     }
     if (form)
         form->deleteLater();
-    execStatement(this, QStringLiteral("Erro_ZeraInconsistencia"));
+    execStatement(QStringLiteral("Erro_ZeraInconsistencia"));
     if (failure)
         std::rethrow_exception(failure);
 }
