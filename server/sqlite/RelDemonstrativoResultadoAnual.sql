@@ -54,7 +54,7 @@ movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
                               ELSE S.TOTAL_DEBITO - S.TOTAL_CREDITO END END)
     FROM periodo P, KORVA_FIS.SALDO_CONTA S
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-     AND (S.DATA BETWEEN P.inicio_ant AND P.fim_ant OR S.DATA BETWEEN P.inicio AND P.fim)
+     AND +S.DATA BETWEEN P.inicio_ant AND P.fim
      AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
      AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
    GROUP BY S.CODIGO_CONTA_CONTABIL
@@ -72,7 +72,7 @@ movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
                               ELSE 0 END END)
     FROM periodo P, KORVA_FIS.LANCAMENTO_CONTABIL L, KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
    WHERE :DESCONSIDERA_ENCERRAMENTO = 1
-     AND (L.DATA BETWEEN P.inicio_ant AND P.fim_ant OR L.DATA BETWEEN P.inicio AND P.fim)
+     AND +L.DATA BETWEEN P.inicio_ant AND P.fim
      AND L.ORIGEM <> 9
      AND I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
      AND COALESCE(I.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)

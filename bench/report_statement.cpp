@@ -1,0 +1,158 @@
+// bench_report_statement: the annual income statement's statement on the scale database.
+//
+// For each balance-row target (default one and five million) it writes a scale database with
+// the generator, then prints, measured in this one run: the report statement's time next to
+// the bare aggregate scan of the same balance rows (debit minus credit per account over the two
+// years) as a ratio, and the time from the query's rows to the first page shown in the viewer.
+// Figures only: nothing here fails on a time.
+#include "reports/IncomeStatementAction.h"
+#include "reports/IncomeStatementLayout.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "server/sqlite/Connection.h"
+#include "tools/DataGenerator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The generator writes about this many balance rows per unit of scale.
+constexpr double kBalancesPerScale = 703.6;
+constexpr int kRepeats = 3;
+
+/// Median of a few runs, in milliseconds.
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 scalar(const QString &sql)
+{
+    platform::db::Query q;
+    q.setSqlText(sql);
+    q.open();
+    return q.field(0).asLargeInt();
+}
+
+void measure(qint64 targetRows, QTextStream &out)
+{
+    QTemporaryDir dir;
+    tools::DataGenOptions options;
+    options.outDir = dir.path();
+    options.scale = int(std::ceil(targetRows / kBalancesPerScale));
+    QElapsedTimer generation;
+    generation.start();
+    const tools::DataGenSummary summary = tools::DataGenerator(options).run();
+    out << "scale " << options.scale << ": " << summary.balances << " balance rows, " << summary.accounts
+        << " accounts, written in " << generation.elapsed() / 1000 << " s\n";
+    out.flush();
+
+    const QString connectionName = QStringLiteral("bench_report_statement");
+    {
+        QSqlDatabase db = server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
+        platform::db::Database database(QStringLiteral("Data_Base"));
+        database.adopt(&db);
+
+        const int year = tools::DataGenerator::latestYear;
+        const QString bare = QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
+                                            "FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN '%1-01-01 00:00:00' "
+                                            "AND '%2-12-31 00:00:00' GROUP BY CODIGO_CONTA_CONTABIL")
+                                 .arg(year - 1)
+                                 .arg(year);
+        const qint64 scanned = scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN "
+                                                     "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00'")
+                                          .arg(year - 1)
+                                          .arg(year));
+
+        // Company 1 with every branch it lists by default, every cost object, every account.
+        IncomeStatementAction action;
+        IncomeStatementLayout layout({[year] { return QString::number(year); }, [] { return false; }, {}});
+        layout.setQuery(action.Q_Relatorio);
+        IncomeStatementChoices choices;
+        platform::db::Query companies;
+        companies.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+        companies.open();
+        for (companies.first(); !companies.eof(); companies.next())
+            if (companies.fieldByName(QStringLiteral("Código")).asInteger() == 1)
+                break;
+        choices.empresa = EmpresaEscolhida::fromQuery(companies);
+        platform::db::Query branches;
+        choices.filiais = IncomeStatementAction::filiaisPadrao(branches, 1);
+        choices.anoTexto = QString::number(year);
+        choices.listarSemSaldo = true;
+        action.run(choices, layout); // stages the keys; warms the caches
+
+        platform::db::Query scan;
+        scan.setSqlText(bare);
+        scan.open(); // warm
+        const double scanMs = medianMs([&] {
+            scan.close();
+            scan.open();
+        });
+        const double reportMs = medianMs([&] {
+            action.Q_Relatorio->close();
+            action.Q_Relatorio->open();
+        });
+
+        platform::report::ReportViewer viewer;
+        viewer.resize(900, 1200);
+        viewer.setReport(layout.ppRelatorio);
+        const double firstPageMs = medianMs([&] {
+            layout.ppRelatorio->generate();
+            viewer.firstPage();
+            viewer.grab();
+        });
+
+        out << "  bare aggregate scan of " << scanned << " balance rows: " << QString::number(scanMs, 'f', 1)
+            << " ms\n"
+            << "  report statement (" << action.Q_Relatorio->recordCount()
+            << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
+            << "  ratio report / scan: " << QString::number(reportMs / scanMs, 'f', 2) << "\n"
+            << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
+            << " pages laid out): " << QString::number(firstPageMs, 'f', 1) << " ms\n";
+        out.flush();
+        viewer.setReport(nullptr);
+        database.close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QList<qint64> targets{1000000, 5000000};
+    if (argc > 1) {
+        targets.clear();
+        for (const QString &item : QString::fromLocal8Bit(argv[1]).split(QLatin1Char(',')))
+            targets << item.toLongLong();
+    }
+    out << "usage: bench_report_statement [ROWS,ROWS...] (balance-row targets; default 1000000,5000000)\n";
+    for (qint64 rows : targets)
+        measure(rows, out);
+    return 0;
+}
