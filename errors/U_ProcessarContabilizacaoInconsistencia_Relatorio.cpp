@@ -1,11 +1,11 @@
 // The printed list of inconsistencies: A4, header with company and period, one line per row
 // whose reason wraps in full, footer with issue date and page number.
-#include "errors/TypedDataText.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Memo.h"
+#include "platform/report/DataText.h"
 #include "platform/report/Report.h"
 #include "platform/report/SystemVariable.h"
 
@@ -102,7 +102,7 @@ void TF_ProcessarContabilizacaoInconsistencia::createRelatorio()
         {"ppDBText12", "DOCUMENTO", Qt::AlignLeft, 86.519, 20.638},
     };
     for (const Column &c : columns) {
-        auto *text = detail.add<TypedDataText>(QString::fromLatin1(c.name), QRectF(c.left, 0, c.width, 3.704),
+        auto *text = detail.add<DataText>(QString::fromLatin1(c.name), QRectF(c.left, 0, c.width, 3.704),
                                                QString::fromLatin1(c.field));
         text->setFont(arial(8));
         text->setAlignment(c.alignment);

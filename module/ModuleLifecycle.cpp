@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
+#include "errors/U_Erro.h"
 #include "forms/C_Print_Form5.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -65,7 +66,7 @@ void LoadSequence()
     own(F_PesquisaGlobal2, new TF_PesquisaGlobal2);
     own(F_PesquisaGlobal5, new TF_PesquisaGlobal5);
     // TODO(lookup): own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
-    // TODO(errors): own(F_Erro, new TF_Erro);
+    own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
     // Report forms follow the module's language.
     TF_Print_Form5::setDefaultLanguageDispatcher(DataModule_Library->siLangDispatcher_Main);
@@ -93,7 +94,12 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
     // 1. Qt needs no hidden application window; the application object is there from load.
     ensureApplication();
     // 2. Exception handler, once the error dialog exists.
-    // TODO(errors): Application::instance().setExceptionHandler([](auto e) { F_Erro->Translate(e); });
+    platform::app::Application::instance().setExceptionHandler([](std::exception_ptr e) {
+        if (F_Erro)
+            F_Erro->Translate(e);
+        else
+            platform::app::Application::showStandardError(e);
+    });
 
     platform::db::Database &database = *DataModule_Library->Database1;
     // 3-4. Close every dataset, detach, adopt the host's handle.
@@ -129,7 +135,7 @@ void LibExit()
     freeShared(F_PesquisaGlobal2);
     freeShared(F_PesquisaGlobal5);
     // TODO(lookup): freeShared(F_PesquisaGlobal5Report);
-    // TODO(errors): freeShared(F_Erro);
+    freeShared(F_Erro);
     TF_Print_Form5::setDefaultLanguageDispatcher(nullptr);
     freeShared(DataModule_Library);
     // The handler would refer to the freed error dialog.

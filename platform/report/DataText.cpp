@@ -1,5 +1,6 @@
 #include "platform/report/DataText.h"
 
+#include "platform/db/FieldTypes.h"
 #include "platform/format/Format.h"
 #include "platform/report/DataPipeline.h"
 
@@ -8,6 +9,13 @@ namespace platform::report {
 DataText::DataText(const QString &name, const QRectF &mmRect, const QString &field)
     : TextElement(name, mmRect), m_field(field)
 {}
+
+platform::db::FieldType DataText::fieldType() const
+{
+    platform::db::Query *query = pipeline() ? pipeline()->query() : nullptr;
+    const int column = query ? query->fieldIndex(m_field) : -1;
+    return column < 0 ? platform::db::FieldType::Unknown : query->field(column).dataType();
+}
 
 QVariant DataText::value() const
 {
@@ -19,6 +27,17 @@ QString DataText::text() const
     const QVariant v = value();
     if (v.isNull())
         return {};
+    // Dates may arrive as the server's text; read them as the query's typed field does.
+    const platform::db::FieldType type = fieldType();
+    if (type == platform::db::FieldType::Date || type == platform::db::FieldType::DateTime) {
+        try {
+            const QDateTime dt = platform::db::valueAsDateTime(v);
+            return m_format.isEmpty() ? platform::db::valueAsString(v, type)
+                                      : platform::format::formatDateTime(m_format, dt);
+        } catch (const platform::Error &) {
+            return v.toString();
+        }
+    }
     if (!m_format.isEmpty()) {
         switch (v.typeId()) {
         case QMetaType::Int:

@@ -198,6 +198,30 @@ private slots:
         }
     }
 
+    void dateKeptAsTextPrintsAsADate_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short date format") << "" << "10/03/2025";
+        QTest::newRow("display format") << "dd/mm/yyyy hh:nn" << "10/03/2025 00:00";
+    }
+    void dateKeptAsTextPrintsAsADate()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        m_data->exec("create table if not exists datas (dia DATE)");
+        m_data->exec("delete from datas");
+        m_data->exec("insert into datas values ('2025-03-10 00:00:00')");
+        platform::db::Query dates;
+        dates.setSqlText("select dia from datas");
+        dates.open();
+        auto report = makeReport(&dates);
+        auto *text = report->detail().add<DataText>("dbDia", QRectF(0, 0, 40, 4), "DIA");
+        text->setDisplayFormat(format);
+        report->generate();
+        QCOMPARE(textsOf(report->pages().front(), "dbDia").value(0).text, expected);
+    }
+
     void systemVariables_data()
     {
         QTest::addColumn<int>("kind");
