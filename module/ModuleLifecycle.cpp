@@ -7,6 +7,7 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "module/Exibir.h"
+#include "reports/U_RelDemonstrativoResultadoAnual.h"
 #include "platform/app/Application.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -53,8 +54,8 @@ template <typename T> void freeShared(T *&reference)
     delete object;
 }
 
-// Until the report form lands, the export opens an empty form of the same object name.
-QPointer<QDialog> F_RelDemonstrativoResultadoAnual;
+// The form of the latest call; a modal one is gone when the call returns.
+QPointer<TF_RelDemonstrativoResultadoAnual> F_RelDemonstrativoResultadoAnual;
 
 } // namespace
 
@@ -120,10 +121,8 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
 
 void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)
 {
-    // TODO(reports): own(F_RelDemonstrativoResultadoAnual, new TF_RelDemonstrativoResultadoAnual);
-    auto *form = new QDialog;
+    auto *form = new TF_RelDemonstrativoResultadoAnual;
     form->setObjectName(QStringLiteral("F_RelDemonstrativoResultadoAnual"));
-    form->setWindowTitle(QStringLiteral("Demonstrativo de Resultado Anual"));
     F_RelDemonstrativoResultadoAnual = form;
     platform::app::Application::instance().own(form);
     Exibir(form, Modal);
