@@ -68,20 +68,23 @@ void measure(qint64 targetRows, QTextStream &out)
 
     const QString connectionName = QStringLiteral("bench_report_statement");
     {
-        QSqlDatabase db = server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
+        QSqlDatabase db =
+            server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
 
         const int year = tools::DataGenerator::latestYear;
-        const QString bare = QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
-                                            "FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN '%1-01-01 00:00:00' "
-                                            "AND '%2-12-31 00:00:00' GROUP BY CODIGO_CONTA_CONTABIL")
-                                 .arg(year - 1)
-                                 .arg(year);
-        const qint64 scanned = scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN "
-                                                     "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00'")
-                                          .arg(year - 1)
-                                          .arg(year));
+        const QString bare =
+            QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
+                           "FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN '%1-01-01 00:00:00' "
+                           "AND '%2-12-31 00:00:00' GROUP BY CODIGO_CONTA_CONTABIL")
+                .arg(year - 1)
+                .arg(year);
+        const qint64 scanned =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN "
+                                  "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00'")
+                       .arg(year - 1)
+                       .arg(year));
 
         // Company 1 with every branch it lists by default, every cost object, every account.
         IncomeStatementAction action;

@@ -80,7 +80,8 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
     choices.objetosFilhos = !choices.objetosFilhosHabilitado || !o.semFilhos;
 
     IncomeStatementAction action;
-    IncomeStatementLayout layout({[&] { return o.year; }, [&] { return o.capa; }, [] { return LogotipoEmpresa(); }});
+    IncomeStatementLayout layout(
+        {[&] { return o.year; }, [&] { return o.capa; }, [] { return LogotipoEmpresa(); }});
     layout.setQuery(action.Q_Relatorio);
     try {
         action.run(choices, layout);
@@ -125,9 +126,11 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     const QCommandLineOption costObjects(QStringLiteral("cost-objects"),
                                          QStringLiteral("Objetos de custo separados por vírgula."),
                                          QStringLiteral("LIST"));
-    const QCommandLineOption semSaldo(QStringLiteral("sem-saldo"), QStringLiteral("Listar Contas Sem Saldo."));
-    const QCommandLineOption desconsidera(QStringLiteral("desconsidera-encerramento"),
-                                          QStringLiteral("Desconsiderar movimento de encerramento do exercício."));
+    const QCommandLineOption semSaldo(QStringLiteral("sem-saldo"),
+                                      QStringLiteral("Listar Contas Sem Saldo."));
+    const QCommandLineOption desconsidera(
+        QStringLiteral("desconsidera-encerramento"),
+        QStringLiteral("Desconsiderar movimento de encerramento do exercício."));
     const QCommandLineOption somenteResultado(QStringLiteral("somente-resultado"),
                                               QStringLiteral("Listar Somente Grupo de Contas de Resultado."));
     const QCommandLineOption capa(QStringLiteral("capa"), QStringLiteral("Imprimir Capa."));
@@ -135,8 +138,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                                        QStringLiteral("Sem \"Incluir Objetos Filhos\"."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
-    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, desconsidera, somenteResultado,
-                       capa, semFilhos, outFile});
+    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, desconsidera,
+                       somenteResultado, capa, semFilhos, outFile});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << parser.helpText();
         return 2;
@@ -162,7 +165,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
     if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
-        err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n' << parser.helpText();
+        err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n'
+            << parser.helpText();
         return 2;
     }
 

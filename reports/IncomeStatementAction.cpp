@@ -39,7 +39,8 @@ IncomeStatementAction::IncomeStatementAction(QObject *parent) : QObject(parent)
     };
     Q_Id = query("Q_Id", "RelDemonstrativoResultadoAnual_Id");
     Q_ValidaObjetoCusto = query("Q_ValidaObjetoCusto", "RelDemonstrativoResultadoAnual_ValidaObjetoCusto");
-    Q_EncerramentoExercicio = query("Q_EncerramentoExercicio", "RelDemonstrativoResultadoAnual_EncerramentoExercicio");
+    Q_EncerramentoExercicio =
+        query("Q_EncerramentoExercicio", "RelDemonstrativoResultadoAnual_EncerramentoExercicio");
     Q_Relatorio = query("Q_Relatorio", "RelDemonstrativoResultadoAnual");
 }
 
@@ -63,8 +64,9 @@ QStringList IncomeStatementAction::filiaisPadrao(Query &Q_Filial, double codigoE
 
 QString IncomeStatementAction::mensagemEncerramento()
 {
-    return QStringLiteral("Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir "
-                          "Encerramento do Exercício Contábil para o período informado! Por favor, verifique!");
+    return QStringLiteral(
+        "Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir "
+        "Encerramento do Exercício Contábil para o período informado! Por favor, verifique!");
 }
 
 QString IncomeStatementAction::mensagemFilial(const QString &linha)
@@ -104,7 +106,8 @@ void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeSta
     preparaFiliais(choices.filiais, empresaMatriz);
     preparaObjetosCusto(choices.objetosTexto, choices.objetos());
 
-    layout.ppLabel10->setText(choices.objetosTexto.isEmpty() ? QStringLiteral("<Todos>") : m_legendaObjetoCusto);
+    layout.ppLabel10->setText(choices.objetosTexto.isEmpty() ? QStringLiteral("<Todos>")
+                                                             : m_legendaObjetoCusto);
     layout.myCheckBox2->setChecked(choices.objetosFilhos);
     layout.myCheckBox2->setVisible(choices.objetosFilhosHabilitado);
     layout.ppLabel11->setVisible(choices.objetosFilhosHabilitado);
@@ -116,7 +119,8 @@ void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeSta
 void IncomeStatementAction::verificaEncerramento(const QString &anoTexto)
 {
     prepare(*Q_EncerramentoExercicio);
-    Q_EncerramentoExercicio->paramByName(QStringLiteral("ano")).setAsInteger(platform::format::strToInt(anoTexto));
+    Q_EncerramentoExercicio->paramByName(QStringLiteral("ano"))
+        .setAsInteger(platform::format::strToInt(anoTexto));
     Q_EncerramentoExercicio->open();
     if (Q_EncerramentoExercicio->isEmpty())
         throw IncomeStatementRefusal(mensagemEncerramento(), IncomeStatementRefusal::Icon::Warning,
@@ -191,7 +195,8 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
         if (Q_ValidaObjetoCusto->isEmpty())
             throw IncomeStatementRefusal(mensagemObjetoCusto(linha), IncomeStatementRefusal::Icon::Error,
                                          IncomeStatementRefusal::Focus::Memo);
-        const platform::db::Field field = Q_ValidaObjetoCusto->fieldByName(QStringLiteral("codigo_objeto_custo"));
+        const platform::db::Field field =
+            Q_ValidaObjetoCusto->fieldByName(QStringLiteral("codigo_objeto_custo"));
         GravaClausulaIn(kChaveObjetos, field.asFloat());
         codigo = field.asString();
         descricao = Q_ValidaObjetoCusto->fieldByName(QStringLiteral("descricao")).asString();
@@ -214,7 +219,8 @@ void IncomeStatementAction::abreRelatorio(const IncomeStatementChoices &choices,
     q.paramByName(QStringLiteral("ano")).setAsInteger(m_ano);
     q.paramByName(QStringLiteral("ano_ant")).setAsInteger(m_ano - 1);
     q.paramByName(QStringLiteral("TODOS_OBJ_CUSTO")).setAsFloat(m_todosObjCusto);
-    q.paramByName(QStringLiteral("DESCONSIDERA_ENCERRAMENTO")).setAsFloat(choices.desconsiderarEncerramento ? 1 : 0);
+    q.paramByName(QStringLiteral("DESCONSIDERA_ENCERRAMENTO"))
+        .setAsFloat(choices.desconsiderarEncerramento ? 1 : 0);
     q.paramByName(QStringLiteral("ZERO")).setAsString(sn(choices.listarSemSaldo));
     q.paramByName(QStringLiteral("INCLUIR_FILHOS")).setAsString(sn(choices.objetosFilhos));
     q.paramByName(QStringLiteral("VISUALIZA_MATRIZ")).setAsFloat(m_visualizaMatriz);
@@ -227,8 +233,8 @@ void IncomeStatementAction::escreveTextos(const IncomeStatementChoices &choices,
 {
     const EmpresaEscolhida &e = choices.empresa;
     layout.ppLBEmpresa->setText(e.empresa);
-    layout.ppLbCNPJ->setText(QStringLiteral("CNPJ: ") + e.cgc + QStringLiteral("      Insc. Estadual: ")
-                             + e.inscricaoEstadual);
+    layout.ppLbCNPJ->setText(QStringLiteral("CNPJ: ") + e.cgc + QStringLiteral("      Insc. Estadual: ") +
+                             e.inscricaoEstadual);
     layout.ppLbFilial->setText(m_legendaFilial);
 
     layout.myCheckBox1->setChecked(choices.listarSemSaldo);

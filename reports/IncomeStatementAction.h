@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
-namespace platform::db { class Query; }
+namespace platform::db {
+class Query;
+}
 class IncomeStatementLayout;
 
 /// The report action up to the output: the closing check, the head company, the staging of the
@@ -51,7 +53,8 @@ private:
     void preparaFiliais(const QStringList &linhas, double empresaMatriz);
     void preparaObjetosCusto(const QString &texto, const QStringList &linhas);
     void abreRelatorio(const IncomeStatementChoices &choices, const QString &anoTexto);
-    void escreveTextos(const IncomeStatementChoices &choices, const QString &anoTexto, IncomeStatementLayout &layout);
+    void escreveTextos(const IncomeStatementChoices &choices, const QString &anoTexto,
+                       IncomeStatementLayout &layout);
 
     int m_ano = 0;
     int m_visualizaMatriz = 0;

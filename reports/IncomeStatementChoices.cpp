@@ -7,7 +7,9 @@ EmpresaEscolhida EmpresaEscolhida::fromQuery(platform::db::Query &Q_Empresa)
     EmpresaEscolhida e;
     if (!Q_Empresa.isActive() || Q_Empresa.recNo() < 0)
         return e;
-    const auto text = [&](const char *field) { return Q_Empresa.fieldByName(QString::fromUtf8(field)).asString(); };
+    const auto text = [&](const char *field) {
+        return Q_Empresa.fieldByName(QString::fromUtf8(field)).asString();
+    };
     e.codigo = Q_Empresa.fieldByName(QStringLiteral("Código")).asFloat();
     e.codigoTexto = text("Código");
     e.empresa = text("EMPRESA");

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform::db { class Query; }
+namespace platform::db {
+class Query;
+}
 
 /// The chosen company: the current row of Q_Empresa.
 struct EmpresaEscolhida
@@ -25,15 +27,15 @@ struct EmpresaEscolhida
 struct IncomeStatementChoices
 {
     EmpresaEscolhida empresa;
-    QStringList filiais;        ///< MemoFilial's lines, as typed
-    QString objetosTexto;       ///< Memo's whole text
-    QString anoTexto;           ///< NumEdit2's text
-    bool listarSemSaldo = true;              ///< CheckBox1
-    bool desconsiderarEncerramento = false;  ///< CheckBox2
-    bool somenteResultado = false;           ///< CheckBoxResultado
-    bool imprimirCapa = false;               ///< CheckBoxImprimirCapa
-    bool objetosFilhos = true;               ///< ckObjetosFilhos checked
-    bool objetosFilhosHabilitado = false;    ///< ckObjetosFilhos enabled (cost objects listed)
+    QStringList filiais;                    ///< MemoFilial's lines, as typed
+    QString objetosTexto;                   ///< Memo's whole text
+    QString anoTexto;                       ///< NumEdit2's text
+    bool listarSemSaldo = true;             ///< CheckBox1
+    bool desconsiderarEncerramento = false; ///< CheckBox2
+    bool somenteResultado = false;          ///< CheckBoxResultado
+    bool imprimirCapa = false;              ///< CheckBoxImprimirCapa
+    bool objetosFilhos = true;              ///< ckObjetosFilhos checked
+    bool objetosFilhosHabilitado = false;   ///< ckObjetosFilhos enabled (cost objects listed)
 
     /// Memo's lines.
     QStringList objetos() const { return linhas(objetosTexto); }

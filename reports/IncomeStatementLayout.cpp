@@ -124,8 +124,8 @@ void IncomeStatementLayout::buildTitle()
     const QFont italic8 = arial(8, false, true);
     LabelEmpresaCapa = label(b, QStringLiteral("LabelEmpresaCapa"), {122.24, 4.23, 68.75, 4.76},
                              QStringLiteral("Empresa"), arial(10, true), Qt::AlignLeft, true);
-    LabelCNPJCapa = label(b, QStringLiteral("LabelCNPJCapa"), {122.24, 9.79, 68.75, 3.71}, QStringLiteral("CNPJ"),
-                          italic8, Qt::AlignLeft, true);
+    LabelCNPJCapa = label(b, QStringLiteral("LabelCNPJCapa"), {122.24, 9.79, 68.75, 3.71},
+                          QStringLiteral("CNPJ"), italic8, Qt::AlignLeft, true);
     LabelEnderecoCapa = label(b, QStringLiteral("LabelEnderecoCapa"), {122.24, 14.29, 68.75, 3.71},
                               QStringLiteral("Endereço"), italic8, Qt::AlignLeft, true);
     LabelCidadeCapa = label(b, QStringLiteral("LabelCidadeCapa"), {122.24, 19.05, 68.75, 3.71},
@@ -138,9 +138,10 @@ void IncomeStatementLayout::buildTitle()
     ppMemo1->setLines({QStringLiteral("Demonstrações "), QStringLiteral("Contábeis")});
 
     line(b, QStringLiteral("ppLine9"), {97.37, 100.05, 1.06, 43.39}, Line::Position::Right);
-    ppLabel17 = label(b, QStringLiteral("ppLabel17"), {103.98, 112.75, 56.36, 8.47}, QStringLiteral("31 de Dezembro"),
-                      arial(20, true));
-    LabelAno = label(b, QStringLiteral("LabelAno"), {103.98, 122.27, 38.10, 16.66}, QStringLiteral("2001"), arial(48));
+    ppLabel17 = label(b, QStringLiteral("ppLabel17"), {103.98, 112.75, 56.36, 8.47},
+                      QStringLiteral("31 de Dezembro"), arial(20, true));
+    LabelAno = label(b, QStringLiteral("LabelAno"), {103.98, 122.27, 38.10, 16.66}, QStringLiteral("2001"),
+                     arial(48));
     line(b, QStringLiteral("ppLine8"), {0, 143.18, kBandWidth, 0.27});
     LabelEmpresaCNPJCapa = label(b, QStringLiteral("LabelEmpresaCNPJCapa"), {47.89, 145.56, 109.01, 4.50},
                                  QStringLiteral("Empresa - CNPJ:"), arial(11));
@@ -160,35 +161,45 @@ void IncomeStatementLayout::buildPageHeader()
     ppLabel24 = label(b, QStringLiteral("ppLabel24"), {125.16, 16.93, 70.11, 5.03},
                       QStringLiteral("Demonstrativo de Resultado Anual"), arial(12, true));
     line(b, QStringLiteral("ppLine4"), {0, 22.50, kBandWidth, 0.27});
-    label(b, QStringLiteral("ppLabel3"), {10.85, 23.55, 14.55, 3.17}, QStringLiteral("Empresa:"), italic8, Qt::AlignRight);
-    ppLBEmpresa = label(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8, Qt::AlignLeft, true);
-    ppLbCNPJ = label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, true);
-    label(b, QStringLiteral("ppLabel15"), {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8, Qt::AlignRight);
-    ppLbFilial = label(b, QStringLiteral("ppLbFilial"), {26.19, 27.26, 94.72, 3.17}, {}, italic8, Qt::AlignLeft, true);
+    label(b, QStringLiteral("ppLabel3"), {10.85, 23.55, 14.55, 3.17}, QStringLiteral("Empresa:"), italic8,
+          Qt::AlignRight);
+    ppLBEmpresa = label(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8,
+                        Qt::AlignLeft, true);
+    ppLbCNPJ =
+        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, true);
+    label(b, QStringLiteral("ppLabel15"), {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8,
+          Qt::AlignRight);
+    ppLbFilial =
+        label(b, QStringLiteral("ppLbFilial"), {26.19, 27.26, 94.72, 3.17}, {}, italic8, Qt::AlignLeft, true);
     myCheckBox1 = checkBox(b, QStringLiteral("myCheckBox1"), {122.50, 26.72, 4.23, 4.50});
-    label(b, QStringLiteral("ppLabel14"), {127.01, 27.00, 31.48, 3.17}, QStringLiteral("Listar Contas Sem Saldo"), italic8);
+    label(b, QStringLiteral("ppLabel14"), {127.01, 27.00, 31.48, 3.17},
+          QStringLiteral("Listar Contas Sem Saldo"), italic8);
     label(b, QStringLiteral("ppLabel4"), {10.85, 30.96, 14.55, 3.17}, QStringLiteral("Referência:"), italic8,
           Qt::AlignRight);
-    ppDBText22 = dataText(b, QStringLiteral("ppDBText22"), QStringLiteral("DBText22"), {26.19, 30.96, 94.72, 3.17},
-                          QStringLiteral("REFERENCIA"), italic8);
+    ppDBText22 = dataText(b, QStringLiteral("ppDBText22"), QStringLiteral("DBText22"),
+                          {26.19, 30.96, 94.72, 3.17}, QStringLiteral("REFERENCIA"), italic8);
     myCheckBoxPendente = checkBox(b, QStringLiteral("myCheckBoxPendente"), {122.50, 30.70, 4.23, 4.50});
-    label(b, QStringLiteral("ppLabel8"), {127.00, 30.97, 56.09, 3.17}, QStringLiteral("Desconsiderar Encerramento Exercício"),
-          italic8);
-    label(b, QStringLiteral("ppLabel7"), {2.65, 34.93, 22.75, 3.17}, QStringLiteral("Objetos de Custo:"), italic8,
-          Qt::AlignRight);
-    ppLabel10 = label(b, QStringLiteral("ppLabel10"), {26.19, 34.93, 94.72, 3.44}, {}, italic8, Qt::AlignLeft, true);
+    label(b, QStringLiteral("ppLabel8"), {127.00, 30.97, 56.09, 3.17},
+          QStringLiteral("Desconsiderar Encerramento Exercício"), italic8);
+    label(b, QStringLiteral("ppLabel7"), {2.65, 34.93, 22.75, 3.17}, QStringLiteral("Objetos de Custo:"),
+          italic8, Qt::AlignRight);
+    ppLabel10 =
+        label(b, QStringLiteral("ppLabel10"), {26.19, 34.93, 94.72, 3.44}, {}, italic8, Qt::AlignLeft, true);
     ppLabel10->setWordWrap(true);
     myCheckBoxResultado = checkBox(b, QStringLiteral("myCheckBoxResultado"), {122.39, 34.66, 4.23, 4.50});
     label(b, QStringLiteral("ppLabel16"), {127.00, 34.93, 63.50, 3.70},
           QStringLiteral("Listar Somente Grupo de Contas de Resultado"), italic8);
     myCheckBox2 = checkBox(b, QStringLiteral("myCheckBox2"), {122.39, 38.63, 4.23, 4.50});
-    ppLabel11 = label(b, QStringLiteral("ppLabel11"), {126.36, 38.90, 32.54, 3.17}, QStringLiteral("Incluir Objetos Filhos"),
-                      italic8);
+    ppLabel11 = label(b, QStringLiteral("ppLabel11"), {126.36, 38.90, 32.54, 3.17},
+                      QStringLiteral("Incluir Objetos Filhos"), italic8);
     line(b, QStringLiteral("ppLine1"), {0, 42.60, kBandWidth, 0.27});
-    label(b, QStringLiteral("ppLabel19"), {6.35, 42.87, 17.20, 3.17}, QStringLiteral("Classificação"), plain8);
+    label(b, QStringLiteral("ppLabel19"), {6.35, 42.87, 17.20, 3.17}, QStringLiteral("Classificação"),
+          plain8);
     label(b, QStringLiteral("ppLabel20"), {32.28, 42.87, 12.96, 3.17}, QStringLiteral("Descrição"), plain8);
-    lblAnoAtual = label(b, QStringLiteral("lblAnoAtual"), {148.70, 42.86, 18.79, 2.91}, {}, bold7, Qt::AlignRight);
-    lblAnoAnterior = label(b, QStringLiteral("lblAnoAnterior"), {170.13, 42.86, 23.28, 2.91}, {}, bold7, Qt::AlignRight);
+    lblAnoAtual =
+        label(b, QStringLiteral("lblAnoAtual"), {148.70, 42.86, 18.79, 2.91}, {}, bold7, Qt::AlignRight);
+    lblAnoAnterior =
+        label(b, QStringLiteral("lblAnoAnterior"), {170.13, 42.86, 23.28, 2.91}, {}, bold7, Qt::AlignRight);
     line(b, QStringLiteral("ppLine2"), {0, 46.03, kBandWidth, 0.27});
 }
 
@@ -208,13 +219,16 @@ void IncomeStatementLayout::buildGroup()
     f.setHeight(4.50);
     const QFont bold7 = arial(7, true);
     line(f, QStringLiteral("ppLine3"), {0, 0.27, kBandWidth, 0.27});
-    ppLabel5 = label(f, QStringLiteral("ppLabel5"), {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"), arial(8));
-    lblTotalAnoAtual = label(f, QStringLiteral("lblTotalAnoAtual"), {145.52, 1.06, 19.05, 2.91}, {}, bold7, Qt::AlignRight);
-    lblSiglaAnoAtual = label(f, QStringLiteral("lblSiglaAnoAtual"), {164.31, 1.06, 3.17, 2.91}, {}, bold7, Qt::AlignRight);
-    lblTotalAnoAnterior = label(f, QStringLiteral("lblTotalAnoAnterior"), {171.45, 1.06, 19.05, 2.91}, {}, bold7,
-                                Qt::AlignRight);
-    lblSiglaAnoAnterior = label(f, QStringLiteral("lblSiglaAnoAnterior"), {190.24, 1.06, 3.17, 2.91}, {}, bold7,
-                                Qt::AlignRight);
+    ppLabel5 = label(f, QStringLiteral("ppLabel5"), {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"),
+                     arial(8));
+    lblTotalAnoAtual =
+        label(f, QStringLiteral("lblTotalAnoAtual"), {145.52, 1.06, 19.05, 2.91}, {}, bold7, Qt::AlignRight);
+    lblSiglaAnoAtual =
+        label(f, QStringLiteral("lblSiglaAnoAtual"), {164.31, 1.06, 3.17, 2.91}, {}, bold7, Qt::AlignRight);
+    lblTotalAnoAnterior = label(f, QStringLiteral("lblTotalAnoAnterior"), {171.45, 1.06, 19.05, 2.91}, {},
+                                bold7, Qt::AlignRight);
+    lblSiglaAnoAnterior = label(f, QStringLiteral("lblSiglaAnoAnterior"), {190.24, 1.06, 3.17, 2.91}, {},
+                                bold7, Qt::AlignRight);
     line(f, QStringLiteral("ppLine5"), {0, 4.23, kBandWidth, 0.27});
 }
 
@@ -225,25 +239,30 @@ void IncomeStatementLayout::buildDetail()
     b.setHeight(2.91);
     const QFont font7 = arial(7);
 
-    auto *shape = b.add<Shape>(QStringLiteral("ppShape5"), QRectF(1.32, 0.27, 2.65, 2.38), QColor(Qt::lightGray));
+    auto *shape =
+        b.add<Shape>(QStringLiteral("ppShape5"), QRectF(1.32, 0.27, 2.65, 2.38), QColor(Qt::lightGray));
     shape->setVisible(false);
     ppDBText31 = dataText(b, QStringLiteral("ppDBText31"), QStringLiteral("DBText12"), {0.53, 0, 3.70, 2.91},
                           QStringLiteral("NIVEL"), font7);
     ppDBText31->setVisible(false);
     ppDBText23 = dataText(b, QStringLiteral("ppDBText23"), QStringLiteral("DBText6"), {6.35, 0, 24.08, 2.91},
                           QStringLiteral("CLASSIFICACAO"), font7);
-    ppDBText24 = dataText(b, QStringLiteral("ppDBText24"), QStringLiteral("DBText8"), {32.28, 0, 105.57, 2.91},
-                          QStringLiteral("DESCRICAO"), font7);
-    ppDBText27 = dataText(b, QStringLiteral("ppDBText27"), QStringLiteral("DBText15"), {145.52, 0, 19.05, 2.91},
-                          QStringLiteral("SALDO_ATUAL_TRIMESTRE"), font7, Qt::AlignRight);
+    ppDBText24 = dataText(b, QStringLiteral("ppDBText24"), QStringLiteral("DBText8"),
+                          {32.28, 0, 105.57, 2.91}, QStringLiteral("DESCRICAO"), font7);
+    ppDBText27 =
+        dataText(b, QStringLiteral("ppDBText27"), QStringLiteral("DBText15"), {145.52, 0, 19.05, 2.91},
+                 QStringLiteral("SALDO_ATUAL_TRIMESTRE"), font7, Qt::AlignRight);
     ppDBText27->setDisplayFormat(kAmountFormat);
-    ppDBText29 = dataText(b, QStringLiteral("ppDBText29"), QStringLiteral("DBText19"), {164.31, 0, 3.17, 2.91},
-                          QStringLiteral("SIGLA_SALDO_ATUAL_MES_1"), font7, Qt::AlignRight);
-    ppDBText26 = dataText(b, QStringLiteral("ppDBText26"), QStringLiteral("DBText10"), {171.45, 0, 19.05, 2.91},
-                          QStringLiteral("SALDO_ATUAL_TRIMESTRE_ANT"), font7, Qt::AlignRight);
+    ppDBText29 =
+        dataText(b, QStringLiteral("ppDBText29"), QStringLiteral("DBText19"), {164.31, 0, 3.17, 2.91},
+                 QStringLiteral("SIGLA_SALDO_ATUAL_MES_1"), font7, Qt::AlignRight);
+    ppDBText26 =
+        dataText(b, QStringLiteral("ppDBText26"), QStringLiteral("DBText10"), {171.45, 0, 19.05, 2.91},
+                 QStringLiteral("SALDO_ATUAL_TRIMESTRE_ANT"), font7, Qt::AlignRight);
     ppDBText26->setDisplayFormat(kAmountFormat);
-    ppDBText30 = dataText(b, QStringLiteral("ppDBText30"), QStringLiteral("DBText20"), {191.03, 0, 3.17, 2.91},
-                          QStringLiteral("SIGLA_SALDO_ATUAL_MES_1_ANT"), font7, Qt::AlignRight);
+    ppDBText30 =
+        dataText(b, QStringLiteral("ppDBText30"), QStringLiteral("DBText20"), {191.03, 0, 3.17, 2.91},
+                 QStringLiteral("SIGLA_SALDO_ATUAL_MES_1_ANT"), font7, Qt::AlignRight);
 }
 
 void IncomeStatementLayout::buildPageFooter()
@@ -253,18 +272,22 @@ void IncomeStatementLayout::buildPageFooter()
     b.setHeight(4.23);
     const QFont plain8 = arial(8);
     line(b, QStringLiteral("ppLine6"), {0, 0, kBandWidth, 0.27});
-    ppLabel25 = label(b, QStringLiteral("ppLabel25"), {0, 0.53, 25.82, 3.30}, QStringLiteral("Korva Sistemas"), plain8);
-    label(b, QStringLiteral("ppLabel2"), {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8, Qt::AlignRight);
-    ppDBText1 = dataText(b, QStringLiteral("ppDBText1"), QStringLiteral("DBText1"), {55.56, 0.53, 38.63, 3.44},
-                         QStringLiteral("USUARIO"), plain8);
+    ppLabel25 = label(b, QStringLiteral("ppLabel25"), {0, 0.53, 25.82, 3.30},
+                      QStringLiteral("Korva Sistemas"), plain8);
+    label(b, QStringLiteral("ppLabel2"), {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8,
+          Qt::AlignRight);
+    ppDBText1 = dataText(b, QStringLiteral("ppDBText1"), QStringLiteral("DBText1"),
+                         {55.56, 0.53, 38.63, 3.44}, QStringLiteral("USUARIO"), plain8);
     label(b, QStringLiteral("ppLabel26"), {114.30, 0.53, 11.76, 3.38}, QStringLiteral("Emissão:"), plain8);
-    ppSystemVariable2 = b.add<SystemVariable>(QStringLiteral("ppSystemVariable2"), QRectF(126.47, 0.53, 26.19, 3.30),
-                                              SystemVariable::Kind::DateTime);
+    ppSystemVariable2 =
+        b.add<SystemVariable>(QStringLiteral("ppSystemVariable2"), QRectF(126.47, 0.53, 26.19, 3.30),
+                              SystemVariable::Kind::DateTime);
     ppSystemVariable2->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
     ppSystemVariable2->setAutoSize(false);
     ppSystemVariable2->setFont(plain8);
-    ppSystemVariable6 = b.add<SystemVariable>(QStringLiteral("ppSystemVariable6"), QRectF(182.56, 0.53, 11.11, 3.44),
-                                              SystemVariable::Kind::PageDescription);
+    ppSystemVariable6 =
+        b.add<SystemVariable>(QStringLiteral("ppSystemVariable6"), QRectF(182.56, 0.53, 11.11, 3.44),
+                              SystemVariable::Kind::PageDescription);
     ppSystemVariable6->setFont(plain8);
 }
 

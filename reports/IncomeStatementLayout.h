@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
-namespace platform::db { class Query; }
+namespace platform::db {
+class Query;
+}
 namespace platform::report {
 class Band;
 class CheckBox;
@@ -20,7 +22,7 @@ class Memo;
 class Report;
 class Shape;
 class SystemVariable;
-}
+} // namespace platform::report
 
 /// Running totals of the result line: one pair for the whole module. The action and the
 /// report's before-print handler reset them; each top-level detail line adds to them.
@@ -37,8 +39,8 @@ public:
     /// What the handlers read from the parameter form while the report prints.
     struct Inputs
     {
-        std::function<QString()> anoTexto;        ///< NumEdit2's text
-        std::function<bool()> imprimirCapa;       ///< CheckBoxImprimirCapa
+        std::function<QString()> anoTexto;  ///< NumEdit2's text
+        std::function<bool()> imprimirCapa; ///< CheckBoxImprimirCapa
         /// The company logo; may throw or return nothing (the images then stay empty).
         std::function<std::unique_ptr<QImage>()> logotipo;
     };

@@ -12,8 +12,7 @@ public:
 
     IncomeStatementRefusal(QString message, Icon icon, Focus focus)
         : platform::Error(std::move(message)), m_icon(icon), m_focus(focus)
-    {
-    }
+    {}
     Icon icon() const { return m_icon; }
     Focus focus() const { return m_focus; }
 

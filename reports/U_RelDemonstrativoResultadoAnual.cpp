@@ -70,11 +70,14 @@ QLabel *rightLabel(QWidget *parent, const QString &name, const QString &text, QW
     return label;
 }
 
-QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, const QRect &rect, bool checked)
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, const QRect &rect,
+                    bool checked)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     box->setGeometry(rect);
+    // The designed width fits the designed font; a wider face must not clip the caption.
+    box->resize(qMax(rect.width(), box->sizeHint().width()), rect.height());
     box->setChecked(checked);
     return box;
 }
@@ -138,10 +141,10 @@ TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *pa
     Q_Relatorio = m_action->Q_Relatorio;
 
     buildControls();
-    m_layout = new IncomeStatementLayout(
-        {[this] { return NumEdit2->text(); }, [this] { return CheckBoxImprimirCapa->isChecked(); },
-         [] { return LogotipoEmpresa(); }},
-        this);
+    m_layout = new IncomeStatementLayout({[this] { return NumEdit2->text(); },
+                                          [this] { return CheckBoxImprimirCapa->isChecked(); },
+                                          [] { return LogotipoEmpresa(); }},
+                                         this);
     m_layout->setQuery(Q_Relatorio);
     ppRelatorio = m_layout->ppRelatorio;
     MainTable = Q_Relatorio;
@@ -183,13 +186,13 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     CheckBox1 = checkBox(this, QStringLiteral("CheckBox1"), QStringLiteral("Listar Contas Sem Saldo"),
                          {134, 172, 140, 17}, true);
     CheckBox2 = checkBox(this, QStringLiteral("CheckBox2"),
-                         QStringLiteral("Desconsiderar movimento de encerramento do exercício"), {134, 189, 339, 17},
-                         false);
-    CheckBoxResultado = checkBox(this, QStringLiteral("CheckBoxResultado"),
-                                 QStringLiteral("Listar Somente Grupo de Contas de Resultado"), {134, 206, 339, 17},
-                                 false);
-    CheckBoxImprimirCapa = checkBox(this, QStringLiteral("CheckBoxImprimirCapa"), QStringLiteral("Imprimir Capa"),
-                                    {134, 225, 126, 17}, false);
+                         QStringLiteral("Desconsiderar movimento de encerramento do exercício"),
+                         {134, 189, 339, 17}, false);
+    CheckBoxResultado =
+        checkBox(this, QStringLiteral("CheckBoxResultado"),
+                 QStringLiteral("Listar Somente Grupo de Contas de Resultado"), {134, 206, 339, 17}, false);
+    CheckBoxImprimirCapa = checkBox(this, QStringLiteral("CheckBoxImprimirCapa"),
+                                    QStringLiteral("Imprimir Capa"), {134, 225, 126, 17}, false);
 
     Memo = memo(this, QStringLiteral("Memo"), {134, 247, 80, 73});
     Label3 = new QLabel(QStringLiteral("Objeto Custo"), this);
@@ -207,12 +210,12 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     Label11->move(242, 254);
     Label11->adjustSize();
 
-    ckObjetosFilhos = checkBox(this, QStringLiteral("ckObjetosFilhos"), QStringLiteral("Incluir Objetos Filhos"),
-                               {134, 328, 170, 17}, true);
+    ckObjetosFilhos = checkBox(this, QStringLiteral("ckObjetosFilhos"),
+                               QStringLiteral("Incluir Objetos Filhos"), {134, 328, 170, 17}, true);
     ckObjetosFilhos->setEnabled(false);
 
-    QWidget *order[] = {DBLookupComboBox1, MemoFilial, NumEdit2, CheckBox1, CheckBox2,
-                        CheckBoxResultado, CheckBoxImprimirCapa, Memo, ckObjetosFilhos};
+    QWidget *order[] = {DBLookupComboBox1, MemoFilial,           NumEdit2, CheckBox1,      CheckBox2,
+                        CheckBoxResultado, CheckBoxImprimirCapa, Memo,     ckObjetosFilhos};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -220,7 +223,8 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
 void TF_RelDemonstrativoResultadoAnual::watchEvents()
 {
     using platform::app::guarded;
-    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, guarded([this](int row) { selectCompany(row); }));
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+            guarded([this](int row) { selectCompany(row); }));
     connect(b_filial, &QToolButton::clicked, this, guarded([this](bool) { b_filialClick(); }));
     connect(b_ObjetoCusto, &QToolButton::clicked, this, guarded([this](bool) { b_ObjetoCustoClick(); }));
 
@@ -331,9 +335,8 @@ void TF_RelDemonstrativoResultadoAnual::MemoKeyDown(int &Key, Qt::KeyboardModifi
 QString TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(qint64 codigoEmpresa)
 {
     Query probe;
-    const QString text =
-        platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"),
-                                    probe.database().dialect());
+    const QString text = platform::db::statementText(
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), probe.database().dialect());
     // Only an integer formatted here goes into the text, never what a user typed.
     return QString(text).replace(QLatin1String("{CODIGO_EMPRESA}"), QString::number(codigoEmpresa));
 }
@@ -354,8 +357,8 @@ void TF_RelDemonstrativoResultadoAnual::b_ObjetoCustoClick()
 {
     Memo->setFocus();
     Query probe;
-    const QString text = platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"),
-                                                     probe.database().dialect());
+    const QString text = platform::db::statementText(
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"), probe.database().dialect());
     const QVariant result = pesquisa().Open(text, 1, 2, 3, pgWordSearch, QString());
     if (!result.isNull())
         appendLine(Memo, platform::format::variantToText(result));

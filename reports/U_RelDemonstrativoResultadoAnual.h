@@ -12,7 +12,9 @@ class TNumEdit;
 class TF_Preview;
 class IncomeStatementAction;
 class IncomeStatementLayout;
-namespace platform::db { class DataSource; }
+namespace platform::db {
+class DataSource;
+}
 
 /// The annual income statement's parameter form: company, branches, year, cost objects and four
 /// options; "&Visualiza" and "&Imprime" both run B_VisualizaClick (preview, or print).

@@ -97,7 +97,8 @@ struct Layout
     bool capa = false;
     int logoCalls = 0;
     bool logoThrows = false;
-    IncomeStatementLayout layout{{[this] { return ano; }, [this] { return capa; }, [this] {
+    IncomeStatementLayout layout{{[this] { return ano; }, [this] { return capa; },
+                                  [this] {
                                       ++logoCalls;
                                       if (logoThrows)
                                           throw platform::Error(QStringLiteral("sem logotipo"));
@@ -134,10 +135,10 @@ struct FormRig
     {
         platform::app::setMessages(boxes);
         platform::report::setPrinter(printer);
-        platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
-        platform::app::Application::instance().setExceptionHandler([this](std::exception_ptr error) {
-            errors << platform::app::Application::messageOf(error);
-        });
+        platform::app::setClock(
+            std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
+        platform::app::Application::instance().setExceptionHandler(
+            [this](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
         fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
         form = new TF_RelDemonstrativoResultadoAnual;
         form->show();
@@ -207,11 +208,16 @@ void tst_ReportForm::footerTotal_data()
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sign");
-    QTest::newRow("credits exceed debits: magnitude with C") << -600.0 << "600,00" << "C";
-    QTest::newRow("debits exceed credits") << 1234.5 << "1.234,50" << "D";
-    QTest::newRow("zero is C") << 0.0 << "0,00" << "C";
-    QTest::newRow("10 significant digits") << 123456789.12 << "123.456.789,10" << "D";
-    QTest::newRow("11 digits before the point: scientific") << -12345678901.0 << "1,23456789E10" << "C";
+    QTest::newRow("credits exceed debits: magnitude with C") << -600.0 << "600,00"
+                                                             << "C";
+    QTest::newRow("debits exceed credits") << 1234.5 << "1.234,50"
+                                           << "D";
+    QTest::newRow("zero is C") << 0.0 << "0,00"
+                               << "C";
+    QTest::newRow("10 significant digits") << 123456789.12 << "123.456.789,10"
+                                           << "D";
+    QTest::newRow("11 digits before the point: scientific") << -12345678901.0 << "1,23456789E10"
+                                                            << "C";
 }
 
 void tst_ReportForm::footerTotal()
@@ -234,7 +240,8 @@ void tst_ReportForm::reportPages()
 
     QCOMPARE(l.layout.ppRelatorio->pageCount(), 1);
     const Page &page = l.layout.ppRelatorio->pages().front();
-    QCOMPARE(texts(page, QStringLiteral("ppLBEmpresa")), QStringList{QStringLiteral("01 - Alfa Comércio Ltda")});
+    QCOMPARE(texts(page, QStringLiteral("ppLBEmpresa")),
+             QStringList{QStringLiteral("01 - Alfa Comércio Ltda")});
     QCOMPARE(texts(page, QStringLiteral("ppLbCNPJ")),
              QStringList{QStringLiteral("CNPJ: 00.000.001/0001-00      Insc. Estadual: IE-1")});
     QCOMPARE(texts(page, QStringLiteral("ppLbFilial")), QStringList{QStringLiteral("0 / 3 / 5")});
@@ -276,7 +283,8 @@ void tst_ReportForm::coverPage()
     QCOMPARE(l.layout.ppRelatorio->pageCount(), 2);
     const Page &cover = l.layout.ppRelatorio->pages().front();
     QCOMPARE(texts(cover, QStringLiteral("LabelAno")), QStringList{QStringLiteral("2024")});
-    QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCapa")), QStringList{QStringLiteral("Alfa Comércio Ltda")});
+    QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCapa")),
+             QStringList{QStringLiteral("Alfa Comércio Ltda")});
     QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCNPJCapa")),
              QStringList{QStringLiteral("Alfa Comércio Ltda - CNPJ: 00.000.001/0001-00")});
     QCOMPARE(texts(cover, QStringLiteral("ppLabel17")), QStringList{QStringLiteral("31 de Dezembro")});
@@ -307,7 +315,8 @@ void tst_ReportForm::totalsRestartEveryGeneration()
 void tst_ReportForm::lineSpacingByLevel()
 {
     DreFixture fixture;
-    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (4111, 1, '4.1.02.001', 'Luz', 41021, '04', NULL)"));
+    fixture.exec(QStringLiteral(
+        "INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (4111, 1, '4.1.02.001', 'Luz', 41021, '04', NULL)"));
     Layout l;
     IncomeStatementAction action;
     l.layout.setQuery(action.Q_Relatorio);
@@ -355,13 +364,16 @@ void tst_ReportForm::branchStaging_data()
     QTest::addColumn<QStringList>("key1");
     QTest::addColumn<QStringList>("key2");
 
-    QTest::newRow("head office only") << QStringList{"0"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
-    QTest::newRow("one branch: its name") << QStringList{"3"} << "3-Alfa Filial Norte" << 0 << QStringList{"10"}
-                                          << QStringList{"0", "10"};
+    QTest::newRow("head office only")
+        << QStringList{"0"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
+    QTest::newRow("one branch: its name")
+        << QStringList{"3"} << "3-Alfa Filial Norte" << 0 << QStringList{"10"} << QStringList{"0", "10"};
     QTest::newRow("two branches joined with a slash, blank lines skipped")
-        << QStringList{"3", "  ", "5"} << "3 / 5" << 0 << QStringList{"10", "11"} << QStringList{"0", "10", "0", "11"};
-    QTest::newRow("a branch twice is staged twice") << QStringList{"3", "3"} << "3 / 3" << 0 << QStringList{"10", "10"}
-                                                    << QStringList{"0", "10", "0", "10"};
+        << QStringList{"3", "  ", "5"} << "3 / 5" << 0 << QStringList{"10", "11"}
+        << QStringList{"0", "10", "0", "11"};
+    QTest::newRow("a branch twice is staged twice")
+        << QStringList{"3", "3"} << "3 / 3" << 0 << QStringList{"10", "10"}
+        << QStringList{"0", "10", "0", "10"};
     QTest::newRow("blank list") << QStringList{} << "<Todas>" << 0 << QStringList{} << QStringList{};
     QTest::newRow("\" 0\" is the head office but not the head-office line")
         << QStringList{" 0"} << "Matriz" << 0 << QStringList{"0"} << QStringList{"0", "0"};
@@ -396,7 +408,8 @@ void tst_ReportForm::costObjectCaption_data()
     QTest::newRow("blank: every cost object") << "" << false << "<Todos>" << QStringList{};
     QTest::newRow("only blanks and line breaks") << " \n \n" << false << "" << QStringList{};
     QTest::newRow("one: code and description") << "20" << true << "20 - Loja" << QStringList{"20"};
-    QTest::newRow("two: codes joined with a dash") << "20\r\n30\r\n" << true << "20 - 30" << QStringList{"20", "30"};
+    QTest::newRow("two: codes joined with a dash") << "20\r\n30\r\n"
+                                                   << true << "20 - 30" << QStringList{"20", "30"};
 }
 
 void tst_ReportForm::costObjectCaption()
@@ -433,24 +446,28 @@ void tst_ReportForm::refusals_data()
     const int warning = int(IncomeStatementRefusal::Icon::Warning);
     const int error = int(IncomeStatementRefusal::Icon::Error);
     QTest::newRow("no closing for the year: nothing staged")
-        << QStringList{"0"} << "" << "2023" << true
-        << "Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir Encerramento do "
+        << QStringList{"0"} << ""
+        << "2023" << true
+        << "Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir Encerramento "
+           "do "
            "Exercício Contábil para o período informado! Por favor, verifique!"
         << warning << int(IncomeStatementRefusal::Focus::None) << QStringList{"7"};
     QTest::newRow("unregistered branch: earlier branches and its zero stay staged")
-        << QStringList{"3", "42", "5"} << "" << "2024" << false
-        << "Filial (42) não cadastrada para empresa informada!" << error
+        << QStringList{"3", "42", "5"} << ""
+        << "2024" << false << "Filial (42) não cadastrada para empresa informada!" << error
         << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0", "10", "0"};
     QTest::newRow("inactive branch, line as typed")
-        << QStringList{" 7"} << "" << "2024" << false << "Filial ( 7) não cadastrada para empresa informada!" << error
+        << QStringList{" 7"} << ""
+        << "2024" << false << "Filial ( 7) não cadastrada para empresa informada!" << error
         << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0"};
-    QTest::newRow("unregistered cost object") << QStringList{"0"} << "20\n99" << "2024" << false
-                                              << "Objeto Custo (99) não cadastrado!" << error
-                                              << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
-    QTest::newRow("a blank line between cost objects") << QStringList{"0"} << "20\n\n30" << "2024" << false
-                                                       << "Objeto Custo () não cadastrado!" << error
-                                                       << int(IncomeStatementRefusal::Focus::Memo)
-                                                       << QStringList{"0", "0"};
+    QTest::newRow("unregistered cost object")
+        << QStringList{"0"} << "20\n99"
+        << "2024" << false << "Objeto Custo (99) não cadastrado!" << error
+        << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
+    QTest::newRow("a blank line between cost objects")
+        << QStringList{"0"} << "20\n\n30"
+        << "2024" << false << "Objeto Custo () não cadastrado!" << error
+        << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
 }
 
 void tst_ReportForm::refusals()
@@ -506,7 +523,8 @@ void tst_ReportForm::notANumberLine()
     DreFixture fixture;
     Layout l;
     IncomeStatementAction action;
-    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError, action.run(choices({QStringLiteral("3a")}), l.layout));
+    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError,
+                             action.run(choices({QStringLiteral("3a")}), l.layout));
     IncomeStatementChoices c = choices();
     c.objetosTexto = QStringLiteral("loja");
     QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError, action.run(c, l.layout));
@@ -688,7 +706,8 @@ void tst_ReportForm::refusedBranchMessageAndFocus()
     QCOMPARE(rig.printer->documentsStarted, 0);
     QCOMPARE(rig.boxes->shown.size(), 1);
     QCOMPARE(rig.boxes->shown.first().kind, platform::app::MessageBoxes::Kind::Error);
-    QCOMPARE(rig.boxes->shown.first().text, QStringLiteral("Filial (42) não cadastrada para empresa informada!"));
+    QCOMPARE(rig.boxes->shown.first().text,
+             QStringLiteral("Filial (42) não cadastrada para empresa informada!"));
     QCOMPARE(rig.boxes->shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(form->focusWidget(), form->MemoFilial);
     QVERIFY(rig.errors.isEmpty()); // the abort is silent
@@ -759,8 +778,8 @@ BatchRun runBatch(const DreFixture &fixture, const QStringList &arguments)
     QProcess process;
     process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
     process.setArguments(QStringList{QStringLiteral("--db"), fixture.folder(), QStringLiteral("--user"),
-                                     QStringLiteral("ANA")}
-                         + arguments);
+                                     QStringLiteral("ANA")} +
+                         arguments);
     process.start();
     BatchRun run;
     if (!process.waitForFinished(60000))
@@ -792,9 +811,9 @@ void tst_ReportForm::batch_data()
         << IncomeStatementAction::mensagemEncerramento() + QLatin1Char('\n');
     QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"} << 1
                                              << "'2O24' não é um valor inteiro válido\n";
-    QTest::newRow("branch not a number: reported") << QStringList{"--company", "1", "--year", "2024", "--branches",
-                                                                  "x", "--out"}
-                                                   << 1 << "ORA-01722: invalid number\n";
+    QTest::newRow("branch not a number: reported")
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "x", "--out"} << 1
+        << "ORA-01722: invalid number\n";
     QTest::newRow("company not permitted") << QStringList{"--company", "2", "--year", "2024", "--out"} << 1
                                            << "Empresa 2 não está entre as empresas permitidas.\n";
 }
@@ -821,8 +840,8 @@ void tst_ReportForm::batchPdfText()
         QSKIP("pdftotext is not installed");
     DreFixture fixture;
     const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
-    const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5", "--sem-saldo",
-                                            "--capa", "--out", pdf});
+    const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5",
+                                            "--sem-saldo", "--capa", "--out", pdf});
     QCOMPARE(run.status, 0);
     QProcess text;
     text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -833,17 +852,21 @@ void tst_ReportForm::batchPdfText()
     QVERIFY(sheets.at(0).contains(QStringLiteral("Demonstrações")));
     QVERIFY(sheets.at(0).contains(QLatin1String("31 de Dezembro")));
     const QString lines = sheets.at(1);
-    for (const char *header : {"Demonstrativo de Resultado Anual", "Empresa: 01 - Alfa Comércio Ltda",
-                               "Filial: 0 / 3 / 5", "Objetos de Custo: <Todos>", "Classificação", "Descrição"})
+    for (const char *header :
+         {"Demonstrativo de Resultado Anual", "Empresa: 01 - Alfa Comércio Ltda", "Filial: 0 / 3 / 5",
+          "Objetos de Custo: <Todos>", "Classificação", "Descrição"})
         QVERIFY2(lines.contains(QString::fromUtf8(header)), header);
-    const QRegularExpression row(QStringLiteral("^\\s*(\\d[\\d.]*)\\s+\\S.*\\s([CD0])\\s+\\S+\\s+([CD0])\\s*$"),
-                                 QRegularExpression::MultilineOption);
+    const QRegularExpression row(
+        QStringLiteral("^\\s*(\\d[\\d.]*)\\s+\\S.*\\s([CD0])\\s+\\S+\\s+([CD0])\\s*$"),
+        QRegularExpression::MultilineOption);
     QStringList classifications;
     for (auto it = row.globalMatch(lines); it.hasNext();)
         classifications << it.next().captured(1);
-    QCOMPARE(classifications, QString::fromLatin1("3 3.1 3.1.01 3.1.02 3.2 3.2.01 4 4.1 4.1.01 4.1.02")
-                                  .split(QLatin1Char(' ')));
-    QVERIFY(QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
+    QCOMPARE(
+        classifications,
+        QString::fromLatin1("3 3.1 3.1.01 3.1.02 3.2 3.2.01 4 4.1 4.1.01 4.1.02").split(QLatin1Char(' ')));
+    QVERIFY(
+        QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
 }
 
 QTEST_MAIN(tst_ReportForm)

@@ -79,7 +79,8 @@ void DreFixture::fill()
     const auto empresa = [&](int code, const QString &name) {
         exec("INSERT INTO KORVA_FIS.EMPRESA VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
              {code, name, QStringLiteral("00.000.00%1/0001-00").arg(code), QStringLiteral("IE-%1").arg(code),
-              QStringLiteral("Rua %1, 100").arg(code), QStringLiteral("Cidade %1").arg(code), QStringLiteral("SP")});
+              QStringLiteral("Rua %1, 100").arg(code), QStringLiteral("Cidade %1").arg(code),
+              QStringLiteral("SP")});
     };
     empresa(1, QStringLiteral("Alfa Comércio Ltda"));
     empresa(2, QStringLiteral("Alfa Filial Norte"));
@@ -95,8 +96,8 @@ void DreFixture::fill()
     exec("INSERT INTO KORVA_GER.USUARIO_EMPRESA VALUES ('ANA', 1), ('ANA', 4)");
     exec("INSERT INTO KORVA.EMPRESAS_PERMITIDAS VALUES (1), (4)");
 
-    const auto conta = [&](int code, int company, const QString &cls, const QString &desc, const QVariant &shortCode,
-                           const QString &group, const QVariant &metric) {
+    const auto conta = [&](int code, int company, const QString &cls, const QString &desc,
+                           const QVariant &shortCode, const QString &group, const QVariant &metric) {
         exec("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (?, ?, ?, ?, ?, ?, ?)",
              {code, company, cls, desc, shortCode, group, metric});
     };
@@ -115,9 +116,10 @@ void DreFixture::fill()
     conta(900, 4, "3", "Receitas Beta", 3, "04", null);
     conta(901, 4, "3.1", "Vendas Beta", 31, "04", null);
 
-    const auto saldo = [&](int account, const QString &date, const QVariant &branch, const QVariant &co, double debit,
-                           double credit) {
-        exec("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (?, ?, ?, ?, ?, ?)", {account, date, branch, co, debit, credit});
+    const auto saldo = [&](int account, const QString &date, const QVariant &branch, const QVariant &co,
+                           double debit, double credit) {
+        exec("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (?, ?, ?, ?, ?, ?)",
+             {account, date, branch, co, debit, credit});
     };
     saldo(311, "2024-01-31 00:00:00", 10, null, 0, 1000);
     saldo(311, "2024-02-29 00:00:00", null, null, 0, 200);
@@ -149,7 +151,8 @@ void DreFixture::fill()
          "(6, 4, 311, 10, NULL, 'C', 100)");
 
     exec("INSERT INTO KORVA_FIS.CONFIGURACAO_EXERCICIO VALUES "
-         "(1, 1, '2024-01-01 00:00:00', '2024-12-31 00:00:00'), (2, 1, '2023-01-01 00:00:00', '2023-12-31 00:00:00')");
+         "(1, 1, '2024-01-01 00:00:00', '2024-12-31 00:00:00'), (2, 1, '2023-01-01 00:00:00', '2023-12-31 "
+         "00:00:00')");
     exec("INSERT INTO KORVA_FIS.ENCERRAMENTO_EXERCICIO VALUES "
          "(1, 1, '2024-12-31 00:00:00', NULL), (2, 2, '2023-12-31 00:00:00', '2024-01-15 00:00:00')");
 

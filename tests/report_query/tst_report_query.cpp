@@ -140,8 +140,8 @@ void tst_ReportQuery::figures_data()
 
     p = {};
     p.empresa = QStringLiteral("4");
-    QTest::newRow("another company: its own chart only") << QList<double>{0} << QList<double>{} << p
-                                                          << lines("3:-12345.00:C:0.00:0 3.1:-12345.00:C:0.00:0");
+    QTest::newRow("another company: its own chart only")
+        << QList<double>{0} << QList<double>{} << p << lines("3:-12345.00:C:0.00:0 3.1:-12345.00:C:0.00:0");
 
     p = {};
     p.zero = QStringLiteral("N");
@@ -182,9 +182,10 @@ void tst_ReportQuery::figures_data()
     p.todosObjCusto = 0;
     p.incluirFilhos = QStringLiteral("N");
     p.zero = QStringLiteral("N");
-    QTest::newRow("cost object 20 alone") << allBranches << QList<double>{20} << p
-                                          << lines("3:-300.00:C:0.00:0 3.1:-300.00:C:0.00:0 3.1.02:-300.00:C:0.00:0 "
-                                                   "4:400.00:D:600.00:D 4.1:400.00:D:600.00:D 4.1.01:400.00:D:600.00:D");
+    QTest::newRow("cost object 20 alone")
+        << allBranches << QList<double>{20} << p
+        << lines("3:-300.00:C:0.00:0 3.1:-300.00:C:0.00:0 3.1.02:-300.00:C:0.00:0 "
+                 "4:400.00:D:600.00:D 4.1:400.00:D:600.00:D 4.1.01:400.00:D:600.00:D");
 
     p.incluirFilhos = QStringLiteral("S");
     QTest::newRow("cost object 20 with its descendants 21 and 22")
@@ -294,9 +295,9 @@ void tst_ReportQuery::rowTexts()
     QCOMPARE(descriptions.at(1), QStringLiteral("    Receita bruta"));
     QCOMPARE(descriptions.at(3), QStringLiteral("        Serviços"));
     // The short code only for accounts without sub-accounts.
-    QCOMPARE(shortCodes, (QStringList{QString(), QString(), QStringLiteral("3101"), QStringLiteral("3102"), QString(),
-                                      QStringLiteral("3201"), QString(), QString(), QStringLiteral("4101"),
-                                      QStringLiteral("4102")}));
+    QCOMPARE(shortCodes, (QStringList{QString(), QString(), QStringLiteral("3101"), QStringLiteral("3102"),
+                                      QString(), QStringLiteral("3201"), QString(), QString(),
+                                      QStringLiteral("4101"), QStringLiteral("4102")}));
     QCOMPARE(levels, lines("1 2 3 3 2 3 1 2 3 3"));
 }
 
@@ -328,17 +329,18 @@ void tst_ReportQuery::rollUpUsesClassificationRanges()
     // The roll-up must read sub-accounts through the classification index, never per pair.
     DreFixture fixture;
     Query q;
-    q.setSqlText(QStringLiteral("EXPLAIN QUERY PLAN ")
-                 + platform::db::statementText(reportStatement, Dialect::SQLite));
+    q.setSqlText(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                 platform::db::statementText(reportStatement, Dialect::SQLite));
     bind(q, {});
     q.open();
     QStringList plan;
     for (q.first(); !q.eof(); q.next())
         plan << q.fieldByName(QStringLiteral("detail")).asString();
     const QString text = plan.join(QLatin1Char('\n'));
-    QVERIFY2(text.contains(QLatin1String("CONTA_CONTABIL_CLASSIFICACAO (CODIGO_EMPRESA=? AND CLASSIFICACAO>? AND "
-                                         "CLASSIFICACAO<?)")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QLatin1String("CONTA_CONTABIL_CLASSIFICACAO (CODIGO_EMPRESA=? AND CLASSIFICACAO>? AND "
+                                    "CLASSIFICACAO<?)")),
+        qPrintable(text));
 }
 
 void tst_ReportQuery::dialectParity_data()
@@ -359,7 +361,8 @@ void tst_ReportQuery::dialectParity()
     const QString oracle = platform::db::statementText(name, Dialect::Oracle);
     const QString sqlite = platform::db::statementText(name, Dialect::SQLite);
     QCOMPARE(parameterSet(sqlite), parameterSet(oracle));
-    QCOMPARE(sqlite.count(QLatin1String("{CODIGO_EMPRESA}")), oracle.count(QLatin1String("{CODIGO_EMPRESA}")));
+    QCOMPARE(sqlite.count(QLatin1String("{CODIGO_EMPRESA}")),
+             oracle.count(QLatin1String("{CODIGO_EMPRESA}")));
     const QRegularExpression tag(QStringLiteral("/\\*PRG ?# 83(78|80)\\*/"));
     QCOMPARE(tag.match(sqlite).captured(), tag.match(oracle).captured());
     QVERIFY(tag.match(oracle).hasMatch());
@@ -409,13 +412,20 @@ void tst_ReportQuery::branchCheck_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected"); // "id|name", "" for no row, "error"
 
-    QTest::newRow("head office") << 1.0 << "0" << "0|Matriz";
-    QTest::newRow("branch of the company") << 1.0 << "3" << "10|3-Alfa Filial Norte";
-    QTest::newRow("blanks around the code") << 1.0 << " 5 " << "11|5-Alfa Filial Sul";
-    QTest::newRow("inactive branch") << 1.0 << "7" << "";
-    QTest::newRow("branch of another head company") << 4.0 << "3" << "";
-    QTest::newRow("unknown code") << 1.0 << "42" << "";
-    QTest::newRow("not a number: the server refuses it") << 1.0 << "3a" << "error";
+    QTest::newRow("head office") << 1.0 << "0"
+                                 << "0|Matriz";
+    QTest::newRow("branch of the company") << 1.0 << "3"
+                                           << "10|3-Alfa Filial Norte";
+    QTest::newRow("blanks around the code") << 1.0 << " 5 "
+                                            << "11|5-Alfa Filial Sul";
+    QTest::newRow("inactive branch") << 1.0 << "7"
+                                     << "";
+    QTest::newRow("branch of another head company") << 4.0 << "3"
+                                                    << "";
+    QTest::newRow("unknown code") << 1.0 << "42"
+                                  << "";
+    QTest::newRow("not a number: the server refuses it") << 1.0 << "3a"
+                                                         << "error";
 }
 
 void tst_ReportQuery::branchCheck()
@@ -432,8 +442,8 @@ void tst_ReportQuery::branchCheck()
     try {
         q.open();
         if (!q.isEmpty())
-            got = q.fieldByName(QStringLiteral("Id_Filial")).asString() + QLatin1Char('|')
-                  + q.fieldByName(QStringLiteral("razao_filial")).asString();
+            got = q.fieldByName(QStringLiteral("Id_Filial")).asString() + QLatin1Char('|') +
+                  q.fieldByName(QStringLiteral("razao_filial")).asString();
     } catch (const platform::db::DatabaseError &) {
         got = QStringLiteral("error");
     }
@@ -444,10 +454,14 @@ void tst_ReportQuery::costObjectCheck_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("registered") << "21" << "21|Loja centro";
-    QTest::newRow("unknown") << "99" << "";
-    QTest::newRow("blank line") << "" << "";
-    QTest::newRow("not a number: the server refuses it") << "x1" << "error";
+    QTest::newRow("registered") << "21"
+                                << "21|Loja centro";
+    QTest::newRow("unknown") << "99"
+                             << "";
+    QTest::newRow("blank line") << ""
+                                << "";
+    QTest::newRow("not a number: the server refuses it") << "x1"
+                                                         << "error";
 }
 
 void tst_ReportQuery::costObjectCheck()
@@ -462,8 +476,8 @@ void tst_ReportQuery::costObjectCheck()
     try {
         q.open();
         if (!q.isEmpty())
-            got = q.fieldByName(QStringLiteral("codigo_objeto_custo")).asString() + QLatin1Char('|')
-                  + q.fieldByName(QStringLiteral("descricao")).asString();
+            got = q.fieldByName(QStringLiteral("codigo_objeto_custo")).asString() + QLatin1Char('|') +
+                  q.fieldByName(QStringLiteral("descricao")).asString();
     } catch (const platform::db::DatabaseError &) {
         got = QStringLiteral("error");
     }
@@ -494,8 +508,8 @@ void tst_ReportQuery::closingCheck()
 void tst_ReportQuery::lookups()
 {
     DreFixture fixture;
-    const QString branchLookup = platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"),
-                                                             Dialect::SQLite);
+    const QString branchLookup = platform::db::statementText(
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), Dialect::SQLite);
     Query q;
     q.setSqlText(QString(branchLookup).replace(QLatin1String("{CODIGO_EMPRESA}"), QLatin1String("1")));
     q.open();
