@@ -64,6 +64,10 @@ void measure(qint64 targetRows, QTextStream &out)
     const tools::DataGenSummary summary = tools::DataGenerator(options).run();
     out << "scale " << options.scale << ": " << summary.balances << " balance rows, " << summary.accounts
         << " accounts, written in " << generation.elapsed() / 1000 << " s\n";
+    // Balances are per account, month, branch and cost object: past a few million rows more
+    // postings fill existing balance rows instead of adding new ones.
+    if (summary.balances < targetRows * 9 / 10)
+        out << "  (asked for " << targetRows << " balance rows: the generator's chart holds no more)\n";
     out.flush();
 
     const QString connectionName = QStringLiteral("bench_report_statement");

@@ -107,12 +107,14 @@ por_ano(ano, codigo_conta_contabil, classificacao, descricao, conta, metrica_dre
   SELECT :ano, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, mov FROM acumulado
 ),
 com_quantidade AS (
+  -- The package answers 0 for an account without a metric; no need to ask it then.
   SELECT A.*,
-         PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(:P_CODIGO_EMPRESA,
-                                                   printf('%04d-12-01 00:00:00', A.ano),
-                                                   printf('%04d-12-31 00:00:00', A.ano),
-                                                   A.codigo_conta_contabil,
-                                                   A.metrica_dre) quantidade
+         CASE WHEN A.metrica_dre IS NULL THEN 0
+              ELSE PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(:P_CODIGO_EMPRESA,
+                                                             printf('%04d-12-01 00:00:00', A.ano),
+                                                             printf('%04d-12-31 00:00:00', A.ano),
+                                                             A.codigo_conta_contabil,
+                                                             A.metrica_dre) END quantidade
     FROM por_ano A
    WHERE :ZERO = 'S' OR A.movimento <> 0
 ),
