@@ -28,7 +28,7 @@
 namespace {
 
 // The generator writes about this many balance rows per unit of scale.
-constexpr double kBalancesPerScale = 703.6;
+constexpr double kBalancesPerScale = 780.0;
 constexpr int kRepeats = 3;
 
 /// Median of a few runs, in milliseconds.

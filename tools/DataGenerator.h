@@ -8,8 +8,11 @@ namespace tools {
 
 struct DataGenOptions
 {
-    QString outDir;         ///< receives korva_fis.db and korva_ger.db
-    int scale = 1;          ///< multiplies accounts, postings and balances (1 = demo size)
+    QString outDir; ///< receives korva_fis.db and korva_ger.db
+    /// Multiplies postings (about 620 a unit), adds accounts under the result chart (up to a few
+    /// thousand) and cost objects (up to 240): about 780 balance rows a unit up to millions,
+    /// so 1283 gives about 1 million and 6411 about 5 million. 1 is the demo.
+    int scale = 1;
     std::uint64_t seed = 1; ///< same seed, same scale -> same data
 };
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int firstYear = DataGenerator::previousYear;
 constexpr int lastYear = DataGenerator::latestYear;
+constexpr int maxScaleCostObjects = 240;
+constexpr std::int64_t firstScaleCostObject = 1001;
 
 struct CompanyRow
 {
@@ -273,6 +275,18 @@ void DemoData::writeCostObjects()
         else
             insert.row(o.code, description, std::nullopt);
     }
+    // The zeros: no cost object, for a quarter of the demo's result items.
+    m_costObjectChoices = {0, 0, 0, 1, 111, 112, 121, 11, 2, 211, 212, 22, 3};
+
+    // Scale cost objects: with the chart's accounts, 24 months and the few branches alone,
+    // balances would stop growing at about 3 million rows however many postings are drawn.
+    static const std::int64_t parents[] = {12, 22, 3};
+    const int extra = std::min((m_scale - 1) * 2, maxScaleCostObjects);
+    for (int i = 0; i < extra; ++i) {
+        const std::int64_t code = firstScaleCostObject + i;
+        insert.row(code, QStringLiteral("Centro de Custo %1").arg(code), parents[i % std::size(parents)]);
+        m_costObjectChoices.push_back(code);
+    }
 }
 
 void DemoData::writeChart(std::int64_t company)
@@ -399,23 +413,22 @@ void DemoData::post(std::int64_t company, const QString &date, int origin, const
         m_itemInsert->row(m_nextItem++, posting, item.account, item.branch, item.costObject,
                           item.type == 'D' ? "D" : "C", money(item.cents));
         ++m_summary.postingItems;
-        auto &balance =
-            m_balances[{item.account, yyyymm, item.branch.value_or(-1), item.costObject.value_or(-1)}];
-        (item.type == 'D' ? balance.first : balance.second) += item.cents;
+        m_balances.add({item.account, yyyymm, item.branch.value_or(-1), item.costObject.value_or(-1)},
+                       item.type == 'D' ? item.cents : 0, item.type == 'D' ? 0 : item.cents);
     }
 }
 
 void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                              const std::vector<std::optional<std::int64_t>> &branchIds)
 {
-    static const std::int64_t costObjectChoices[] = {0, 0, 0, 1, 111, 112, 121, 11, 2, 211, 212, 22, 3};
     std::int64_t document = 1000;
     for (int year = firstYear; year <= lastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int n = 0; n < postingsPerMonth; ++n) {
                 const QString date = dateText(year, month, static_cast<int>(between(1, 28)));
                 const auto branch = branchIds[static_cast<std::size_t>(between(0, branchIds.size() - 1))];
-                const std::int64_t co = costObjectChoices[between(0, std::size(costObjectChoices) - 1)];
+                const std::int64_t co = m_costObjectChoices[static_cast<std::size_t>(
+                    between(0, static_cast<std::int64_t>(m_costObjectChoices.size()) - 1))];
                 const std::optional<std::int64_t> costObject =
                     co ? std::optional<std::int64_t>(co) : std::nullopt;
                 auto result = [&](Use use, char type, std::int64_t cents) {
@@ -468,10 +481,10 @@ void DemoData::writeClosing(std::int64_t company, int year)
     // Origin 9 zeroes every result account of the year into the equity account, at the head
     // office and without cost object (so branch or cost-object selections still show figures).
     std::map<std::int64_t, std::int64_t> net; // account -> debit minus credit, cents
-    for (const auto &[key, amounts] : m_balances) {
-        if (std::get<1>(key) / 100 == year)
-            net[std::get<0>(key)] += amounts.first - amounts.second;
-    }
+    m_balances.forEach([&](const BalanceBook::Key &key, std::int64_t debit, std::int64_t credit) {
+        if (key.yyyymm / 100 == year)
+            net[key.account] += debit - credit;
+    });
     std::vector<Item> items;
     std::int64_t total = 0;
     for (const Account &a : m_accounts) {
@@ -495,15 +508,19 @@ void DemoData::writeBalances()
     BulkInserter insert(
         m_fis, "INSERT INTO SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA, ID_FILIAL, CODIGO_OBJETO_CUSTO, "
                "TOTAL_DEBITO, TOTAL_CREDITO) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const auto &[key, amounts] : m_balances) {
-        const auto &[account, yyyymm, branch, costObject] = key;
-        const int year = yyyymm / 100, month = yyyymm % 100;
-        const QString date = dateText(year, month, QDate(year, month, 1).daysInMonth());
-        insert.row(account, date, branch < 0 ? std::nullopt : std::optional<std::int64_t>(branch),
-                   costObject < 0 ? std::nullopt : std::optional<std::int64_t>(costObject),
-                   money(amounts.first), money(amounts.second));
+    int shownMonth = 0;
+    QString date;
+    m_balances.forEach([&](const BalanceBook::Key &key, std::int64_t debit, std::int64_t credit) {
+        if (key.yyyymm != shownMonth) {
+            shownMonth = key.yyyymm;
+            const int year = key.yyyymm / 100, month = key.yyyymm % 100;
+            date = dateText(year, month, QDate(year, month, 1).daysInMonth());
+        }
+        insert.row(key.account, date, key.branch < 0 ? std::nullopt : std::optional<std::int64_t>(key.branch),
+                   key.costObject < 0 ? std::nullopt : std::optional<std::int64_t>(key.costObject),
+                   money(debit), money(credit));
         ++m_summary.balances;
-    }
+    });
 }
 
 } // namespace tools

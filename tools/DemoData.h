@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/BalanceBook.h"
 #include "tools/BulkInserter.h"
 #include "tools/DataGenerator.h"
 
@@ -57,9 +58,6 @@ private:
         char type;
         std::int64_t cents;
     };
-    using BalanceKey =
-        std::tuple<std::int64_t, int, std::int64_t, std::int64_t>; // account, yyyymm, branch, co
-
     void writeCompanies();
     void writeCostObjects();
     void writeChart(std::int64_t company);
@@ -82,7 +80,9 @@ private:
     int m_scale;
     std::mt19937_64 m_random;
     std::vector<Account> m_accounts;
-    std::map<BalanceKey, std::pair<std::int64_t, std::int64_t>> m_balances; // debit, credit cents
+    BalanceBook m_balances;
+    /// What a result item's cost object is drawn from; 0: none.
+    std::vector<std::int64_t> m_costObjectChoices;
     std::map<std::tuple<Use, std::int64_t, int>, std::vector<std::int64_t>> m_leaves;
     std::unique_ptr<BulkInserter> m_postingInsert;
     std::unique_ptr<BulkInserter> m_itemInsert;

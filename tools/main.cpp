@@ -18,9 +18,11 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder that receives the files."),
                                  QStringLiteral("DIR"));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("Multiplies accounts, postings and balances (default 1)."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Multiplies accounts, postings and balances (default 1, the demo; 1283 "
+                       "gives about 1 million balance rows, 6411 about 5 million)."),
+        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                   QStringLiteral("S"), QStringLiteral("1"));
     parser.addOptions({out, scale, seed});

@@ -239,8 +239,39 @@ void DataGeneratorTest::scaleMultipliesRows()
     QVERIFY(three.accounts > one.accounts);
     QVERIFY(three.balances > one.balances);
     ServerFixture fixture(m_dir.filePath("scale3"));
-    QCOMPARE(scalar(fixture.open(), "SELECT COUNT(*) FROM KORVA_FIS.LANCAMENTO_CONTABIL").toLongLong(),
+    QSqlDatabase db = fixture.open();
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.LANCAMENTO_CONTABIL").toLongLong(),
              static_cast<qlonglong>(three.postings));
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA").toLongLong(),
+             static_cast<qlonglong>(three.balances));
+    // Scale cost objects hang under the demo's tree and carry balances of their own.
+    QCOMPARE(scalar(db,
+                    "SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO_PAI IS NOT "
+                    "NULL AND NOT EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO P "
+                    "WHERE P.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO_PAI)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(db,
+                    "SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA S WHERE S.CODIGO_OBJETO_CUSTO IS NOT NULL "
+                    "AND NOT EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO O "
+                    "WHERE O.CODIGO_OBJETO_CUSTO = S.CODIGO_OBJETO_CUSTO)")
+                 .toInt(),
+             0);
+    QVERIFY(
+        scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE CODIGO_OBJETO_CUSTO > 1000").toInt() >
+        0);
+    // Still the postings summed per account, month, branch and cost object.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM (SELECT I.CODIGO_CONTA_CONTABIL, substr(L.DATA, 1, 7), "
+                        "I.ID_FILIAL, I.CODIGO_OBJETO_CUSTO, "
+                        "ROUND(TOTAL(CASE I.TIPO WHEN 'D' THEN I.VALOR END), 2) D, "
+                        "ROUND(TOTAL(CASE I.TIPO WHEN 'C' THEN I.VALOR END), 2) C "
+                        "FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I JOIN KORVA_FIS.LANCAMENTO_CONTABIL L "
+                        "USING (ID_LANCAMENTO_CONTABIL) GROUP BY 1, 2, 3, 4 "
+                        "EXCEPT SELECT CODIGO_CONTA_CONTABIL, substr(DATA, 1, 7), ID_FILIAL, "
+                        "CODIGO_OBJETO_CUSTO, ROUND(TOTAL_DEBITO, 2), ROUND(TOTAL_CREDITO, 2) "
+                        "FROM KORVA_FIS.SALDO_CONTA)")
+                 .toInt(),
+             0);
 }
 
 void DataGeneratorTest::unwritableFolderLeavesNothing_data()

@@ -1,3 +1,4 @@
+#include "BalanceBookTest.h"
 #include "CatalogueParityTest.h"
 #include "DataGeneratorTest.h"
 #include "ServerFunctionsTest.h"
@@ -20,6 +21,10 @@ int main(int argc, char *argv[])
     }
     {
         DataGeneratorTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        BalanceBookTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {
