@@ -99,6 +99,20 @@ QString dateTextOf(sqlite3_context *ctx, sqlite3_value *v)
     return parsed ? isoText(*parsed) : QString();
 }
 
+/// Binds `args`, steps `stmt` to the end and hands each row to `row`. Reports failures on `ctx`.
+template <typename Row> bool run(sqlite3_context *ctx, sqlite3_stmt *stmt, const QVariantList &args, Row row)
+{
+    for (int i = 0; i < args.size(); ++i)
+        bindVariant(stmt, i + 1, args.at(i));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
+    if (rc == SQLITE_DONE)
+        return true;
+    resultError(ctx, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+    return false;
+}
+
 /// Runs `sql` on the connection of `ctx`; `row` sees each row. Reports failures on `ctx`.
 template <typename Row> bool query(sqlite3_context *ctx, const char *sql, const QVariantList &args, Row row)
 {
@@ -108,16 +122,52 @@ template <typename Row> bool query(sqlite3_context *ctx, const char *sql, const 
         resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
         return false;
     }
-    for (int i = 0; i < args.size(); ++i)
-        bindVariant(stmt, i + 1, args.at(i));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        row(stmt);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+    const bool ok = run(ctx, stmt, args, row);
     sqlite3_finalize(stmt);
     return ok;
+}
+
+/// As query(), on the session's statement `kept`, prepared on first use and reset after each run.
+/// A statement that failed is dropped and prepared afresh next time.
+template <typename Row>
+bool queryKept(sqlite3_context *ctx, sqlite3_stmt *&kept, const char *sql, const QVariantList &args, Row row)
+{
+    sqlite3 *db = sqlite3_context_db_handle(ctx);
+    // Still running: a nested call through a view or trigger gets a statement of its own.
+    if (kept && sqlite3_stmt_busy(kept))
+        return query(ctx, sql, args, row);
+    if (!kept && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK) {
+        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(kept);
+        kept = nullptr;
+        return false;
+    }
+    const bool ok = run(ctx, kept, args, row);
+    sqlite3_reset(kept);
+    sqlite3_clear_bindings(kept);
+    if (!ok) {
+        sqlite3_finalize(kept);
+        kept = nullptr;
+    }
+    return ok;
+}
+
+void finalizeKept(SessionState &state)
+{
+    for (sqlite3_stmt **kept : {&state.possuiFilhos, &state.quantidadeMetricaDre}) {
+        sqlite3_finalize(*kept);
+        *kept = nullptr;
+    }
+}
+
+/// Trace callback: finalizes the kept statements as the connection closes. sqlite3_close calls
+/// it before it checks for unfinalized statements, so Qt's driver (which calls sqlite3_close, not
+/// sqlite3_close_v2) can close the connection; the function destructors come too late for that.
+int finalizeOnClose(unsigned type, void *context, void *, void *)
+{
+    if (type == SQLITE_TRACE_CLOSE)
+        finalizeKept(*static_cast<SessionState *>(context));
+    return 0;
 }
 
 // --- Oracle built-ins ------------------------------------------------------------------------
@@ -303,7 +353,8 @@ void possuiFilhos(sqlite3_context *ctx, int, sqlite3_value **argv)
                               "AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/') "
                               "FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_CONTA_CONTABIL = ?";
     int filhos = 0;
-    if (query(ctx, sql, {variantOf(argv[0])}, [&](sqlite3_stmt *s) { filhos = sqlite3_column_int(s, 0); }))
+    if (queryKept(ctx, stateOf(ctx).possuiFilhos, sql, {variantOf(argv[0])},
+                  [&](sqlite3_stmt *s) { filhos = sqlite3_column_int(s, 0); }))
         sqlite3_result_int(ctx, filhos);
 }
 
@@ -319,8 +370,9 @@ void quantidadeMetricaDre(sqlite3_context *ctx, int, sqlite3_value **argv)
                               "WHERE CODIGO_EMPRESA = ? AND CODIGO_METRICA_DRE = ? AND DATA BETWEEN ? AND ? "
                               "AND (CODIGO_CONTA_CONTABIL IS NULL OR CODIGO_CONTA_CONTABIL = ?)";
     double total = 0;
-    if (query(ctx, sql, {*empresa, *metrica, inicio, fim, variantOf(argv[3])},
-              [&](sqlite3_stmt *s) { total = sqlite3_column_double(s, 0); }))
+    if (queryKept(ctx, stateOf(ctx).quantidadeMetricaDre, sql,
+                  {*empresa, *metrica, inicio, fim, variantOf(argv[3])},
+                  [&](sqlite3_stmt *s) { total = sqlite3_column_double(s, 0); }))
         resultNumber(ctx, total);
 }
 
@@ -440,6 +492,12 @@ void destroyState(void *p)
 
 } // namespace
 
+// Also reached when the functions are registered again over this state's: its statements go too.
+SessionState::~SessionState()
+{
+    finalizeKept(*this);
+}
+
 bool registerFunctions(sqlite3 *db, const std::shared_ptr<SessionState> &state)
 {
     for (const Registration &r : registrations) {
@@ -449,7 +507,10 @@ bool registerFunctions(sqlite3 *db, const std::shared_ptr<SessionState> &state)
                                        nullptr, destroyState) != SQLITE_OK)
             return false;
     }
-    return true;
+    // The functions hold the state until sqlite3_close has passed the callback. This takes the
+    // connection's one trace callback: a connection whose callback is replaced afterwards cannot
+    // be closed by sqlite3_close once the kept statements were used.
+    return sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, finalizeOnClose, state.get()) == SQLITE_OK;
 }
 
 } // namespace server::sqlite

@@ -1,6 +1,7 @@
 #include "BalanceBookTest.h"
 #include "CatalogueParityTest.h"
 #include "DataGeneratorTest.h"
+#include "KeptStatementsTest.h"
 #include "ServerFunctionsTest.h"
 #include "SessionIsolationTest.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char *argv[])
     int failed = 0;
     {
         ServerFunctionsTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        KeptStatementsTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {
