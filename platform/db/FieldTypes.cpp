@@ -96,22 +96,32 @@ QDateTime valueAsDateTime(const QVariant &value)
     throw ConvertError(QStringLiteral("'%1' não é uma data válida").arg(text));
 }
 
-double valueAsFloat(const QVariant &value)
+namespace {
+bool isIntegral(const QVariant &value)
 {
-    if (value.isNull())
-        return 0;
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
     case QMetaType::Bool:
-        return value.toDouble();
+        return true;
     default:
-        break;
+        return false;
     }
+}
+bool isFractional(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
+}
+} // namespace
+
+double valueAsFloat(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (isIntegral(value) || isFractional(value))
+        return value.toDouble();
     const QString text = value.toString().trimmed();
     bool ok = false;
     const double d = text.toDouble(&ok); // the server's own notation
@@ -126,19 +136,10 @@ qint64 valueAsLargeInt(const QVariant &value)
 {
     if (value.isNull())
         return 0;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
+    if (isIntegral(value))
         return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isFractional(value))
         return qint64(std::llround(value.toDouble()));
-    default:
-        break;
-    }
     const QString text = value.toString().trimmed();
     bool ok = false;
     const qint64 i = text.toLongLong(&ok);

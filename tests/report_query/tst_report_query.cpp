@@ -87,6 +87,20 @@ QStringList parameterSet(const QString &text)
     return names;
 }
 
+/// Opens a check statement: "first|second" of its first row, "" without rows, "error" when the
+/// server refuses it.
+QString checkResult(Query &q, const QString &first, const QString &second)
+{
+    try {
+        q.open();
+        if (q.isEmpty())
+            return {};
+        return q.fieldByName(first).asString() + QLatin1Char('|') + q.fieldByName(second).asString();
+    } catch (const platform::db::DatabaseError &) {
+        return QStringLiteral("error");
+    }
+}
+
 } // namespace
 
 class tst_ReportQuery : public QObject
@@ -438,16 +452,7 @@ void tst_ReportQuery::branchCheck()
     q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Id"));
     q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(headCompany);
     q.paramByName(QStringLiteral("codigo_filial")).setAsString(line);
-    QString got;
-    try {
-        q.open();
-        if (!q.isEmpty())
-            got = q.fieldByName(QStringLiteral("Id_Filial")).asString() + QLatin1Char('|') +
-                  q.fieldByName(QStringLiteral("razao_filial")).asString();
-    } catch (const platform::db::DatabaseError &) {
-        got = QStringLiteral("error");
-    }
-    QCOMPARE(got, expected);
+    QCOMPARE(checkResult(q, QStringLiteral("Id_Filial"), QStringLiteral("razao_filial")), expected);
 }
 
 void tst_ReportQuery::costObjectCheck_data()
@@ -472,16 +477,7 @@ void tst_ReportQuery::costObjectCheck()
     Query q;
     q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_ValidaObjetoCusto"));
     q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(line);
-    QString got;
-    try {
-        q.open();
-        if (!q.isEmpty())
-            got = q.fieldByName(QStringLiteral("codigo_objeto_custo")).asString() + QLatin1Char('|') +
-                  q.fieldByName(QStringLiteral("descricao")).asString();
-    } catch (const platform::db::DatabaseError &) {
-        got = QStringLiteral("error");
-    }
-    QCOMPARE(got, expected);
+    QCOMPARE(checkResult(q, QStringLiteral("codigo_objeto_custo"), QStringLiteral("descricao")), expected);
 }
 
 void tst_ReportQuery::closingCheck_data()
