@@ -289,6 +289,8 @@ void IncomeStatementLayout::buildPageFooter()
         b.add<SystemVariable>(QStringLiteral("ppSystemVariable6"), QRectF(182.56, 0.53, 11.11, 3.44),
                               SystemVariable::Kind::PageDescription);
     ppSystemVariable6->setFont(plain8);
+    // "Página 12 de 12" is wider than the box: it grows to the left, inside the margin.
+    ppSystemVariable6->setAlignment(Qt::AlignRight);
 }
 
 void IncomeStatementLayout::loadLogo(Image *image)
@@ -334,7 +336,8 @@ QString IncomeStatementLayout::siglaTotal(double total)
 
 QString IncomeStatementLayout::textoTotal(double total)
 {
-    return platform::format::floatToStrF(std::abs(total), platform::format::FloatFormat::Number, 10, 2);
+    // As the detail lines print amounts: exact to the cent, never in scientific notation.
+    return platform::format::formatFloat(QStringLiteral(",0.00"), std::abs(total));
 }
 
 void IncomeStatementLayout::ppGroupFooterBand1BeforePrint()
