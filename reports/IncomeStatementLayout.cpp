@@ -165,8 +165,10 @@ void IncomeStatementLayout::buildPageHeader()
           Qt::AlignRight);
     ppLBEmpresa = label(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8,
                         Qt::AlignLeft, true);
+    // CNPJ and state registration are wider than the designed box in Arial: the label grows
+    // towards the margin rather than cut the registration short.
     ppLbCNPJ =
-        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, true);
+        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, false);
     label(b, QStringLiteral("ppLabel15"), {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8,
           Qt::AlignRight);
     ppLbFilial =
