@@ -1051,7 +1051,8 @@ void tst_ReportForm::batch_data()
     QTest::newRow("missing company") << QStringList{"--year", "2024", "--out"} << badArguments
                                      << "Falta(m) a(s) opção(ões) obrigatória(s): --company.\n";
     QTest::newRow("unknown option") << QStringList{"--company", "1", "--year", "2024", "--bogus", "--out"}
-                                    << badArguments << "Unknown option 'bogus'.\n";
+                                    << badArguments
+                                    << "Opção desconhecida 'bogus'.\n"; // Qt's own text, in Portuguese
 }
 
 void tst_ReportForm::batch()
