@@ -59,6 +59,7 @@ void measure(qint64 targetRows, QTextStream &out)
     tools::DataGenOptions options;
     options.outDir = dir.path();
     options.scale = int(std::ceil(targetRows / kBalancesPerScale));
+    options.lastMonth = QDate(2025, 12, 1); // two full years, the figures comparable run to run
     QElapsedTimer generation;
     generation.start();
     const tools::DataGenSummary summary = tools::DataGenerator(options).run();
@@ -77,7 +78,7 @@ void measure(qint64 targetRows, QTextStream &out)
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
 
-        const int year = tools::DataGenerator::latestYear;
+        const int year = options.lastMonth.year();
         const QString bare =
             QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
                            "FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN '%1-01-01 00:00:00' "

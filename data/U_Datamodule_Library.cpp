@@ -1,6 +1,7 @@
 #include "data/U_Datamodule_Library.h"
 
 #include "data/InstallationSettings.h"
+#include "data/QtTranslations.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/db/Database.h"
@@ -73,6 +74,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent) : QObject(parent)
     Database1->setAfterConnect([this](platform::db::Database &sender) { Database1AfterConnect(sender); });
 
     cxLocalizer = std::make_unique<platform::i18n::GridLocalizer>();
+    qtTranslations = std::make_unique<QtTranslations>();
 
     DataModuleCreate();
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QtTranslations;
+
 namespace platform::db {
 class Database;
 }
@@ -30,6 +32,8 @@ public:
         nullptr;                                                ///< 1 Portuguese, 2 Spanish, 3 English
     platform::db::Database *Database1 = nullptr;                ///< "Data_Base"
     std::unique_ptr<platform::i18n::GridLocalizer> cxLocalizer; ///< grids' built-in texts
+    /// Qt's own texts in the module's language (DBSync loads them; freed with the data module).
+    std::unique_ptr<QtTranslations> qtTranslations;
 
     /// Makes `codigo_empresa` the company current in the server session.
     void SetEmpresa(double codigo_empresa);

@@ -82,9 +82,11 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A single border: the window can be neither resized nor maximised.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(formFont());
-    resize(481, 199);
+    setFixedSize(481, 199);
 
     buildToolBar();
     buildTranslation();
@@ -199,9 +201,13 @@ void TF_Print_Form5::ExecutaImprimeFilho(QObject *Sender)
 void TF_Print_Form5::runGuarded(const TNotifyEvent &action, QObject *Sender)
 {
     // Take the focus from the field first, so that its exit handling runs before the action
-    // reads the fields.
-    if (QWidget *active = focusWidget())
+    // reads the fields. A field that keeps the focus refused its value (a number out of range):
+    // the action does not run.
+    if (QWidget *active = focusWidget()) {
         active->clearFocus();
+        if (focusWidget() == active)
+            throw platform::Abort();
+    }
 
     if (BotaoClicado)
         throw platform::Abort();

@@ -320,6 +320,8 @@ void TF_Preview::NumEdit1Exit()
     // A number past the last page goes to the last page, also one too large for an integer.
     const double value = std::clamp(NumEdit1->Value(), double(INT_MIN), double(INT_MAX));
     ppViewer1->gotoPage(fmt::strToInt(fmt::floatToStr(value)));
+    // The box shows the page shown, also when the number asked for was past the last page.
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
 void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)

@@ -3,6 +3,8 @@
 #include "host/HostSession.h"
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementLineError.h"
+#include "reports/IncomeStatementRefusal.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
@@ -28,7 +30,7 @@ struct Options
     bool branchesGiven = false;
     QStringList branches;
     QStringList costObjects;
-    bool semSaldo = false;
+    bool semSaldo = true; // as the form: "Listar Contas Sem Saldo" checked
     bool desconsideraEncerramento = false;
     bool somenteResultado = false;
     bool capa = false;
@@ -40,6 +42,25 @@ struct Options
 QStringList items(const QString &list)
 {
     return list.isEmpty() ? QStringList{} : list.split(QLatin1Char(','));
+}
+
+const QString usage =
+    QStringLiteral("Uso: korva-dre-batch --db PASTA --company N --year AAAA --out ARQUIVO.pdf "
+                   "[opções] (--help lista as opções)");
+
+/// The server's translation of an error message, as the error dialog shows it.
+QString mensagemTraduzida(const QString &message)
+{
+    try {
+        platform::db::Query q;
+        q.loadStatement(QStringLiteral("Erro_MensagemErro"));
+        q.paramByName(QStringLiteral("1")).setAsString(message);
+        q.open();
+        const QString shown = q.fieldByName(QStringLiteral("mensagem")).asString();
+        return shown.isEmpty() ? message : shown;
+    } catch (const platform::Error &) {
+        return message;
+    }
 }
 
 /// The chosen company's row of the company list, or false when the user may not report on it.
@@ -57,8 +78,11 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
     if (!locate(Q_Empresa, o.company)) {
-        err << QStringLiteral("Empresa %1 não está entre as empresas permitidas.").arg(o.company) << '\n';
-        return 1;
+        if (o.company <= 0 || NomeEmpresa(o.company).isEmpty())
+            err << QStringLiteral("Empresa (%1) não cadastrada!").arg(o.company) << '\n';
+        else
+            err << QStringLiteral("Empresa %1 não está entre as empresas permitidas.").arg(o.company) << '\n';
+        return DreBatch::Refused;
     }
 
     IncomeStatementChoices choices;
@@ -85,9 +109,15 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
     layout.setQuery(action.Q_Relatorio);
     try {
         action.run(choices, layout);
-    } catch (const platform::Error &e) {
+    } catch (const IncomeStatementRefusal &refusal) {
+        err << refusal.message() << '\n';
+        return DreBatch::Refused;
+    } catch (const platform::ConvertError &e) { // the year is not a whole number
         err << e.message() << '\n';
-        return 1;
+        return DreBatch::Refused;
+    } catch (const IncomeStatementLineError &e) { // a line that is not a number
+        err << e.lineCaption() << QStringLiteral(": ") << mensagemTraduzida(e.message()) << '\n';
+        return DreBatch::Refused;
     }
 
     platform::report::Report &report = *layout.ppRelatorio;
@@ -126,52 +156,69 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     const QCommandLineOption costObjects(QStringLiteral("cost-objects"),
                                          QStringLiteral("Objetos de custo separados por vírgula."),
                                          QStringLiteral("LIST"));
-    const QCommandLineOption semSaldo(QStringLiteral("sem-saldo"),
-                                      QStringLiteral("Listar Contas Sem Saldo."));
+    const QCommandLineOption semSaldo(
+        QStringLiteral("sem-saldo"),
+        QStringLiteral("Listar Contas Sem Saldo (o padrão, como no formulário)."));
+    const QCommandLineOption noSemSaldo(QStringLiteral("no-sem-saldo"),
+                                        QStringLiteral("Sem \"Listar Contas Sem Saldo\"."));
     const QCommandLineOption desconsidera(
         QStringLiteral("desconsidera-encerramento"),
         QStringLiteral("Desconsiderar movimento de encerramento do exercício."));
     const QCommandLineOption somenteResultado(QStringLiteral("somente-resultado"),
                                               QStringLiteral("Listar Somente Grupo de Contas de Resultado."));
     const QCommandLineOption capa(QStringLiteral("capa"), QStringLiteral("Imprimir Capa."));
-    const QCommandLineOption semFilhos(QStringLiteral("sem-filhos"),
-                                       QStringLiteral("Sem \"Incluir Objetos Filhos\"."));
+    const QCommandLineOption semFilhos(
+        QStringLiteral("sem-filhos"),
+        QStringLiteral("Sem \"Incluir Objetos Filhos\" (marcado por padrão, como no formulário)."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
-    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, desconsidera,
+    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, noSemSaldo, desconsidera,
                        somenteResultado, capa, semFilhos, outFile});
     if (!parser.parse(arguments)) {
-        err << parser.errorText() << '\n' << parser.helpText();
-        return 2;
+        err << parser.errorText() << '\n' << usage << '\n';
+        return BadArguments;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out << parser.helpText();
         return 0;
     }
 
+    QStringList missing;
+    for (const QCommandLineOption *required : {&db, &company, &year, &outFile})
+        if (!parser.isSet(*required) || parser.value(*required).isEmpty())
+            missing << QStringLiteral("--") + required->names().first();
+    if (!missing.isEmpty()) {
+        err << QStringLiteral("Falta(m) a(s) opção(ões) obrigatória(s): %1.")
+                   .arg(missing.join(QStringLiteral(", ")))
+            << '\n'
+            << usage << '\n';
+        return BadArguments;
+    }
+
     Options o;
     bool companyOk = false;
     o.folder = parser.value(db);
     o.user = parser.value(user);
-    o.company = parser.value(company).toInt(&companyOk);
+    o.company = parser.value(company).trimmed().toInt(&companyOk);
+    if (!companyOk) {
+        err << QStringLiteral("--company: \"%1\" não é um código de empresa.").arg(parser.value(company))
+            << '\n'
+            << usage << '\n';
+        return BadArguments;
+    }
     o.year = parser.value(year);
     o.branchesGiven = parser.isSet(branches);
     o.branches = items(parser.value(branches));
     o.costObjects = items(parser.value(costObjects));
-    o.semSaldo = parser.isSet(semSaldo);
+    o.semSaldo = !parser.isSet(noSemSaldo);
     o.desconsideraEncerramento = parser.isSet(desconsidera);
     o.somenteResultado = parser.isSet(somenteResultado);
     o.capa = parser.isSet(capa);
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
-    if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
-        err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n'
-            << parser.helpText();
-        return 2;
-    }
 
     QString connectionName;
-    int status = 1;
+    int status = RunError;
     try {
         QSqlDatabase connection = HostSession::open(o.folder, o.user, o.company);
         connectionName = connection.connectionName();

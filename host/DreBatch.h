@@ -4,12 +4,18 @@
 
 class QTextStream;
 
-/// korva-dre-batch: runs the annual income statement's action without a window and writes the
-/// pages the preview would show to a PDF file. A refused choice prints the form's message on
-/// the error stream; so does any other error. Exit status 0 on success, 1 on an error of the
-/// run, 2 on bad arguments.
+/// korva-dre-batch: runs the annual income statement's action without a window, with the form's
+/// defaults, and writes the pages the preview would show to a PDF file. Every failure prints one
+/// message on the error stream and writes no PDF.
 class DreBatch
 {
 public:
+    /// Exit statuses.
+    enum Status {
+        Written = 0,      ///< the PDF was written
+        RunError = 1,     ///< the server, the database files or the output failed
+        BadArguments = 2, ///< missing or malformed arguments: the message and a usage line
+        Refused = 3,      ///< a choice the form refuses (company, branch, cost object, year): its message
+    };
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 };

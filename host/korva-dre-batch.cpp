@@ -1,6 +1,8 @@
 // korva-dre-batch: the annual income statement to PDF without a window (see DreBatch.h).
 #include "host/DreBatch.h"
 
+#include "data/QtTranslations.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -23,6 +25,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-dre-batch"));
+    // Qt's own texts (the option parser's messages) in Portuguese, as the rest of the tool.
+    QtTranslations qtTexts;
+    qtTexts.load(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
     return DreBatch::run(QCoreApplication::arguments(), out, err);

@@ -1,6 +1,7 @@
 #include "module/ModuleLifecycle.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "data/QtTranslations.h"
 #include "data/U_FuncoesBanco.h"
 #include "errors/U_Erro.h"
 #include "forms/C_Print_Form5.h"
@@ -117,6 +118,8 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
     if (language < 1 || language > 3)
         language = 1;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    // Qt's own dialogs and buttons in the same language, until LibExit frees the data module.
+    DataModule_Library->qtTranslations->load(language);
 }
 
 void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)

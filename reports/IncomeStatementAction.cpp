@@ -1,6 +1,7 @@
 #include "reports/IncomeStatementAction.h"
 
 #include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementLineError.h"
 #include "reports/IncomeStatementRefusal.h"
 
 #include "data/U_FuncoesBanco.h"
@@ -8,6 +9,8 @@
 #include "platform/format/Format.h"
 #include "platform/report/CheckBox.h"
 #include "platform/report/Label.h"
+
+#include <QLocale>
 
 using platform::db::Query;
 
@@ -42,6 +45,7 @@ IncomeStatementAction::IncomeStatementAction(QObject *parent) : QObject(parent)
     Q_EncerramentoExercicio =
         query("Q_EncerramentoExercicio", "RelDemonstrativoResultadoAnual_EncerramentoExercicio");
     Q_Relatorio = query("Q_Relatorio", "RelDemonstrativoResultadoAnual");
+    Q_FilialPadrao = query("Q_FilialPadrao", "RelDemonstrativoResultadoAnual_Filial");
 }
 
 IncomeStatementAction::~IncomeStatementAction() = default;
@@ -67,6 +71,14 @@ QString IncomeStatementAction::mensagemEncerramento()
     return QStringLiteral(
         "Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir "
         "Encerramento do Exercício Contábil para o período informado! Por favor, verifique!");
+}
+
+QString IncomeStatementAction::mensagemAno(const QString &anoTexto)
+{
+    return QStringLiteral("Ano (%1) inválido! Informe um ano entre %2 e %3.")
+        .arg(anoTexto)
+        .arg(kAnoMinimo)
+        .arg(kAnoMaximo);
 }
 
 QString IncomeStatementAction::mensagemFilial(const QString &linha)
@@ -98,12 +110,15 @@ void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeSta
     TotalAnoAnterior = 0;
     m_visualizaMatriz = 0;
     m_ano = 0;
+    m_filiaisPadraoLidas = false;
+    m_filiaisPadrao.clear();
 
+    verificaAno(anoTexto);
     if (choices.desconsiderarEncerramento)
         verificaEncerramento(anoTexto);
 
     const double empresaMatriz = EmpresaMatriz(choices.empresa.codigo);
-    preparaFiliais(choices.filiais, empresaMatriz);
+    preparaFiliais(choices.filiais, empresaMatriz, choices.empresa.codigo);
     preparaObjetosCusto(choices.objetosTexto, choices.objetos());
 
     layout.ppLabel10->setText(choices.objetosTexto.isEmpty() ? QStringLiteral("<Todos>")
@@ -116,18 +131,71 @@ void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeSta
     escreveTextos(choices, anoTexto, layout);
 }
 
-void IncomeStatementAction::verificaEncerramento(const QString &anoTexto)
+void IncomeStatementAction::verificaAno(const QString &anoTexto)
+{
+    // A whole number outside the year box's range runs no report; a text that is no whole
+    // number fails at its first conversion, as before.
+    int ano = 0;
+    try {
+        ano = platform::format::strToInt(anoTexto);
+    } catch (const platform::ConvertError &) {
+        return;
+    }
+    if (ano < kAnoMinimo || ano > kAnoMaximo)
+        throw IncomeStatementRefusal(mensagemAno(anoTexto), IncomeStatementRefusal::Icon::Warning,
+                                     IncomeStatementRefusal::Focus::Ano);
+}
+
+bool IncomeStatementAction::temEncerramento(int ano)
 {
     prepare(*Q_EncerramentoExercicio);
-    Q_EncerramentoExercicio->paramByName(QStringLiteral("ano"))
-        .setAsInteger(platform::format::strToInt(anoTexto));
+    Q_EncerramentoExercicio->paramByName(QStringLiteral("ano")).setAsInteger(ano);
     Q_EncerramentoExercicio->open();
-    if (Q_EncerramentoExercicio->isEmpty())
+    return !Q_EncerramentoExercicio->isEmpty();
+}
+
+void IncomeStatementAction::verificaEncerramento(const QString &anoTexto)
+{
+    // The closing postings are left out of both years: the option makes sense when either of
+    // them is closed (this year against last year's closed books while this one is still open).
+    const int ano = platform::format::strToInt(anoTexto);
+    if (!temEncerramento(ano) && !temEncerramento(ano - 1))
         throw IncomeStatementRefusal(mensagemEncerramento(), IncomeStatementRefusal::Icon::Warning,
                                      IncomeStatementRefusal::Focus::None);
 }
 
-void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double empresaMatriz)
+std::optional<IncomeStatementAction::FilialAceita> IncomeStatementAction::filialPadrao(const QString &linha,
+                                                                                       double empresa)
+{
+    if (!m_filiaisPadraoLidas) {
+        m_filiaisPadraoLidas = true;
+        prepare(*Q_FilialPadrao);
+        Q_FilialPadrao->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+        Q_FilialPadrao->open();
+        for (Q_FilialPadrao->first(); !Q_FilialPadrao->eof(); Q_FilialPadrao->next()) {
+            const platform::db::Field codigo = Q_FilialPadrao->fieldByName(QStringLiteral("codigo_filial"));
+            if (codigo.asFloat() < 0)
+                continue;
+            // The list's id is the branch's id plus 1; its name reads "(NN) Company".
+            QString nome = Q_FilialPadrao->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+            nome = nome.mid(nome.indexOf(QLatin1String(") ")) + 2);
+            m_filiaisPadrao.push_back(
+                {codigo.asFloat(),
+                 {Q_FilialPadrao->fieldByName(QStringLiteral("id_filial")).asFloat() - 1,
+                  codigo.asString() + QLatin1Char('-') + nome}});
+        }
+    }
+    bool numero = false;
+    const double codigo = QLocale::c().toDouble(linha.trimmed(), &numero);
+    if (!numero)
+        return std::nullopt;
+    for (const auto &[codigoFilial, filial] : m_filiaisPadrao)
+        if (codigoFilial == codigo)
+            return filial;
+    return std::nullopt;
+}
+
+void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double empresaMatriz, double empresa)
 {
     LimpaClausulaIn(kChaveIds);
     LimpaClausulaIn(kChaveFiliais);
@@ -140,23 +208,38 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
     for (const QString &linha : linhas) {
         if (linha.trimmed().isEmpty())
             continue;
-        if (linha == QLatin1String("0"))
-            m_visualizaMatriz = 1;
 
         prepare(*Q_Id);
         Q_Id->paramByName(QStringLiteral("codigo_filial")).setAsString(linha);
         Q_Id->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
-        Q_Id->open();
+        try {
+            Q_Id->open();
+        } catch (const platform::db::DatabaseError &error) {
+            throw IncomeStatementLineError(error, IncomeStatementLineError::List::Filial, linha);
+        }
 
         GravaClausulaIn(kChaveFiliais, 0);
         for (int chave = kPrimeiraCopia; chave <= kUltimaCopia; ++chave)
             GravaClausulaIn(chave, 0);
 
-        if (Q_Id->isEmpty())
+        // The company's own default list offers its affiliated branch record (and branches it
+        // owns itself) though they are not the head company's branches: a line the form put
+        // there is accepted, so that its movement is reported.
+        FilialAceita filial;
+        if (!Q_Id->isEmpty()) {
+            filial = {Q_Id->fieldByName(QStringLiteral("Id_Filial")).asFloat(),
+                      Q_Id->fieldByName(QStringLiteral("razao_filial")).asString()};
+        } else if (const std::optional<FilialAceita> padrao = filialPadrao(linha, empresa)) {
+            filial = *padrao;
+        } else {
             throw IncomeStatementRefusal(mensagemFilial(linha), IncomeStatementRefusal::Icon::Error,
                                          IncomeStatementRefusal::Focus::MemoFilial);
+        }
 
-        const double idFilial = Q_Id->fieldByName(QStringLiteral("Id_Filial")).asFloat();
+        // The head office is the accepted row with id 0, however the line spells it ("00", " 0").
+        const double idFilial = filial.idFilial;
+        if (idFilial == 0)
+            m_visualizaMatriz = 1;
         GravaClausulaIn(kChaveIds, idFilial);
         GravaClausulaIn(kChaveFiliais, idFilial);
         for (int chave = kPrimeiraCopia; chave <= kUltimaCopia; ++chave)
@@ -166,7 +249,7 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
             m_legendaFilial = linha.trimmed();
         else
             m_legendaFilial += QStringLiteral(" / ") + linha.trimmed();
-        razaoFilial = Q_Id->fieldByName(QStringLiteral("razao_filial")).asString();
+        razaoFilial = filial.razaoFilial;
         ++quantidade;
     }
     if (quantidade == 0)
@@ -191,7 +274,11 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
     for (const QString &linha : linhas) {
         prepare(*Q_ValidaObjetoCusto);
         Q_ValidaObjetoCusto->paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(linha);
-        Q_ValidaObjetoCusto->open();
+        try {
+            Q_ValidaObjetoCusto->open();
+        } catch (const platform::db::DatabaseError &error) {
+            throw IncomeStatementLineError(error, IncomeStatementLineError::List::ObjetoCusto, linha);
+        }
         if (Q_ValidaObjetoCusto->isEmpty())
             throw IncomeStatementRefusal(mensagemObjetoCusto(linha), IncomeStatementRefusal::Icon::Error,
                                          IncomeStatementRefusal::Focus::Memo);

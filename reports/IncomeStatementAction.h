@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace platform::db {
 class Query;
 }
@@ -16,7 +20,8 @@ class IncomeStatementLayout;
 /// parameter form and the batch front end run the same steps.
 ///
 /// A refused choice throws IncomeStatementRefusal; a year that is not a whole number throws
-/// platform::ConvertError; server errors come through as platform::db::DatabaseError.
+/// platform::ConvertError; server errors come through as platform::db::DatabaseError (as
+/// IncomeStatementLineError when the server rejects a branch or cost-object line).
 class IncomeStatementAction : public QObject
 {
     Q_OBJECT
@@ -28,6 +33,8 @@ public:
     platform::db::Query *Q_ValidaObjetoCusto = nullptr;
     platform::db::Query *Q_EncerramentoExercicio = nullptr;
     platform::db::Query *Q_Relatorio = nullptr;
+    /// The chosen company's default branch list, for the lines Q_Id does not know.
+    platform::db::Query *Q_FilialPadrao = nullptr;
 
     /// Steps 2 to 17 of the action: checks and stages the choices, opens Q_Relatorio and writes
     /// the report's texts into `layout`.
@@ -44,13 +51,26 @@ public:
     /// and the default active branches in ascending code; negative codes are left out.
     static QStringList filiaisPadrao(platform::db::Query &Q_Filial, double codigoEmpresa);
 
+    /// The years the form's year box accepts.
+    static constexpr int kAnoMinimo = 1980;
+    static constexpr int kAnoMaximo = 9999;
+
     static QString mensagemEncerramento();
+    static QString mensagemAno(const QString &anoTexto);
     static QString mensagemFilial(const QString &linha);
     static QString mensagemObjetoCusto(const QString &linha);
 
 private:
+    void verificaAno(const QString &anoTexto);
     void verificaEncerramento(const QString &anoTexto);
-    void preparaFiliais(const QStringList &linhas, double empresaMatriz);
+    bool temEncerramento(int ano);
+    void preparaFiliais(const QStringList &linhas, double empresaMatriz, double empresa);
+    struct FilialAceita
+    {
+        double idFilial = 0;
+        QString razaoFilial;
+    };
+    std::optional<FilialAceita> filialPadrao(const QString &linha, double empresa);
     void preparaObjetosCusto(const QString &texto, const QStringList &linhas);
     void abreRelatorio(const IncomeStatementChoices &choices, const QString &anoTexto);
     void escreveTextos(const IncomeStatementChoices &choices, const QString &anoTexto,
@@ -59,6 +79,8 @@ private:
     int m_ano = 0;
     int m_visualizaMatriz = 0;
     int m_todosObjCusto = 0;
+    bool m_filiaisPadraoLidas = false;
+    std::vector<std::pair<double, FilialAceita>> m_filiaisPadrao; ///< by branch code
     QString m_legendaFilial;
     QString m_legendaObjetoCusto;
 };

@@ -165,8 +165,10 @@ void IncomeStatementLayout::buildPageHeader()
           Qt::AlignRight);
     ppLBEmpresa = label(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8,
                         Qt::AlignLeft, true);
+    // CNPJ and state registration are wider than the designed box in Arial: the label grows
+    // towards the margin rather than cut the registration short.
     ppLbCNPJ =
-        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, true);
+        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, false);
     label(b, QStringLiteral("ppLabel15"), {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8,
           Qt::AlignRight);
     ppLbFilial =
@@ -289,6 +291,8 @@ void IncomeStatementLayout::buildPageFooter()
         b.add<SystemVariable>(QStringLiteral("ppSystemVariable6"), QRectF(182.56, 0.53, 11.11, 3.44),
                               SystemVariable::Kind::PageDescription);
     ppSystemVariable6->setFont(plain8);
+    // "Página 12 de 12" is wider than the box: it grows to the left, inside the margin.
+    ppSystemVariable6->setAlignment(Qt::AlignRight);
 }
 
 void IncomeStatementLayout::loadLogo(Image *image)
@@ -334,7 +338,8 @@ QString IncomeStatementLayout::siglaTotal(double total)
 
 QString IncomeStatementLayout::textoTotal(double total)
 {
-    return platform::format::floatToStrF(std::abs(total), platform::format::FloatFormat::Number, 10, 2);
+    // As the detail lines print amounts: exact to the cent, never in scientific notation.
+    return platform::format::formatFloat(QStringLiteral(",0.00"), std::abs(total));
 }
 
 void IncomeStatementLayout::ppGroupFooterBand1BeforePrint()

@@ -118,8 +118,8 @@ public:
     void DetailBeforePrint();
     void DetailAfterPrint();
 
-    /// The footer's text of a total: its magnitude with thousands separators and two decimals,
-    /// at most 10 significant digits (scientific beyond), with the module's separators.
+    /// The footer's text of a total: its magnitude as the detail lines print amounts (",0.00":
+    /// thousands separators, two decimals, never scientific), with the module's separators.
     static QString textoTotal(double total);
     /// The footer's sign of a total: "C" for 0 or less, "D" above.
     static QString siglaTotal(double total);

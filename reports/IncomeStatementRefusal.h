@@ -8,7 +8,7 @@ class IncomeStatementRefusal : public platform::Error
 {
 public:
     enum class Icon { Warning, Error };
-    enum class Focus { None, MemoFilial, Memo };
+    enum class Focus { None, MemoFilial, Memo, Ano };
 
     IncomeStatementRefusal(QString message, Icon icon, Focus focus)
         : platform::Error(std::move(message)), m_icon(icon), m_focus(focus)

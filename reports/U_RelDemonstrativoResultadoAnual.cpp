@@ -125,7 +125,7 @@ TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *pa
 {
     setObjectName(QStringLiteral("F_RelDemonstrativoResultadoAnual"));
     setWindowTitle(QStringLiteral("Demonstrativo de Resultado Anual"));
-    resize(542, 380);
+    setFixedSize(542, 380);
 
     Q_Empresa = new Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
@@ -390,6 +390,8 @@ void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
             MemoFilial->setFocus();
         else if (refusal.focus() == IncomeStatementRefusal::Focus::Memo)
             Memo->setFocus();
+        else if (refusal.focus() == IncomeStatementRefusal::Focus::Ano)
+            NumEdit2->setFocus();
         throw platform::Abort();
     }
     output(Sender);

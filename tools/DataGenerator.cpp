@@ -55,7 +55,7 @@ DataGenSummary writeFiles(const QString &folder, const DataGenOptions &options)
     execAll(fis.get(), server::sqlite::tableStatements(fisName) + QStringList{QStringLiteral("BEGIN")});
     execAll(ger.get(), server::sqlite::tableStatements(gerName) + QStringList{QStringLiteral("BEGIN")});
 
-    DemoData data(fis.get(), ger.get(), options.scale, options.seed);
+    DemoData data(fis.get(), ger.get(), options.scale, options.seed, options.lastMonth);
     const DataGenSummary summary = data.write();
 
     // Indexes after the rows: one sort instead of millions of index updates.
@@ -67,7 +67,17 @@ DataGenSummary writeFiles(const QString &folder, const DataGenOptions &options)
 
 } // namespace
 
-DataGenerator::DataGenerator(DataGenOptions options) : m_options(std::move(options)) {}
+QDate DataGenerator::lastFullMonth(const QDate &today)
+{
+    return QDate(today.year(), today.month(), 1).addMonths(-1);
+}
+
+DataGenerator::DataGenerator(DataGenOptions options) : m_options(std::move(options))
+{
+    m_options.lastMonth = m_options.lastMonth.isValid()
+                              ? QDate(m_options.lastMonth.year(), m_options.lastMonth.month(), 1)
+                              : lastFullMonth(QDate::currentDate());
+}
 
 DataGenSummary DataGenerator::run()
 {
@@ -75,6 +85,8 @@ DataGenSummary DataGenerator::run()
         throw platform::Error(QStringLiteral("Informe a pasta de saída."));
     if (m_options.scale < 1)
         throw platform::Error(QStringLiteral("A escala deve ser um inteiro positivo."));
+    if (m_options.lastMonth.year() < 1981 || m_options.lastMonth.year() > 9999)
+        throw platform::Error(QStringLiteral("O último mês deve cair entre 1981 e 9999."));
 
     const QString out = QDir::cleanPath(QDir(m_options.outDir).absolutePath());
     const QString shown = QDir::toNativeSeparators(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct DataGenOptions
     /// so 1283 gives about 1 million and 6411 about 5 million. 1 is the demo.
     int scale = 1;
     std::uint64_t seed = 1; ///< same seed, same scale -> same data
+    /// The last month with movement (any day of it); invalid: the last full month before today.
+    /// Its year is the demo's current year, still open; the year before is complete and closed.
+    QDate lastMonth;
 };
 
 struct DataGenSummary
@@ -30,9 +34,8 @@ struct DataGenSummary
 class DataGenerator
 {
 public:
-    /// The demo's two years: the latest one and the one before; only the earlier one is closed.
-    static constexpr int latestYear = 2025;
-    static constexpr int previousYear = latestYear - 1;
+    /// The first day of the last full month before `today`.
+    static QDate lastFullMonth(const QDate &today);
 
     explicit DataGenerator(DataGenOptions options);
 

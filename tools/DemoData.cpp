@@ -11,8 +11,9 @@ namespace tools {
 
 namespace {
 
-constexpr int firstYear = DataGenerator::previousYear;
-constexpr int lastYear = DataGenerator::latestYear;
+// Accounts used in one of the two years only (ChartRow::onlyYear).
+constexpr int laterYearOnly = 1;
+constexpr int earlierYearOnly = -1;
 constexpr int maxScaleCostObjects = 240;
 constexpr std::int64_t firstScaleCostObject = 1001;
 
@@ -88,7 +89,7 @@ struct ChartRow
     const char *group;
     int metric;   // 0: none
     Use use;      // leaves: what postings use them for; level 4: what scale copies are for
-    int onlyYear; // 0: both years
+    int onlyYear; // 0: both years; laterYearOnly or earlierYearOnly
 };
 
 const ChartRow chart[] = {
@@ -139,8 +140,8 @@ const ChartRow chart[] = {
     {"4.2.01.002.0002", "Energia Elétrica", "04", 0, Use::Expenses, 0},
     {"4.2.02", "DESPESAS COMERCIAIS", "04", 0, Use::None, 0},
     {"4.2.02.001", "MARKETING E COMISSÕES", "04", 0, Use::Expenses, 0},
-    {"4.2.02.001.0001", "Propaganda e Publicidade", "04", 0, Use::Expenses, lastYear},
-    {"4.2.02.001.0002", "Comissões sobre Vendas", "04", 0, Use::Expenses, firstYear},
+    {"4.2.02.001.0001", "Propaganda e Publicidade", "04", 0, Use::Expenses, laterYearOnly},
+    {"4.2.02.001.0002", "Comissões sobre Vendas", "04", 0, Use::Expenses, earlierYearOnly},
     {"5", "RESULTADO NÃO OPERACIONAL", "05", 0, Use::None, 0},
     {"5.1", "OUTRAS RECEITAS E DESPESAS", "05", 0, Use::None, 0},
     {"5.1.01", "ALIENAÇÃO DE BENS", "05", 0, Use::None, 0},
@@ -194,8 +195,9 @@ bool isResult(const QString &classification)
 
 } // namespace
 
-DemoData::DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed)
-    : m_fis(fis), m_ger(ger), m_scale(scale), m_random(seed)
+DemoData::DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth)
+    : m_fis(fis), m_ger(ger), m_scale(scale), m_firstYear(lastMonth.year() - 1), m_lastYear(lastMonth.year()),
+      m_lastMonth(lastMonth.month()), m_random(seed)
 {}
 
 std::int64_t DemoData::between(std::int64_t low, std::int64_t high)
@@ -222,10 +224,15 @@ DataGenSummary DemoData::write()
     writeMetrics();
     writeFiscalYears();
     writeMessages();
-    writePostings(1, 20 * m_scale, {std::nullopt, 2, 3, 6, 7});
-    writePostings(5, 6 * m_scale, {std::nullopt, 8});
-    writeClosing(1, firstYear);
-    writeClosing(5, firstYear);
+    // Company 1's movement includes its affiliated industry (4, branch record 4), which reports
+    // on the group's chart through that record.
+    const std::vector<std::optional<std::int64_t>> group{std::nullopt, 2, 3, 4, 6, 7};
+    const std::vector<std::optional<std::int64_t>> transport{std::nullopt, 8};
+    writePostings(1, 20 * m_scale, group);
+    writePostings(5, 6 * m_scale, transport);
+    // Every past year is closed; the current one is still open.
+    writeClosing(1, m_firstYear, group);
+    writeClosing(5, m_firstYear, transport);
     writeBalances();
 
     m_postingInsert.reset();
@@ -308,8 +315,11 @@ void DemoData::writeChart(std::int64_t company)
     for (const ChartRow &row : chart) {
         const QString classification = QString::fromLatin1(row.classification);
         const int level = static_cast<int>(classification.count(QLatin1Char('.'))) + 1;
+        const int onlyYear = row.onlyYear == laterYearOnly     ? m_lastYear
+                             : row.onlyYear == earlierYearOnly ? m_firstYear
+                                                               : 0;
         add(classification, QString::fromUtf8(row.description), row.group, row.metric,
-            level == 5 ? row.use : Use::None, row.onlyYear);
+            level == 5 ? row.use : Use::None, onlyYear);
         if (level == 4 && row.use != Use::None && isResult(classification)) {
             for (int i = 0; i < copies; ++i)
                 add(classification + QStringLiteral(".%1").arg(i + 11, 4, 10, QLatin1Char('0')),
@@ -327,8 +337,8 @@ void DemoData::writeMetrics()
     BulkInserter quantity(m_fis, "INSERT INTO QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
                                  "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (?, ?, ?, ?, ?)");
     for (std::int64_t company : {1, 5}) {
-        for (int year = firstYear; year <= lastYear; ++year) {
-            for (int month = 1; month <= 12; ++month) {
+        for (int year = m_firstYear; year <= m_lastYear; ++year) {
+            for (int month = 1; month <= monthsOf(year); ++month) {
                 const QString date = dateText(year, month, 15);
                 quantity.row(company, 1, std::nullopt, date, static_cast<double>(between(50, 400)));
                 quantity.row(company, 2, std::nullopt, date, static_cast<double>(between(100, 900)));
@@ -345,17 +355,18 @@ void DemoData::writeFiscalYears()
     BulkInserter config(m_fis,
                         "INSERT INTO CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, "
                         "DATA_INICIO, DATA_FINAL) VALUES (?, ?, ?, ?)");
-    config.row(1, 1, dateText(firstYear, 1, 1), dateText(firstYear, 12, 31));
-    config.row(2, 1, dateText(lastYear, 1, 1), dateText(lastYear, 12, 31));
-    config.row(3, 5, dateText(firstYear, 1, 1), dateText(firstYear, 12, 31));
-    config.row(4, 5, dateText(lastYear, 1, 1), dateText(lastYear, 12, 31));
-    // Only the earlier year is closed; the latest year's closing was cancelled.
+    config.row(1, 1, dateText(m_firstYear, 1, 1), dateText(m_firstYear, 12, 31));
+    config.row(2, 1, dateText(m_lastYear, 1, 1), dateText(m_lastYear, 12, 31));
+    config.row(3, 5, dateText(m_firstYear, 1, 1), dateText(m_firstYear, 12, 31));
+    config.row(4, 5, dateText(m_lastYear, 1, 1), dateText(m_lastYear, 12, 31));
+    // Only the earlier year is closed; a closing of the current year, made by mistake, was
+    // cancelled.
     BulkInserter closing(
         m_fis, "INSERT INTO ENCERRAMENTO_EXERCICIO (ID_ENCERRAMENTO_EXERCICIO, "
                "ID_CONFIGURACAO_EXERCICIO, DATA_ENCERRAMENTO, DATA_CANCELAMENTO) VALUES (?, ?, ?, ?)");
-    closing.row(1, 1, dateText(lastYear, 1, 20), std::nullopt);
-    closing.row(2, 3, dateText(lastYear, 1, 25), std::nullopt);
-    closing.row(3, 2, dateText(lastYear + 1, 1, 10), dateText(lastYear + 1, 1, 12));
+    closing.row(1, 1, dateText(m_lastYear, 1, 20), std::nullopt);
+    closing.row(2, 3, dateText(m_lastYear, 1, 25), std::nullopt);
+    closing.row(3, 2, dateText(m_lastYear, m_lastMonth, 10), dateText(m_lastYear, m_lastMonth, 12));
 }
 
 void DemoData::writeMessages()
@@ -369,23 +380,25 @@ void DemoData::writeMessages()
     // What the next failed online posting reports (GRAVA_INCONSISTENCIA records them).
     BulkInserter pending(m_fis, "INSERT INTO INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
                                 "DOCUMENTO, DESCRICAO_ERRO) VALUES (?, ?, ?, ?, ?, ?)");
-    const QString month = QStringLiteral("%1").arg(lastYear);
+    // In March of the current year, or its last month when that comes earlier.
+    const int pendingMonth = qMin(3, m_lastMonth);
+    const QString month = QStringLiteral("%1/%2").arg(pendingMonth, 2, 10, QLatin1Char('0')).arg(m_lastYear);
     pending.row(
-        1, dateText(lastYear, 3, 10), 48211, "NF-e", "000.123.456",
+        1, dateText(m_lastYear, pendingMonth, 10), 48211, "NF-e", "000.123.456",
         QStringLiteral("Conta contábil de receita não informada para o CFOP 5102 na operação de venda."));
     pending.row(
-        1, dateText(lastYear, 3, 10), 48212, "NF-e", "000.123.457",
+        1, dateText(m_lastYear, pendingMonth, 10), 48212, "NF-e", "000.123.457",
         QStringLiteral("Não foi possível contabilizar a nota fiscal: o produto 10.442 - Açúcar Cristal 5 kg "
                        "não possui conta de estoque nem conta de custo das mercadorias vendidas cadastradas "
                        "no grupo de produtos 12 - Mercearia. Cadastre as contas no grupo de produtos ou no "
                        "próprio produto e reprocesse a contabilização do documento. Enquanto isso o "
-                       "documento permanece pendente de contabilização no período 03/%1.")
+                       "documento permanece pendente de contabilização no período %1.")
             .arg(month));
     pending.row(
-        1, dateText(lastYear, 3, 11), 48230, "Duplicata", "DP-7781/1",
+        1, dateText(m_lastYear, pendingMonth, 11), 48230, "Duplicata", "DP-7781/1",
         QStringLiteral("Objeto de custo obrigatório para a conta 4.2.01.001.0001 - Salários e Ordenados."));
-    pending.row(1, dateText(lastYear, 3, 9), 48190, "Cupom Fiscal", "CF-55821",
-                QStringLiteral("Período contábil 03/%1 bloqueado para lançamentos.").arg(month));
+    pending.row(1, dateText(m_lastYear, pendingMonth, 9), 48190, "Cupom Fiscal", "CF-55821",
+                QStringLiteral("Período contábil %1 bloqueado para lançamentos.").arg(month));
 }
 
 std::int64_t DemoData::pick(Use use, std::int64_t company, int year)
@@ -422,8 +435,8 @@ void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
                              const std::vector<std::optional<std::int64_t>> &branchIds)
 {
     std::int64_t document = 1000;
-    for (int year = firstYear; year <= lastYear; ++year) {
-        for (int month = 1; month <= 12; ++month) {
+    for (int year = m_firstYear; year <= m_lastYear; ++year) {
+        for (int month = 1; month <= monthsOf(year); ++month) {
             for (int n = 0; n < postingsPerMonth; ++n) {
                 const QString date = dateText(year, month, static_cast<int>(between(1, 28)));
                 const auto branch = branchIds[static_cast<std::size_t>(between(0, branchIds.size() - 1))];
@@ -476,31 +489,37 @@ void DemoData::writePostings(std::int64_t company, int postingsPerMonth,
     }
 }
 
-void DemoData::writeClosing(std::int64_t company, int year)
+void DemoData::writeClosing(std::int64_t company, int year,
+                            const std::vector<std::optional<std::int64_t>> &branches)
 {
-    // Origin 9 zeroes every result account of the year into the equity account, at the head
-    // office and without cost object (so branch or cost-object selections still show figures).
-    std::map<std::int64_t, std::int64_t> net; // account -> debit minus credit, cents
+    // Origin 9 closes every result account of the year into the equity account, as a ledger
+    // books it: one posting per branch (and the head office) for the movement booked there, so
+    // that any list of branches nets to zero for a closed year. No cost object: cost-object
+    // selections keep their figures.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> net; // (branch, account) -> cents
     m_balances.forEach([&](const BalanceBook::Key &key, std::int64_t debit, std::int64_t credit) {
         if (key.yyyymm / 100 == year)
-            net[key.account] += debit - credit;
+            net[{key.branch, key.account}] += debit - credit;
     });
-    std::vector<Item> items;
-    std::int64_t total = 0;
-    for (const Account &a : m_accounts) {
-        const auto found = net.find(a.code);
-        if (a.company != company || !isResult(a.classification) || found == net.end() || found->second == 0)
-            continue;
-        items.push_back(
-            {a.code, std::nullopt, std::nullopt, found->second > 0 ? 'C' : 'D', std::abs(found->second)});
-        total += found->second;
+    for (const std::optional<std::int64_t> &branch : branches) {
+        std::vector<Item> items;
+        std::int64_t total = 0;
+        for (const Account &a : m_accounts) {
+            const auto found = net.find({branch.value_or(-1), a.code});
+            if (a.company != company || !isResult(a.classification) || found == net.end() ||
+                found->second == 0)
+                continue;
+            items.push_back(
+                {a.code, branch, std::nullopt, found->second > 0 ? 'C' : 'D', std::abs(found->second)});
+            total += found->second;
+        }
+        if (total != 0)
+            items.push_back(
+                {single(Use::Equity, company), branch, std::nullopt, total > 0 ? 'D' : 'C', std::abs(total)});
+        if (!items.empty())
+            post(company, dateText(year, 12, 31), 9,
+                 QStringLiteral("Encerramento do exercício de %1").arg(year), items);
     }
-    if (total != 0)
-        items.push_back({single(Use::Equity, company), std::nullopt, std::nullopt, total > 0 ? 'D' : 'C',
-                         std::abs(total)});
-    if (!items.empty())
-        post(company, dateText(year, 12, 31), 9, QStringLiteral("Encerramento do exercício de %1").arg(year),
-             items);
 }
 
 void DemoData::writeBalances()

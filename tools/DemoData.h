@@ -4,6 +4,7 @@
 #include "tools/BulkInserter.h"
 #include "tools/DataGenerator.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -22,7 +23,9 @@ namespace tools {
 class DemoData
 {
 public:
-    DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed);
+    /// Movement of the year before `lastMonth` and of its own year up to it; the earlier year is
+    /// closed, the later one open.
+    DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth);
     DataGenSummary write();
 
     /// What a leaf account is used for when postings are drawn.
@@ -50,6 +53,8 @@ private:
         Use use;
         int onlyYear; ///< 0: both years
     };
+    /// The months with movement in `year`: all twelve, or up to the last month.
+    int monthsOf(int year) const { return year == m_lastYear ? m_lastMonth : 12; }
     struct Item
     {
         std::int64_t account;
@@ -66,7 +71,8 @@ private:
     void writeMessages();
     void writePostings(std::int64_t company, int postingsPerMonth,
                        const std::vector<std::optional<std::int64_t>> &branches);
-    void writeClosing(std::int64_t company, int year);
+    void writeClosing(std::int64_t company, int year,
+                      const std::vector<std::optional<std::int64_t>> &branches);
     void writeBalances();
 
     std::int64_t between(std::int64_t low, std::int64_t high);
@@ -78,6 +84,9 @@ private:
     sqlite3 *m_fis;
     sqlite3 *m_ger;
     int m_scale;
+    int m_firstYear;
+    int m_lastYear;
+    int m_lastMonth; ///< 1 to 12, in m_lastYear
     std::mt19937_64 m_random;
     std::vector<Account> m_accounts;
     BalanceBook m_balances;

@@ -1,8 +1,10 @@
-// korva-datagen --out DIR [--scale N] [--seed S]: writes the demo server files into DIR.
+// korva-datagen --out DIR [--scale N] [--seed S] [--last-month YYYY-MM]: writes the demo server
+// files into DIR.
 #include "tools/DataGenerator.h"
 #include "platform/Error.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -12,9 +14,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes korva_fis.db and korva_ger.db with demo data (years %1 and %2) into DIR.")
-            .arg(tools::DataGenerator::previousYear)
-            .arg(tools::DataGenerator::latestYear));
+        QStringLiteral("Writes korva_fis.db and korva_ger.db with demo data into DIR: the year of the last "
+                       "month up to it, still open, and the whole year before, closed."));
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder that receives the files."),
                                  QStringLiteral("DIR"));
@@ -25,7 +26,11 @@ int main(int argc, char *argv[])
         QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                   QStringLiteral("S"), QStringLiteral("1"));
-    parser.addOptions({out, scale, seed});
+    const QCommandLineOption lastMonth(
+        QStringLiteral("last-month"),
+        QStringLiteral("The last month with movement (default: the last full month before today)."),
+        QStringLiteral("YYYY-MM"));
+    parser.addOptions({out, scale, seed, lastMonth});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -34,7 +39,10 @@ int main(int argc, char *argv[])
     options.outDir = parser.value(out);
     options.scale = parser.value(scale).toInt(&scaleOk);
     options.seed = parser.value(seed).toULongLong(&seedOk);
-    if (options.outDir.isEmpty() || !scaleOk || options.scale < 1 || !seedOk) {
+    if (parser.isSet(lastMonth))
+        options.lastMonth = QDate::fromString(parser.value(lastMonth) + QStringLiteral("-01"), Qt::ISODate);
+    if (options.outDir.isEmpty() || !scaleOk || options.scale < 1 || !seedOk ||
+        (parser.isSet(lastMonth) && !options.lastMonth.isValid())) {
         err << parser.helpText();
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "platform/report/DisplayList.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace platform::report {
@@ -28,6 +29,21 @@ void DisplayList::image(const QRectF &target, const QImage &image, const QRectF 
 void DisplayList::path(const QPainterPath &path, const QPen &pen)
 {
     m_items.emplace_back(Path{path, pen});
+}
+
+QRectF PageCountText::box(const QString &text) const
+{
+    if (!autoSize)
+        return rect;
+    QRectF box = rect;
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (flags & Qt::AlignRight)
+        box.setLeft(box.right() - width);
+    else if (flags & Qt::AlignHCenter)
+        box.adjust((box.width() - width) / 2, 0, -(box.width() - width) / 2, 0);
+    else
+        box.setWidth(width);
+    return box;
 }
 
 void DisplayList::paint(QPainter &painter, const QPointF &offset) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Page.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -27,6 +29,9 @@ public:
     void rect(const QRectF &rect, const QPen &pen, const QBrush &brush);
     void image(const QRectF &target, const QImage &image, const QRectF &clip);
     void path(const QPainterPath &path, const QPen &pen);
+    /// A text drawn at paint time, once the page count is known (not part of paint()).
+    void pageCountText(PageCountText text) { m_countTexts.push_back(std::move(text)); }
+    const std::vector<PageCountText> &pageCountTexts() const { return m_countTexts; }
 
     /// Draws every command, shifted by `offset` (units).
     void paint(QPainter &painter, const QPointF &offset) const;
@@ -65,6 +70,7 @@ private:
         QPen pen;
     };
     std::vector<std::variant<Text, Line, Rect, Image, Path>> m_items;
+    std::vector<PageCountText> m_countTexts;
 };
 
 } // namespace platform::report

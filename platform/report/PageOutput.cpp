@@ -27,6 +27,14 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
     painter.setBrush(Qt::NoBrush);
     painter.setFont(QFont());
     painter.drawPicture(0, 0, page.picture);
+    // Texts naming the page count, known once the layout has ended.
+    if (page.pageCount && *page.pageCount > 0)
+        for (const PageCountText &late : page.countTexts) {
+            const QString text = late.text(*page.pageCount);
+            painter.setFont(late.font);
+            painter.setPen(late.color);
+            painter.drawText(late.box(text), late.flags | (late.autoSize ? Qt::TextDontClip : 0), text);
+        }
     painter.restore();
 }
 

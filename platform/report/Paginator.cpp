@@ -29,6 +29,17 @@ std::vector<Page> Paginator::run()
     printRows();
     ensurePage(); // an empty report still has a page
     closePage();
+
+    // The layout has ended: the page count is known to every page and to its recorded texts.
+    *m_pageCount = int(m_pages.size());
+    for (Page &page : m_pages)
+        for (const PageCountText &late : page.countTexts) {
+            DrawnText &drawn = page.texts[late.textIndex];
+            const QString text = late.text(*m_pageCount);
+            const QRectF box = late.box(text);
+            drawn.text = text;
+            drawn.mmRect = QRectF(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height()));
+        }
     return std::move(m_pages);
 }
 
@@ -219,12 +230,20 @@ void Paginator::closePage()
     Page page;
     page.number = m_pageNumber;
     page.paperMm = paper;
+    page.pageCount = m_pageCount;
     QPainter painter(&page.picture);
     const qreal left = setup.margins.left();
     for (const Placed &placed : m_placed) {
-        placed.items.paint(painter, QPointF(toUnits(left), toUnits(placed.y)));
+        const QPointF offset(toUnits(left), toUnits(placed.y));
+        placed.items.paint(painter, offset);
+        const int base = int(page.texts.size());
         for (const DrawnText &text : placed.texts)
             page.texts.append({text.text, text.mmRect.translated(left, placed.y), text.element});
+        for (PageCountText late : placed.items.pageCountTexts()) {
+            late.rect.translate(offset);
+            late.textIndex += base;
+            page.countTexts.push_back(std::move(late));
+        }
     }
     painter.end();
     page.picture.setBoundingRect(

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <memory>
 #include <vector>
 
 namespace platform::report {
@@ -52,6 +53,7 @@ private:
     Report &m_report;
     QDateTime m_printDateTime;
     std::vector<Page> m_pages;
+    std::shared_ptr<int> m_pageCount = std::make_shared<int>(0);
     std::vector<bool> m_groupOpen;
     KeepTogether m_keep;
 

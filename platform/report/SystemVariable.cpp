@@ -11,6 +11,15 @@ SystemVariable::SystemVariable(const QString &name, const QRectF &mmRect, Kind k
     setAutoSize(true);
 }
 
+void SystemVariable::print(PrintContext &context) const
+{
+    if (m_kind == Kind::PageDescription)
+        drawPageCountText(context,
+                          QStringLiteral("Página %1 de ").arg(context.pageNumber) + QStringLiteral("%1"));
+    else
+        TextElement::print(context);
+}
+
 QString SystemVariable::displayText(const PrintContext &context) const
 {
     namespace fmt = platform::format;
@@ -26,7 +35,7 @@ QString SystemVariable::displayText(const PrintContext &context) const
     case Kind::PageNumber:
         return QString::number(context.pageNumber);
     case Kind::PageDescription:
-        return QStringLiteral("Página %1").arg(context.pageNumber);
+        break; // print() leaves the page count to paint time
     }
     return {};
 }

@@ -5,7 +5,8 @@
 namespace platform::report {
 
 /// A value the engine supplies while printing: the generation's date and time in a display
-/// format, or the page number, bare or with the caption ("Página 3"). Auto-sized by default.
+/// format, or the page number, bare or with the caption ("Página 3 de 5", whose page count is
+/// drawn when the page is painted). Auto-sized by default.
 class SystemVariable : public TextElement
 {
 public:
@@ -21,6 +22,8 @@ public:
 
     /// Empty outside a generation: the value depends on the page being printed.
     QString text() const override { return {}; }
+
+    void print(PrintContext &context) const override;
 
 protected:
     QString displayText(const PrintContext &context) const override;

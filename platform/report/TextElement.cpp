@@ -29,6 +29,19 @@ void TextElement::print(PrintContext &context) const
     drawText(context, displayText(context));
 }
 
+void TextElement::drawPageCountText(PrintContext &context, const QString &format) const
+{
+    PageCountText late{toUnits(rect()), int(m_alignment) | Qt::AlignTop, m_autoSize, format, m_unitFont,
+                       m_color};
+    if (context.texts) {
+        late.textIndex = int(context.texts->size());
+        const QRectF box = late.box(format);
+        context.texts->append(
+            {format, QRectF(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height())), name()});
+    }
+    context.canvas->pageCountText(std::move(late));
+}
+
 void TextElement::drawText(PrintContext &context, const QString &text) const
 {
     if (text.isEmpty())

@@ -36,6 +36,8 @@ protected:
     virtual QString displayText(const PrintContext &context) const;
     /// Draws `text` within the element's rectangle and records it.
     void drawText(PrintContext &context, const QString &text) const;
+    /// Records a text whose "%1" is the generation's page count, drawn when the page is painted.
+    void drawPageCountText(PrintContext &context, const QString &format) const;
     const QFont &unitFont() const { return m_unitFont; }
 
 private:

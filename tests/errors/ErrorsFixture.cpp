@@ -35,6 +35,7 @@ ErrorsFixture::ErrorsFixture()
 {
     tools::DataGenOptions options;
     options.outDir = m_dir.path();
+    options.lastMonth = QDate(2025, 11, 1); // the pending inconsistencies fall in March 2025
     tools::DataGenerator(options).run();
     m_connection = server::sqlite::openConnection({m_dir.path(), connectionName, QStringLiteral("KORVA")});
     const QVariant handle = m_connection.driver()->handle();

@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(activeLanguage(), expected);
     }
 
+    // Qt's own dialogs and buttons speak the module's language from DBSync on.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("1: Portuguese") << "1"
+                                       << "Cancelar";
+        QTest::newRow("2: Spanish") << "2"
+                                    << "Cancelar";
+        QTest::newRow("3: English") << "3"
+                                    << "Cancel";
+    }
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        writeSessionRows(m_a, {{"LANGUAGE", language}});
+        module::DBSync(&m_a);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    }
+
     void dbSyncTwiceWithDifferentHandles()
     {
         writeSessionRows(m_a, {{"SERVER NAME", "demo"}, {"LANGUAGE", "3"}, {"DEFAULT COMPANY", "2"}});
@@ -248,7 +269,11 @@ private slots:
     void libExitFreesInOrder()
     {
         QPointer<TDataModule_Library> dm = DataModule_Library;
+        writeSessionRows(m_a, {{"LANGUAGE", "1"}});
+        module::DBSync(&m_a);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
         module::LibExit();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         QVERIFY(!DataModule_Library);
         QVERIFY(!dm);
         QVERIFY(!platform::db::Database::find(QStringLiteral("Data_Base")));

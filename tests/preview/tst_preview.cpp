@@ -279,27 +279,32 @@ private slots:
 
     void typedPageNumberAndEnter_data()
     {
+        QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("expectedPage");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("a page that exists") << "2" << 2 << 1; // Enter beeps: the box does not take it
-        QTest::newRow("past the last page goes to the last") << "9" << 3 << 1;
-        QTest::newRow("far past the last page goes to the last") << "99999999999" << 3 << 1;
-        QTest::newRow("the separator cannot be typed") << "2,5" << 3 << 2;
-        QTest::newRow("zero goes to the first") << "0" << 1 << 1;
+        QTest::newRow("a page that exists") << 2 << "2" << 2 << 1; // Enter beeps: the box does not take it
+        QTest::newRow("past the last page goes to the last") << 2 << "9" << 3 << 1;
+        QTest::newRow("far past the last page goes to the last") << 2 << "99999999999" << 3 << 1;
+        QTest::newRow("the separator cannot be typed") << 2 << "2,5" << 3 << 2;
+        QTest::newRow("zero goes to the first") << 2 << "0" << 1 << 1;
+        QTest::newRow("past the last page while on it: the box shows it again") << 3 << "9" << 3 << 1;
+        QTest::newRow("zero while on the first page") << 1 << "0" << 1 << 1;
     }
     void typedPageNumberAndEnter()
     {
+        QFETCH(int, shown);
         QFETCH(QString, typed);
         QFETCH(int, expectedPage);
         QFETCH(int, beeps);
         auto preview = openPreview();
-        preview->ppViewer1->gotoPage(2);
+        preview->ppViewer1->gotoPage(shown);
         preview->NumEdit1->selectAll();
         QTest::keyClicks(preview->NumEdit1, typed);
         QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
         QCOMPARE(preview->ppViewer1->absolutePageNo(), expectedPage);
         QCOMPARE(preview->NumEdit1->Value(), double(expectedPage)); // the box shows where it went
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página %1 de 3").arg(expectedPage));
         QCOMPARE(m_beeps, beeps);
         QVERIFY(m_handled.isEmpty());
     }

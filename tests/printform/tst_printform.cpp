@@ -1,4 +1,5 @@
 #include "forms/C_Print_Form5.h"
+#include "forms/NumEdit.h"
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"
@@ -115,6 +116,49 @@ private slots:
         QTest::keyClicks(form.field, "2023");
         QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
         QCOMPARE(form.seenExit, QStringList{"2023"});
+    }
+
+    // A year out of range typed and the button clicked at once: the box keeps the focus with its
+    // text selected, and the action does not run on the refused value.
+    void aFieldThatKeepsTheFocusStopsTheAction()
+    {
+        ReportForm form;
+        auto *year = new TNumEdit(&form);
+        year->setDecimals(0);
+        year->setMinValue(1980);
+        year->setMaxValue(9999);
+        year->setValue(2024);
+        year->move(10, 110);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        year->setFocus();
+        QVERIFY(year->hasFocus());
+        QTest::keyClicks(year, "205");
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QVERIFY(form.senders.isEmpty());
+        QVERIFY(year->hasFocus());
+        QCOMPARE(year->selectedText(), QStringLiteral("205"));
+        QVERIFY(m_handled.isEmpty());
+        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(!form.isActionRunning());
+
+        // A value in range goes through.
+        QTest::keyClicks(year, "2025");
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        QCOMPARE(form.senders, QList<QObject *>{form.B_Imprime});
+    }
+
+    void theFormHasAFixedSize()
+    {
+        TF_Print_Form5 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.minimumSize(), QSize(481, 199));
+        QCOMPARE(form.maximumSize(), QSize(481, 199));
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        form.resize(900, 700);
+        QCOMPARE(form.size(), QSize(481, 199));
     }
 
     void aClickDuringTheActionStartsNothingAndShowsNothing()

@@ -8,6 +8,7 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/report/ReportViewer.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -66,7 +67,8 @@ private slots:
         for (const Page &page : report->pages()) {
             const int index = page.number - 1;
             QCOMPARE(textsOf(page, "lblTitulo").size(), 1);
-            QCOMPARE(textsOf(page, "svPagina").value(0).text, QStringLiteral("Página %1").arg(page.number));
+            QCOMPARE(textsOf(page, "svPagina").value(0).text,
+                     QStringLiteral("Página %1 de %2").arg(page.number).arg(report->pageCount()));
             QVERIFY(textsOf(page, "lblRodape").value(0).mmRect.top() >= 297 - 10 - 10);
             const QList<DrawnText> lines = textsOf(page, "ppDBText24");
             QCOMPARE(lines.size(), linesPerPage[index]);
@@ -202,8 +204,10 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short date format") << "" << "10/03/2025";
-        QTest::newRow("display format") << "dd/mm/yyyy hh:nn" << "10/03/2025 00:00";
+        QTest::newRow("short date format") << ""
+                                           << "10/03/2025";
+        QTest::newRow("display format") << "dd/mm/yyyy hh:nn"
+                                        << "10/03/2025 00:00";
     }
     void dateKeptAsTextPrintsAsADate()
     {
@@ -233,8 +237,8 @@ private slots:
         QTest::newRow("date in the short date format")
             << int(SystemVariable::Kind::Date) << "" << QStringList{"05/03/2024", "05/03/2024"};
         QTest::newRow("page number") << int(SystemVariable::Kind::PageNumber) << "" << QStringList{"1", "2"};
-        QTest::newRow("page number with caption")
-            << int(SystemVariable::Kind::PageDescription) << "" << QStringList{"Página 1", "Página 2"};
+        QTest::newRow("page number with caption") << int(SystemVariable::Kind::PageDescription) << ""
+                                                  << QStringList{"Página 1 de 2", "Página 2 de 2"};
     }
     void systemVariables()
     {
@@ -249,6 +253,32 @@ private slots:
         QCOMPARE(report->generate(), 2);
         for (const Page &page : report->pages())
             QCOMPARE(textsOf(page, "svProbe").value(0).text, perPage[page.number - 1]);
+    }
+
+    // The page count is not in a page's recording: painting draws it from the generation's count,
+    // so a page shown before the layout ends gets it once the count is known.
+    void pageCountDrawnAtPaintTime()
+    {
+        m_data->setNumberedRows(60);
+        auto report = makeReport(&m_data->query);
+        QCOMPARE(report->generate(), 2);
+        const auto render = [](const Page &page) {
+            QImage image(300, 420, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintPage(painter, page, 300 / page.paperMm.width());
+            return image;
+        };
+        Page page = report->pages().front();
+        QCOMPARE(*page.pageCount, 2);
+        const QImage final = render(page);
+        page.pageCount = std::make_shared<const int>(0); // not known yet: no count drawn
+        const QImage unknown = render(page);
+        page.pageCount = std::make_shared<const int>(7);
+        QVERIFY(render(page) != final);
+        QVERIFY(unknown != final);
+        page.pageCount = report->pages().front().pageCount;
+        QCOMPARE(render(page), final);
     }
 
     void memoStretchesDynamicBand_data()

@@ -2,6 +2,7 @@
 
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementLineError.h"
 #include "reports/IncomeStatementRefusal.h"
 #include "reports/U_RelDemonstrativoResultadoAnual.h"
 
@@ -19,6 +20,9 @@
 #include "platform/report/Label.h"
 #include "platform/report/Report.h"
 
+#include "server/sqlite/Connection.h"
+#include "tools/DataGenerator.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -108,6 +113,50 @@ struct Layout
                                   }}};
 };
 
+/// The demo database of a fixed last month (November 2025: 2024 closed, 2025 open), adopted as
+/// "Data_Base" by the demo's user.
+struct DemoServer
+{
+    QTemporaryDir dir;
+    QSqlDatabase connection;
+    std::unique_ptr<platform::db::Database> database;
+
+    DemoServer()
+    {
+        tools::DataGenOptions options;
+        options.outDir = dir.path();
+        options.lastMonth = QDate(2025, 11, 1);
+        tools::DataGenerator(options).run();
+        connection = server::sqlite::openConnection(
+            {dir.path(), QStringLiteral("report_form_demo"), QStringLiteral("KORVA")});
+        database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
+        database->adopt(&connection);
+    }
+    ~DemoServer()
+    {
+        database->close();
+        database.reset();
+        connection.close();
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("report_form_demo"));
+    }
+    static EmpresaEscolhida empresa(int code)
+    {
+        Query q;
+        q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            if (q.fieldByName(QStringLiteral("Código")).asFloat() == code)
+                return EmpresaEscolhida::fromQuery(q);
+        return {};
+    }
+    static QStringList filiaisPadrao(int code)
+    {
+        Query Q_Filial;
+        return IncomeStatementAction::filiaisPadrao(Q_Filial, code);
+    }
+};
+
 /// Runs `body` inside the next modal run (a lookup or the preview); cancels what it leaves open.
 void whenModal(std::function<void(QDialog *)> body)
 {
@@ -185,6 +234,10 @@ private slots:
     void badYear();
     void notANumberLine();
     void nextActionEmptiesKeysFirst();
+    void closingOfEitherYearAllowsDisregardingIt_data();
+    void closingOfEitherYearAllowsDisregardingIt();
+    void demoAffiliatedCompanyReportsItsDefaultBranches();
+    void demoCurrentYearAgainstTheClosedOne();
 
     void formOpens();
     void leavingTheCompanyFillsBranches();
@@ -196,11 +249,13 @@ private slots:
     void previewShowsAndReleasesTheWindow();
     void refusedBranchMessageAndFocus();
     void badYearReachesTheErrorHandler();
+    void outOfRangeYearTypedThenClickedRunsNothing();
     void failingPrinterIsSilent();
 
     void batch_data();
     void batch();
     void batchPdfText();
+    void batchTakesTheFormsDefaults();
 };
 
 void tst_ReportForm::footerTotal_data()
@@ -214,10 +269,12 @@ void tst_ReportForm::footerTotal_data()
                                            << "D";
     QTest::newRow("zero is C") << 0.0 << "0,00"
                                << "C";
-    QTest::newRow("10 significant digits") << 123456789.12 << "123.456.789,10"
-                                           << "D";
-    QTest::newRow("11 digits before the point: scientific") << -12345678901.0 << "1,23456789E10"
-                                                            << "C";
+    QTest::newRow("cents kept past 10 significant digits") << 1317932756.11 << "1.317.932.756,11"
+                                                           << "D";
+    QTest::newRow("above ten billion with cents: never scientific") << -12345678901.23 << "12.345.678.901,23"
+                                                                    << "C";
+    QTest::newRow("a sum of cents rounds to the cent") << (0.1 + 0.2) * 1e9 << "300.000.000,00"
+                                                       << "D";
 }
 
 void tst_ReportForm::footerTotal()
@@ -266,7 +323,7 @@ void tst_ReportForm::reportPages()
     QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAtual")), QStringList{QStringLiteral("C")});
     QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{QStringLiteral("60,00")});
     QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAnterior")), QStringList{QStringLiteral("D")});
-    QCOMPARE(texts(page, QStringLiteral("ppSystemVariable6")), QStringList{QStringLiteral("Página 1")});
+    QCOMPARE(texts(page, QStringLiteral("ppSystemVariable6")), QStringList{QStringLiteral("Página 1 de 1")});
 }
 
 void tst_ReportForm::coverPage()
@@ -375,8 +432,13 @@ void tst_ReportForm::branchStaging_data()
         << QStringList{"3", "3"} << "3 / 3" << 0 << QStringList{"10", "10"}
         << QStringList{"0", "10", "0", "10"};
     QTest::newRow("blank list") << QStringList{} << "<Todas>" << 0 << QStringList{} << QStringList{};
-    QTest::newRow("\" 0\" is the head office but not the head-office line")
-        << QStringList{" 0"} << "Matriz" << 0 << QStringList{"0"} << QStringList{"0", "0"};
+    // The head-office flag follows the accepted row (id 0), not the line's spelling.
+    QTest::newRow("\" 0\" is the head office")
+        << QStringList{" 0"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
+    QTest::newRow("\"00\" is the head office")
+        << QStringList{"00"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
+    QTest::newRow("\"0.0\" is the head office")
+        << QStringList{"0.0"} << "Matriz" << 1 << QStringList{"0"} << QStringList{"0", "0"};
 }
 
 void tst_ReportForm::branchStaging()
@@ -452,6 +514,18 @@ void tst_ReportForm::refusals_data()
            "do "
            "Exercício Contábil para o período informado! Por favor, verifique!"
         << warning << int(IncomeStatementRefusal::Focus::None) << QStringList{"7"};
+    QTest::newRow("year below the year box's range: nothing staged")
+        << QStringList{"0"} << ""
+        << "205" << false << "Ano (205) inválido! Informe um ano entre 1980 e 9999." << warning
+        << int(IncomeStatementRefusal::Focus::Ano) << QStringList{"7"};
+    QTest::newRow("year above it, with the closing option")
+        << QStringList{"0"} << ""
+        << "10000" << true << "Ano (10000) inválido! Informe um ano entre 1980 e 9999." << warning
+        << int(IncomeStatementRefusal::Focus::Ano) << QStringList{"7"};
+    QTest::newRow("the smallest integer: no year before it to compute")
+        << QStringList{"0"} << ""
+        << "-2147483648" << true << "Ano (-2147483648) inválido! Informe um ano entre 1980 e 9999." << warning
+        << int(IncomeStatementRefusal::Focus::Ano) << QStringList{"7"};
     QTest::newRow("unregistered branch: earlier branches and its zero stay staged")
         << QStringList{"3", "42", "5"} << ""
         << "2024" << false << "Filial (42) não cadastrada para empresa informada!" << error
@@ -523,11 +597,22 @@ void tst_ReportForm::notANumberLine()
     DreFixture fixture;
     Layout l;
     IncomeStatementAction action;
-    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError,
-                             action.run(choices({QStringLiteral("3a")}), l.layout));
+    // Still the server's error for the error dialog, naming the line it was about.
+    try {
+        action.run(choices({QStringLiteral("0"), QStringLiteral("3a")}), l.layout);
+        QFAIL("the action went on");
+    } catch (const IncomeStatementLineError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("ORA-01722")));
+        QCOMPARE(e.lineCaption(), QStringLiteral("Filial (3a)"));
+    }
     IncomeStatementChoices c = choices();
-    c.objetosTexto = QStringLiteral("loja");
-    QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError, action.run(c, l.layout));
+    c.objetosTexto = QStringLiteral("20\nloja");
+    try {
+        action.run(c, l.layout);
+        QFAIL("the action went on");
+    } catch (const IncomeStatementLineError &e) {
+        QCOMPARE(e.lineCaption(), QStringLiteral("Objeto Custo (loja)"));
+    }
 }
 
 void tst_ReportForm::nextActionEmptiesKeysFirst()
@@ -544,6 +629,116 @@ void tst_ReportForm::nextActionEmptiesKeysFirst()
     QCOMPARE(staged(2), (QStringList{"0", "11"}));
     QVERIFY(staged(3).isEmpty());
     QVERIFY(action.Q_Relatorio->isActive());
+}
+
+void tst_ReportForm::closingOfEitherYearAllowsDisregardingIt_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("previous");
+    // Postings without the closing: 2024 3.1.01 -800 (branch 3), 4.1.01 +150 (head office);
+    // 2023 3.1.01 -100. 2024 is closed, 2023's closing was cancelled, 2025 has none.
+    QTest::newRow("the chosen year is closed") << "2024"
+                                               << "650,00"
+                                               << "100,00";
+    QTest::newRow("only the year before is closed: this year against last year's closed books") << "2025"
+                                                                                                << "0,00"
+                                                                                                << "650,00";
+}
+
+void tst_ReportForm::closingOfEitherYearAllowsDisregardingIt()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, current);
+    QFETCH(QString, previous);
+    DreFixture fixture;
+    Layout l;
+    l.ano = year;
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    IncomeStatementChoices c = choices();
+    c.anoTexto = year;
+    c.desconsiderarEncerramento = true;
+    action.run(c, l.layout);
+    l.layout.ppRelatorio->generate();
+    const Page &page = l.layout.ppRelatorio->pages().front();
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAtual")), QStringList{current});
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{previous});
+    QVERIFY(l.layout.myCheckBoxPendente->isChecked());
+}
+
+void tst_ReportForm::demoAffiliatedCompanyReportsItsDefaultBranches()
+{
+    DemoServer demo;
+    // Company 04 is an affiliated branch of the group (record 4, code 3): leaving the company box
+    // lists the head office and that record, and the action accepts what the list offers.
+    const QStringList lines = DemoServer::filiaisPadrao(4);
+    QCOMPARE(lines, (QStringList{"0", "3"}));
+    Layout l;
+    l.ano = QStringLiteral("2025");
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    IncomeStatementChoices c;
+    c.empresa = DemoServer::empresa(4);
+    QCOMPARE(c.empresa.codigo, 4.0);
+    c.filiais = lines;
+    c.anoTexto = QStringLiteral("2025");
+    action.run(c, l.layout);
+    QCOMPARE(staged(1), (QStringList{"0", "4"}));
+    QCOMPARE(action.legendaFilial(), QStringLiteral("0 / 3"));
+    QCOMPARE(action.visualizaMatriz(), 1);
+
+    // Its own branch alone: named as the branch check names branches, with movement of its own.
+    c.filiais = QStringList{QStringLiteral("3")};
+    action.run(c, l.layout);
+    QCOMPARE(action.legendaFilial(), QStringLiteral("3-Indústria Pão de Açúcar Ltda"));
+    QCOMPARE(action.visualizaMatriz(), 0);
+    l.layout.ppRelatorio->generate();
+    QVERIFY(TotalAnoAtual != 0);
+
+    // The group head's list does not offer that record: there it stays refused.
+    c.empresa = DemoServer::empresa(1);
+    QVERIFY(!DemoServer::filiaisPadrao(1).contains(QStringLiteral("3")));
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, action.run(c, l.layout));
+}
+
+void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
+{
+    DemoServer demo;
+    Layout l;
+    l.ano = QStringLiteral("2025");
+    IncomeStatementAction action;
+    l.layout.setQuery(action.Q_Relatorio);
+    IncomeStatementChoices c;
+    c.empresa = DemoServer::empresa(1);
+    c.filiais = DemoServer::filiaisPadrao(1);
+    c.anoTexto = QStringLiteral("2025");
+
+    // The closing books every branch's result accounts in that branch: any list nets to zero.
+    for (const QStringList &filiais : {c.filiais, QStringList{"0"}, QStringList{"1"}, QStringList{"2"}}) {
+        c.filiais = filiais;
+        action.run(c, l.layout);
+        l.layout.ppRelatorio->generate();
+        QVERIFY2(qAbs(TotalAnoAnterior) < 0.005, qPrintable(filiais.join(QLatin1Char(','))));
+        QVERIFY(TotalAnoAtual != 0);
+    }
+
+    // Leaving the closing out: figures in both years' columns.
+    c.filiais = DemoServer::filiaisPadrao(1);
+    c.desconsiderarEncerramento = true;
+    action.run(c, l.layout);
+    l.layout.ppRelatorio->generate();
+    QVERIFY(TotalAnoAtual != 0);
+    QVERIFY(qAbs(TotalAnoAnterior) > 1);
+
+    // Neither 2026 nor 2025 is closed: the option is refused with its warning.
+    c.anoTexto = QStringLiteral("2026");
+    try {
+        action.run(c, l.layout);
+        QFAIL("the action went on");
+    } catch (const IncomeStatementRefusal &refusal) {
+        QCOMPARE(refusal.message(), IncomeStatementAction::mensagemEncerramento());
+    }
 }
 
 void tst_ReportForm::formOpens()
@@ -741,6 +936,29 @@ void tst_ReportForm::badYearReachesTheErrorHandler()
     QCOMPARE(rig.printer->documentsStarted, 1);
 }
 
+void tst_ReportForm::outOfRangeYearTypedThenClickedRunsNothing()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    rig.leaveCompany();
+    form->MemoFilial->setPlainText(QStringLiteral("0"));
+    form->NumEdit2->setFocus();
+    QVERIFY(form->NumEdit2->hasFocus());
+    form->NumEdit2->selectAll();
+    QTest::keyClicks(form->NumEdit2, QStringLiteral("205"));
+    form->B_Imprime->click(); // without leaving the box first
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QVERIFY(rig.errors.isEmpty());
+    QVERIFY(rig.boxes->shown.isEmpty());
+    QVERIFY(form->NumEdit2->hasFocus());
+    QCOMPARE(form->NumEdit2->selectedText(), QStringLiteral("205"));
+    QVERIFY(!form->isActionRunning());
+
+    QTest::keyClicks(form->NumEdit2, QStringLiteral("2024"));
+    form->B_Imprime->click();
+    QCOMPARE(rig.printer->documentsStarted, 1);
+}
+
 namespace {
 class BrokenPrinter : public platform::report::RecordingPrinter
 {
@@ -796,26 +1014,45 @@ void tst_ReportForm::batch_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("err"); // for bad arguments: what the message starts with
 
+    const int refused = 3, badArguments = 2;
     const QStringList base{"--company", "1", "--year", "2024", "--out"};
     QTest::newRow("default branches") << base << 0 << "";
     QTest::newRow("unregistered branch: the form's message")
-        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,42", "--out"} << 1
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,42", "--out"} << refused
         << "Filial (42) não cadastrada para empresa informada!\n";
     QTest::newRow("blank line between cost objects")
-        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "20,,30", "--out"} << 1
+        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "20,,30", "--out"} << refused
         << "Objeto Custo () não cadastrado!\n";
-    QTest::newRow("no closing for 2023")
-        << QStringList{"--company", "1", "--year", "2023", "--desconsidera-encerramento", "--out"} << 1
+    QTest::newRow("no closing for 2023 nor 2022")
+        << QStringList{"--company", "1", "--year", "2023", "--desconsidera-encerramento", "--out"} << refused
         << IncomeStatementAction::mensagemEncerramento() + QLatin1Char('\n');
-    QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"} << 1
-                                             << "'2O24' não é um valor inteiro válido\n";
-    QTest::newRow("branch not a number: reported")
-        << QStringList{"--company", "1", "--year", "2024", "--branches", "x", "--out"} << 1
-        << "ORA-01722: invalid number\n";
-    QTest::newRow("company not permitted") << QStringList{"--company", "2", "--year", "2024", "--out"} << 1
-                                           << "Empresa 2 não está entre as empresas permitidas.\n";
+    QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"}
+                                             << refused << "'2O24' não é um valor inteiro válido\n";
+    QTest::newRow("year below 1980") << QStringList{"--company", "1", "--year", "205", "--out"} << refused
+                                     << "Ano (205) inválido! Informe um ano entre 1980 e 9999.\n";
+    QTest::newRow("the smallest integer as the year")
+        << QStringList{"--company", "1", "--year", "-2147483648", "--out"} << refused
+        << "Ano (-2147483648) inválido! Informe um ano entre 1980 e 9999.\n";
+    QTest::newRow("branch not a number: the translated message with the line")
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,x", "--out"} << refused
+        << "Filial (x): Valor numérico inválido. Verifique os números informados.\n";
+    QTest::newRow("cost object not a number")
+        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "loja", "--out"} << refused
+        << "Objeto Custo (loja): Valor numérico inválido. Verifique os números informados.\n";
+    QTest::newRow("company not permitted") << QStringList{"--company", "2", "--year", "2024", "--out"}
+                                           << refused << "Empresa 2 não está entre as empresas permitidas.\n";
+    QTest::newRow("company that does not exist") << QStringList{"--company", "99", "--year", "2024", "--out"}
+                                                 << refused << "Empresa (99) não cadastrada!\n";
+    QTest::newRow("malformed company: malformed, not missing")
+        << QStringList{"--company", "1x", "--year", "2024", "--out"} << badArguments
+        << "--company: \"1x\" não é um código de empresa.\n";
+    QTest::newRow("missing company") << QStringList{"--year", "2024", "--out"} << badArguments
+                                     << "Falta(m) a(s) opção(ões) obrigatória(s): --company.\n";
+    QTest::newRow("unknown option") << QStringList{"--company", "1", "--year", "2024", "--bogus", "--out"}
+                                    << badArguments
+                                    << "Opção desconhecida 'bogus'.\n"; // Qt's own text, in Portuguese
 }
 
 void tst_ReportForm::batch()
@@ -824,10 +1061,18 @@ void tst_ReportForm::batch()
     QFETCH(int, status);
     QFETCH(QString, err);
     DreFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'ORA-01722', "
+                                "'Valor numérico inválido. Verifique os números informados.')"));
     const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
     const BatchRun run = runBatch(fixture, arguments << pdf);
-    QCOMPARE(run.err, err);
+    if (status == 2) {
+        QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+        QVERIFY(run.err.endsWith(QStringLiteral("(--help lista as opções)\n")));
+    } else {
+        QCOMPARE(run.err, err);
+    }
     QCOMPARE(run.status, status);
+    // A failure leaves no PDF that could pass for a result.
     QCOMPARE(QFile::exists(pdf), status == 0);
     if (status == 0)
         QVERIFY(run.out.startsWith(QStringLiteral("PDF: ") + pdf));
@@ -867,6 +1112,39 @@ void tst_ReportForm::batchPdfText()
         QString::fromLatin1("3 3.1 3.1.01 3.1.02 3.2 3.2.01 4 4.1 4.1.01 4.1.02").split(QLatin1Char(' ')));
     QVERIFY(
         QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
+    QVERIFY(lines.contains(QStringLiteral("Página 2 de 2")));
+}
+
+namespace {
+
+/// The text of a PDF, or a null string when pdftotext is not there.
+QString pdfText(const QString &pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+void tst_ReportForm::batchTakesTheFormsDefaults()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    DreFixture fixture;
+    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    // "Listar Contas Sem Saldo" is checked in the form: 4.1.02 has no movement and is listed.
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--out", pdf}).status, 0);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("4.1.02")));
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--no-sem-saldo", "--out", pdf}).status,
+             0);
+    const QString without = pdfText(pdf);
+    QVERIFY(!without.contains(QStringLiteral("4.1.02")));
+    QVERIFY(without.contains(QStringLiteral("4.1.01")));
 }
 
 QTEST_MAIN(tst_ReportForm)

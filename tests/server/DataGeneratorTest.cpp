@@ -39,9 +39,12 @@ QStringList fingerprint(QSqlDatabase db)
     return result;
 }
 
+// A fixed last month: 2024 is the closed year, 2025 the open one, up to November.
+const QDate lastMonth(2025, 11, 1);
+
 QString generate(const QString &folder, int scale, std::uint64_t seed)
 {
-    tools::DataGenerator({folder, scale, seed}).run();
+    tools::DataGenerator({folder, scale, seed, lastMonth}).run();
     return folder;
 }
 
@@ -114,11 +117,11 @@ void DataGeneratorTest::demoChartAndMetrics()
                        "AND GRUPO_CONTAS <> '04'")
                 .toInt() > 0);
     // Metrics: a December quantity for sales, a zero one for head count.
-    QVERIFY(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2025-12-01 00:00:00', "
-                       "'2025-12-31 00:00:00', NULL, 1)")
+    QVERIFY(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2024-12-01 00:00:00', "
+                       "'2024-12-31 00:00:00', NULL, 1)")
                 .toDouble() > 0);
-    QCOMPARE(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2025-12-01 00:00:00', "
-                        "'2025-12-31 00:00:00', NULL, 3)")
+    QCOMPARE(scalar(db, "SELECT PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2024-12-01 00:00:00', "
+                        "'2024-12-31 00:00:00', NULL, 3)")
                  .toDouble(),
              0.0);
     // A three-level cost-object tree with leaves at every level.
@@ -193,13 +196,57 @@ void DataGeneratorTest::demoClosingOnlyForTheEarlierYear()
         scalar(db, "SELECT GROUP_CONCAT(DISTINCT DATA) FROM KORVA_FIS.LANCAMENTO_CONTABIL WHERE ORIGEM = 9")
             .toString(),
         QStringLiteral("2024-12-31 00:00:00"));
-    // With the closing, the earlier year's result accounts end at zero for the whole company.
+    // The closing is booked per branch: every branch's result accounts (the affiliated record 4
+    // and the head office among them) end the earlier year at zero.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM (SELECT S.ID_FILIAL FROM KORVA_FIS.SALDO_CONTA S "
+                        "JOIN KORVA_FIS.CONTA_CONTABIL C USING (CODIGO_CONTA_CONTABIL) "
+                        "WHERE C.CLASSIFICACAO >= '3' AND S.DATA LIKE '2024%' "
+                        "GROUP BY S.ID_FILIAL, S.CODIGO_CONTA_CONTABIL "
+                        "HAVING ROUND(TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO), 2) <> 0)")
+                 .toInt(),
+             0);
+    QCOMPARE(scalar(db,
+                    "SELECT COUNT(DISTINCT IFNULL(I.ID_FILIAL, 0)) FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+                    "JOIN KORVA_FIS.LANCAMENTO_CONTABIL L USING (ID_LANCAMENTO_CONTABIL) "
+                    "WHERE L.ORIGEM = 9 AND L.CODIGO_EMPRESA = 1")
+                 .toInt(),
+             6);
+    // So the whole company ends it at zero too.
     QCOMPARE(
         scalar(db, "SELECT ROUND(TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO), 2) FROM KORVA_FIS.SALDO_CONTA S "
                    "JOIN KORVA_FIS.CONTA_CONTABIL C USING (CODIGO_CONTA_CONTABIL) WHERE C.CODIGO_EMPRESA = 1 "
                    "AND C.CLASSIFICACAO LIKE '3.1.01.001.%' AND S.DATA LIKE '2024%'")
             .toDouble(),
         0.0);
+}
+
+void DataGeneratorTest::demoEndsWithTheLastMonth()
+{
+    ServerFixture fixture(m_demo);
+    QSqlDatabase db = fixture.open();
+    QCOMPARE(scalar(db, "SELECT substr(MAX(DATA), 1, 7) FROM KORVA_FIS.LANCAMENTO_CONTABIL").toString(),
+             QStringLiteral("2025-11"));
+    QCOMPARE(scalar(db, "SELECT substr(MAX(DATA), 1, 7) FROM KORVA_FIS.SALDO_CONTA").toString(),
+             QStringLiteral("2025-11"));
+    QCOMPARE(scalar(db, "SELECT COUNT(DISTINCT substr(DATA, 1, 7)) FROM KORVA_FIS.SALDO_CONTA").toInt(), 23);
+    // The affiliated industry (branch record 4) has movement of its own.
+    QVERIFY(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE ID_FILIAL = 4").toInt() > 0);
+}
+
+void DataGeneratorTest::lastFullMonthBeforeToday_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("mid-December") << QDate(2026, 12, 15) << QDate(2026, 11, 1);
+    QTest::newRow("first of a month") << QDate(2026, 3, 1) << QDate(2026, 2, 1);
+    QTest::newRow("January: December of the year before") << QDate(2027, 1, 31) << QDate(2026, 12, 1);
+}
+
+void DataGeneratorTest::lastFullMonthBeforeToday()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, expected);
+    QCOMPARE(tools::DataGenerator::lastFullMonth(today), expected);
 }
 
 void DataGeneratorTest::demoPermissionsAndMessages()
@@ -233,8 +280,9 @@ void DataGeneratorTest::demoInconsistencies()
 
 void DataGeneratorTest::scaleMultipliesRows()
 {
-    const tools::DataGenSummary one = tools::DataGenerator({m_dir.filePath("scale1"), 1, 3}).run();
-    const tools::DataGenSummary three = tools::DataGenerator({m_dir.filePath("scale3"), 3, 3}).run();
+    const tools::DataGenSummary one = tools::DataGenerator({m_dir.filePath("scale1"), 1, 3, lastMonth}).run();
+    const tools::DataGenSummary three =
+        tools::DataGenerator({m_dir.filePath("scale3"), 3, 3, lastMonth}).run();
     QVERIFY(three.postings > 2 * one.postings);
     QVERIFY(three.accounts > one.accounts);
     QVERIFY(three.balances > one.balances);
@@ -291,7 +339,7 @@ void DataGeneratorTest::unwritableFolderLeavesNothing()
     blocker.write("not a folder");
     blocker.close();
     try {
-        tools::DataGenerator({QDir(parent.path()).filePath(out), 1, 1}).run();
+        tools::DataGenerator({QDir(parent.path()).filePath(out), 1, 1, lastMonth}).run();
         QFAIL("the generator wrote into an unusable folder");
     } catch (const platform::Error &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(QDir(parent.path()).filePath(out))),

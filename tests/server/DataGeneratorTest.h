@@ -15,6 +15,9 @@ private slots:
     void demoChartAndMetrics();
     void demoMovement();
     void demoClosingOnlyForTheEarlierYear();
+    void demoEndsWithTheLastMonth();
+    void lastFullMonthBeforeToday_data();
+    void lastFullMonthBeforeToday();
     void demoPermissionsAndMessages();
     void demoInconsistencies();
     void scaleMultipliesRows();
