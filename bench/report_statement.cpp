@@ -4,7 +4,8 @@
 // the generator, then prints, measured in this one run: the report statement's time next to
 // the bare aggregate scan of the same balance rows (debit minus credit per account over the two
 // years) as a ratio, and the time from the query's rows to the first page shown in the viewer.
-// Figures only: nothing here fails on a time.
+// Times are the median processor time of the measuring thread over three runs, so that a busy
+// machine does not skew the ratios. Figures only: nothing here fails on a time.
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
 
@@ -17,10 +18,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -31,15 +34,23 @@ namespace {
 constexpr double kBalancesPerScale = 780.0;
 constexpr int kRepeats = 3;
 
-/// Median of a few runs, in milliseconds.
+/// This thread's processor time in milliseconds: unlike the wall clock, it does not grow when
+/// other processes compete for the cores.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// Median of a few runs, in milliseconds of this thread's processor time.
 double medianMs(const std::function<void()> &work)
 {
     std::vector<double> times;
     for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(threadCpuMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -53,11 +64,11 @@ qint64 scalar(const QString &sql)
     return q.field(0).asLargeInt();
 }
 
-void measure(qint64 targetRows, QTextStream &out)
+/// Writes a scale database of about targetRows balance rows into dir.
+void generate(const QString &dir, qint64 targetRows, QTextStream &out)
 {
-    QTemporaryDir dir;
     tools::DataGenOptions options;
-    options.outDir = dir.path();
+    options.outDir = dir;
     options.scale = int(std::ceil(targetRows / kBalancesPerScale));
     options.lastMonth = QDate(2025, 12, 1); // two full years, the figures comparable run to run
     QElapsedTimer generation;
@@ -70,21 +81,28 @@ void measure(qint64 targetRows, QTextStream &out)
     if (summary.balances < targetRows * 9 / 10)
         out << "  (asked for " << targetRows << " balance rows: the generator's chart holds no more)\n";
     out.flush();
+}
 
+void measure(const QString &folder, QTextStream &out)
+{
     const QString connectionName = QStringLiteral("bench_report_statement");
     {
-        QSqlDatabase db =
-            server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
+        QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
 
-        const int year = options.lastMonth.year();
-        const QString bare =
+        // The latest year with balances, against the year before.
+        const int year = int(scalar(QStringLiteral(
+            "SELECT CAST(substr(MAX(DATA), 1, 4) AS INTEGER) FROM KORVA_FIS.SALDO_CONTA")));
+        // The same sums two ways: driven by the (account, date) index, and as a plain full scan.
+        const QString bareSums =
             QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
-                           "FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN '%1-01-01 00:00:00' "
+                           "FROM KORVA_FIS.SALDO_CONTA %3 WHERE DATA BETWEEN '%1-01-01 00:00:00' "
                            "AND '%2-12-31 00:00:00' GROUP BY CODIGO_CONTA_CONTABIL")
                 .arg(year - 1)
                 .arg(year);
+        const QString bareIndexed = bareSums.arg(QString());
+        const QString bareFull = bareSums.arg(QStringLiteral("NOT INDEXED"));
         const qint64 scanned =
             scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN "
                                   "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00'")
@@ -109,13 +127,18 @@ void measure(qint64 targetRows, QTextStream &out)
         choices.listarSemSaldo = true;
         action.run(choices, layout); // stages the keys; warms the caches
 
-        platform::db::Query scan;
-        scan.setSqlText(bare);
-        scan.open(); // warm
-        const double scanMs = medianMs([&] {
-            scan.close();
-            scan.open();
-        });
+        const auto scanMs = [](const QString &sql) {
+            platform::db::Query scan;
+            scan.setSqlText(sql);
+            scan.open(); // warm
+            return medianMs([&] {
+                scan.close();
+                scan.open();
+            });
+        };
+        const double indexedMs = scanMs(bareIndexed);
+        const double fullMs = scanMs(bareFull);
+        const double bareMs = std::min(indexedMs, fullMs);
         const double reportMs = medianMs([&] {
             action.Q_Relatorio->close();
             action.Q_Relatorio->open();
@@ -130,11 +153,12 @@ void measure(qint64 targetRows, QTextStream &out)
             viewer.grab();
         });
 
-        out << "  bare aggregate scan of " << scanned << " balance rows: " << QString::number(scanMs, 'f', 1)
+        out << "  bare aggregate scan of " << scanned << " balance rows: index-driven "
+            << QString::number(indexedMs, 'f', 1) << " ms, full scan " << QString::number(fullMs, 'f', 1)
             << " ms\n"
             << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
-            << "  ratio report / scan: " << QString::number(reportMs / scanMs, 'f', 2) << "\n"
+            << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
             << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
             << " pages laid out): " << QString::number(firstPageMs, 'f', 1) << " ms\n";
         out.flush();
@@ -153,14 +177,21 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<qint64> targets{1000000, 5000000};
-    if (argc > 1) {
-        targets.clear();
-        for (const QString &item : QString::fromLocal8Bit(argv[1]).split(QLatin1Char(',')))
-            targets << item.toLongLong();
+    // Arguments: balance-row targets to generate, or folders of databases written before.
+    QStringList targets{QStringLiteral("1000000"), QStringLiteral("5000000")};
+    if (argc > 1)
+        targets = QString::fromLocal8Bit(argv[1]).split(QLatin1Char(','));
+    out << "usage: bench_report_statement [ROWS|FOLDER,...] (balance-row targets or database folders; "
+           "default 1000000,5000000)\n";
+    for (const QString &target : targets) {
+        if (QFileInfo(target).isDir()) {
+            out << target << ":\n";
+            measure(target, out);
+            continue;
+        }
+        QTemporaryDir dir;
+        generate(dir.path(), target.toLongLong(), out);
+        measure(dir.path(), out);
     }
-    out << "usage: bench_report_statement [ROWS,ROWS...] (balance-row targets; default 1000000,5000000)\n";
-    for (qint64 rows : targets)
-        measure(rows, out);
     return 0;
 }

@@ -2,15 +2,10 @@
 -- Movement is aggregated per account first (one pass over the balances or the postings of both
 -- years), then rolled up: the sub-accounts of C are the classifications in the byte range
 -- [C, C || x'FF'), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
+-- The pass reads each row once: the period bounds are constant expressions of the parameters
+-- (computed once, not joined per row), the WHERE keeps the two years, so one comparison splits
+-- them, and rows the head-office rule zeroes are left out instead of summed as zero.
 WITH RECURSIVE
-periodo(ano_ant, inicio_ant, fim_ant, ano, inicio, fim) AS (
-  SELECT :ano_ant,
-         printf('%04d-01-01 00:00:00', :ano_ant),
-         printf('%04d-12-31 00:00:00', :ano_ant),
-         :ano,
-         printf('%04d-01-01 00:00:00', :ano),
-         printf('%04d-12-31 00:00:00', :ano)
-),
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
     FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
@@ -46,35 +41,27 @@ objetos(codigo) AS MATERIALIZED (
 ),
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
   SELECT S.CODIGO_CONTA_CONTABIL,
-         TOTAL(CASE WHEN S.DATA BETWEEN P.inicio_ant AND P.fim_ant
-                    THEN CASE WHEN :VISUALIZA_MATRIZ = 0 AND S.ID_FILIAL IS NULL THEN 0
-                              ELSE S.TOTAL_DEBITO - S.TOTAL_CREDITO END END),
-         TOTAL(CASE WHEN S.DATA BETWEEN P.inicio AND P.fim
-                    THEN CASE WHEN :VISUALIZA_MATRIZ = 0 AND S.ID_FILIAL IS NULL THEN 0
-                              ELSE S.TOTAL_DEBITO - S.TOTAL_CREDITO END END)
-    FROM periodo P, KORVA_FIS.SALDO_CONTA S
+         TOTAL(CASE WHEN S.DATA <= printf('%04d-12-31 00:00:00', :ano_ant) THEN S.TOTAL_DEBITO - S.TOTAL_CREDITO END),
+         TOTAL(CASE WHEN S.DATA >= printf('%04d-01-01 00:00:00', :ano) THEN S.TOTAL_DEBITO - S.TOTAL_CREDITO END)
+    FROM KORVA_FIS.SALDO_CONTA S
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-     AND +S.DATA BETWEEN P.inicio_ant AND P.fim
+     AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano)
+     AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
      AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
      AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
    GROUP BY S.CODIGO_CONTA_CONTABIL
   UNION ALL
   SELECT I.CODIGO_CONTA_CONTABIL,
-         TOTAL(CASE WHEN L.DATA BETWEEN P.inicio_ant AND P.fim_ant
-                    THEN CASE WHEN :VISUALIZA_MATRIZ = 0 AND I.ID_FILIAL IS NULL THEN 0
-                              WHEN I.TIPO = 'D' THEN I.VALOR
-                              WHEN I.TIPO = 'C' THEN -I.VALOR
-                              ELSE 0 END END),
-         TOTAL(CASE WHEN L.DATA BETWEEN P.inicio AND P.fim
-                    THEN CASE WHEN :VISUALIZA_MATRIZ = 0 AND I.ID_FILIAL IS NULL THEN 0
-                              WHEN I.TIPO = 'D' THEN I.VALOR
-                              WHEN I.TIPO = 'C' THEN -I.VALOR
-                              ELSE 0 END END)
-    FROM periodo P, KORVA_FIS.LANCAMENTO_CONTABIL L, KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
+         TOTAL(CASE WHEN L.DATA <= printf('%04d-12-31 00:00:00', :ano_ant)
+                    THEN CASE I.TIPO WHEN 'D' THEN I.VALOR WHEN 'C' THEN -I.VALOR ELSE 0 END END),
+         TOTAL(CASE WHEN L.DATA >= printf('%04d-01-01 00:00:00', :ano)
+                    THEN CASE I.TIPO WHEN 'D' THEN I.VALOR WHEN 'C' THEN -I.VALOR ELSE 0 END END)
+    FROM KORVA_FIS.LANCAMENTO_CONTABIL L, KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
    WHERE :DESCONSIDERA_ENCERRAMENTO = 1
-     AND +L.DATA BETWEEN P.inicio_ant AND P.fim
+     AND L.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano)
      AND L.ORIGEM <> 9
      AND I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
+     AND (:VISUALIZA_MATRIZ <> 0 OR I.ID_FILIAL IS NOT NULL)
      AND COALESCE(I.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
      AND (:TODOS_OBJ_CUSTO = 1 OR I.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
    GROUP BY I.CODIGO_CONTA_CONTABIL
