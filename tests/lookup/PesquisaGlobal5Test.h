@@ -36,6 +36,9 @@ private slots:
     void rejectedStatementRaisesBeforeShowing();
     void rejectedSearchReportedAndDialogStaysUsable();
     void resultFieldBeyondColumnsRaises();
+    void markerTextInColumnNames();
+    void wordTooLongRefusedWithMessage_data();
+    void wordTooLongRefusedWithMessage();
 
 private:
     std::unique_ptr<LookupFixture> m_fixture;
