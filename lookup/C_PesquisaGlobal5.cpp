@@ -45,7 +45,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : WordSearchDialog(paren
     auto *modes = new QVBoxLayout;
     modes->setSpacing(0);
     QFont radioFont = font();
-    radioFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    radioFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     radioFont.setBold(true);
     for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
         r->setParent(Panel1);

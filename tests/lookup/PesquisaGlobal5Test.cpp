@@ -423,3 +423,50 @@ void PesquisaGlobal5Test::wordTooLongRefusedWithMessage()
     QVERIFY(!driver.leftOpen());
     QVERIFY(m_fixture->takeErrors().isEmpty());
 }
+
+void PesquisaGlobal5Test::columnsFitContentAndKeepDraggedWidths()
+{
+    m_dialog->resize(700, 438);
+    ModalDriver driver(m_dialog);
+    driver.whenShown([&] {
+        QTableView *grid = m_dialog->DBGrid1;
+        QHeaderView *header = grid->horizontalHeader();
+        const QFontMetrics metrics(grid->font());
+        // The code column fits its title; the name column, the last, reaches the grid's edge.
+        const int codeWidth = header->sectionSize(0);
+        QVERIFY(codeWidth >= QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("Código")));
+        QVERIFY(codeWidth < 150);
+        QVERIFY(header->sectionSize(1) >=
+                metrics.horizontalAdvance(QStringLiteral("Comércio São João Filial Campinas Ltda")));
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1), grid->viewport()->width());
+
+        // The user drags the border of the code column wider.
+        const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+        QTest::mouseMove(header->viewport(), QPoint(border + 60, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, y));
+        const int dragged = header->sectionSize(0);
+        QVERIFY(dragged > codeWidth + 40);
+
+        clickTitle(grid, 1); // a sort reopens the query: the dragged width stays
+        QVERIFY(m_dialog->Query->sqlText().contains(QStringLiteral("ORDER BY \"Filial\"")));
+        QCOMPARE(header->sectionSize(0), dragged);
+        m_dialog->Word_Search->setText(QStringLiteral("ltda"));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return); // so does a search
+        QCOMPARE(header->sectionSize(0), dragged);
+        m_dialog->reject();
+    });
+    m_dialog->Open(LookupFixture::branchStatement(1), 1, 2, 3, pgWordSearch);
+    QVERIFY(!driver.leftOpen());
+
+    // A new statement starts from its content again.
+    ModalDriver next(m_dialog);
+    next.whenShown([&] {
+        QVERIFY(m_dialog->DBGrid1->horizontalHeader()->sectionSize(0) < 150);
+        m_dialog->reject();
+    });
+    m_dialog->Open(LookupFixture::branchStatement(1), 1, 2, 3, pgWordSearch);
+    QVERIFY(!next.leftOpen());
+    m_dialog->resize(540, 438);
+}

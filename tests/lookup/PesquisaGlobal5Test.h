@@ -37,6 +37,7 @@ private slots:
     void rejectedSearchReportedAndDialogStaysUsable();
     void resultFieldBeyondColumnsRaises();
     void markerTextInColumnNames();
+    void columnsFitContentAndKeepDraggedWidths();
     void wordTooLongRefusedWithMessage_data();
     void wordTooLongRefusedWithMessage();
 
