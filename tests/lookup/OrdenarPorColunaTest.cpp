@@ -67,7 +67,7 @@ void OrdenarPorColunaTest::directionAlternates()
 {
     QString t = text({"select * from t", "where x > 0", "order by b"});
     QStringList directions;
-    for (const QString &column : {"a", "a", "a", "b", "a"}) {
+    for (const char *column : {"a", "a", "a", "b", "a"}) {
         t = OrdenarPorColuna(t, column) + QStringLiteral("\r\n");
         directions << (t.contains(desc) ? "DESC" : "ASC");
         QCOMPARE(t.count(QStringLiteral(" order by ")), 1);
