@@ -81,6 +81,14 @@ void PesquisaGlobalTest::patternModes_data()
                                            << "%çãO%" << QList<int>{};
     QTest::newRow("a quote is a character like any other") << 1 << "d'a"
                                                            << "%D'A%" << QList<int>{};
+    // The word is a bound value: it changes which rows match, never what the statement does.
+    QTest::newRow("statement text in the word")
+        << 1 << "x'); DELETE FROM KORVA_GER.OBJETO_CUSTO; --"
+        << "%X'); DELETE FROM KORVA_GER.OBJETO_CUSTO; --%" << QList<int>{};
+    QTest::newRow("a comment and a parameter in the word") << 1 << "*/ :Pai /*"
+                                                           << "%*/ :PAI /*%" << QList<int>{};
+    QTest::newRow("LIKE wildcards keep their meaning") << 2 << "v_nda"
+                                                       << "V_NDA%" << QList<int>{21, 22};
 }
 
 void PesquisaGlobalTest::patternModes()
@@ -104,6 +112,7 @@ void PesquisaGlobalTest::patternModes()
     QVERIFY(m_dialog->Open().isNull());
     QVERIFY(!driver.leftOpen());
     QVERIFY(m_fixture->takeErrors().isEmpty());
+    QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO")).toInt(), 12);
 }
 
 void PesquisaGlobalTest::searchBoxEmptyAtEveryShowing()
