@@ -176,13 +176,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : WordSearch
             const bool data = c != GridModel->markerColumn() && c != m_flagColumn;
             cxGrid1->setColumnHidden(c, c == m_flagColumn || (data && ++shown > dataColumns));
         }
-        if (GridModel->markerColumn() >= 0)
-            cxGrid1->horizontalHeader()->resizeSection(GridModel->markerColumn(), 41);
         showCurrent(Query->recNo());
     });
 
     connectHandlers(B_Localiza, false);
     bindSearchBox(B_Localiza);
+    // After the columns are fitted to their content: the check-box column keeps its width.
+    connect(GridOrder, &QAbstractItemModel::modelReset, this, [this] {
+        if (GridModel->markerColumn() >= 0)
+            cxGrid1->horizontalHeader()->resizeSection(GridModel->markerColumn(), 41);
+    });
     connect(chkAtivos, &QCheckBox::clicked, this, guarded([this](auto &&...) { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::clicked, this, guarded([this](auto &&...) { chkInativosClick(); }));
     connect(b_SelecionarTodos, &QToolButton::clicked, this,

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -183,6 +184,7 @@ void PesquisaGlobal5ReportTest::ticksAndMarkingButtons()
     driver.whenShown([&] {
         QVERIFY(m_dialog->pnlMultiplasSelecao->isVisible());
         QCOMPARE(m_dialog->cxGrid1->model()->headerData(0, Qt::Horizontal).toString(), QString());
+        QCOMPARE(m_dialog->cxGrid1->horizontalHeader()->sectionSize(0), 41);
         QCOMPARE(m_dialog->ComboBox1->count(), 2); // neither the marker nor the flag is searched
         QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("Filial"));
         QVERIFY(m_dialog->cxGrid1->isColumnHidden(3));
