@@ -3,6 +3,7 @@
 #include "forms/U_Preview.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "platform/app/FormFont.h"
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/LanguageDispatcher.h"
 
@@ -22,18 +23,11 @@
 
 TF_Print_Form5 *F_Print_Form5 = nullptr;
 
+using platform::app::formFont;
 using platform::app::guarded;
 using platform::app::runHandler;
 
 namespace {
-
-QFont formFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(11);
-    return font;
-}
 
 QToolButton *speedButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {

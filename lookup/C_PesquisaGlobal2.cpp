@@ -1,26 +1,23 @@
 #include "lookup/C_PesquisaGlobal2.h"
 
-#include "lookup/LookupWidgets.h"
 #include "lookup/MenuKeyDispatcher.h"
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using platform::app::guarded;
 using platform::app::runHandler;
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
@@ -37,42 +34,44 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
     Pesquisar1->setText(QStringLiteral("&Pesquisar"));
     Localizar1->setText(QStringLiteral("&Localizar"));
 
-    const lookup::ToolBarStrip strip = lookup::makeToolBarStrip(this, QStringLiteral("ToolBar1"));
-    Panel_ToolBar = strip.panel;
-    Panel_TopToolBar = strip.spacer;
+    const lookup::ToolBarStrip strip = buildToolBar(QStringLiteral("ToolBar1"), 76, false);
     ToolBar1 = strip.toolBar;
-    Bevel_Panel = strip.bevel;
-    B_OK = lookup::makeToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"),
-                                  QStyle::SP_DialogOkButton, 76, false);
-    B_Cancela = lookup::makeToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                                       QStyle::SP_DialogCancelButton, 76, false);
-    strip.buttons->addWidget(B_OK);
-    strip.buttons->addWidget(B_Cancela);
-    strip.buttons->addWidget(lookup::makeDivider(ToolBar1));
     strip.buttons->addStretch(1);
 
-    // The search panel keeps the stored layout's positions.
+    // Search panel: the lists and the search box above one row of case modes and the button.
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(51);
+    Panel1->setMinimumHeight(51);
+    auto *grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(2, 3, 4, 2);
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(2);
     ComboBox1->setParent(Panel1);
-    ComboBox1->setGeometry(2, 3, 145, 21);
+    ComboBox1->setMinimumWidth(145);
     ComboBox2->setParent(Panel1);
-    ComboBox2->setGeometry(150, 3, 81, 21);
     QFont listFont = ComboBox2->font();
     listFont.setBold(true);
     ComboBox2->setFont(listFont);
     Word_Search->setParent(Panel1);
-    Word_Search->setGeometry(234, 3, 197, 21);
-    const int radioX[] = {9, 110, 216};
-    int i = 0;
+    Word_Search->setMinimumWidth(197);
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(5);
+    lists->addWidget(ComboBox1);
+    lists->addWidget(ComboBox2);
+    lists->addWidget(Word_Search, 1);
+    grid->addLayout(lists, 0, 0);
+    auto *modes = new QHBoxLayout;
+    modes->setSpacing(12);
+    modes->setContentsMargins(7, 0, 0, 0);
     for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
         r->setParent(Panel1);
-        r->setGeometry(radioX[i++], 28, 100, 17);
+        modes->addWidget(r);
     }
     B_Pesquisa = lookup::makeToolButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"),
                                         QStyle::SP_FileDialogContentsView, 81, false);
-    B_Pesquisa->setGeometry(350, 27, 81, 22);
+    modes->addWidget(B_Pesquisa);
+    modes->addStretch(1);
+    grid->addLayout(modes, 1, 0);
     setTabOrder(ComboBox1, ComboBox2);
     setTabOrder(ComboBox2, Word_Search);
     setTabOrder(Word_Search, RadioMaiuscula);
@@ -81,13 +80,10 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
     setTabOrder(RadioIdentico, B_Pesquisa);
     setTabOrder(B_Pesquisa, DBGrid1);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
+    layOut(Panel1);
 
+    DataSource1->bindView(DBGrid1);
+    connectHandlers(B_Pesquisa, true);
     Keys->setMenu(Panel1, PopupMenu2);
     Keys->watchChildren();
     Keys->setFallback([this](QWidget *target, QKeyEvent *key) {
@@ -95,17 +91,6 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
             runHandler([&] { DBGrid1KeyDown(key); });
         return false;
     });
-
-    connect(B_OK, &QToolButton::clicked, this, guarded([this](auto &&...) { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, guarded([this](auto &&...) { B_CancelaClick(); }));
-    connect(B_Pesquisa, &QToolButton::clicked, this, guarded([this](auto &&...) { B_PesquisaClick(); }));
-    connect(Pesquisar1, &QAction::triggered, this, guarded([this](auto &&...) { Pesquisar1Click(); }));
-    connect(OK1, &QAction::triggered, this, guarded([this](auto &&...) { OK1Click(); }));
-    connect(Cancela1, &QAction::triggered, this, guarded([this](auto &&...) { Cancela1Click(); }));
-    connect(Localizar1, &QAction::triggered, this, guarded([this](auto &&...) { Localizar1Click(); }));
-    connect(DBGrid1, &QTableView::doubleClicked, this, guarded([this](auto &&...) { DBGrid1DblClick(); }));
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            guarded([this](int column) { DBGrid1TitleClick(column); }));
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -125,30 +110,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
         Pesquisar1->setEnabled(false);
     }
 
-    QPointer<TF_PesquisaGlobal2> self(this);
-    const int result = exec();
-    if (!self)
-        return {};
-    QVariant value;
-    try {
-        if (result == QDialog::Accepted)
-            value = currentValue(ResultField);
-    } catch (...) {
-        Query->close();
-        throw;
-    }
-    Query->close();
-    return value;
-}
-
-void TF_PesquisaGlobal2::B_OKClick()
-{
-    accept();
-}
-
-void TF_PesquisaGlobal2::B_CancelaClick()
-{
-    reject();
+    return runForValue(ResultField);
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick()
@@ -156,35 +118,9 @@ void TF_PesquisaGlobal2::B_PesquisaClick()
     search();
 }
 
-void TF_PesquisaGlobal2::Pesquisar1Click()
-{
-    B_PesquisaClick();
-}
-
-void TF_PesquisaGlobal2::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal2::Cancela1Click()
-{
-    B_CancelaClick();
-}
-
-void TF_PesquisaGlobal2::Localizar1Click()
-{
-    B_PesquisaClick();
-    DBGrid1->setFocus();
-}
-
 void TF_PesquisaGlobal2::DBGrid1DblClick()
 {
     B_OKClick();
-}
-
-void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
-{
-    sortBy(column);
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QKeyEvent *key)

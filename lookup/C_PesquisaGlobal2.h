@@ -5,10 +5,6 @@
 
 #include <QVariant>
 
-class QFrame;
-class QKeyEvent;
-class QToolButton;
-
 /// The second word-search pick list: as TF_PesquisaGlobal5 without an initial order, without
 /// single-match confirmation and without ROWID treatment; its search button sits in the panel.
 class TF_PesquisaGlobal2 : public lookup::WordSearchDialog
@@ -22,28 +18,18 @@ public:
     /// before the dialog shows.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
-    QFrame *Panel_ToolBar;
-    QWidget *Panel_TopToolBar;
     QWidget *ToolBar1;
-    QFrame *Bevel_Panel;
-    QToolButton *B_OK;
-    QToolButton *B_Cancela;
     QWidget *Panel1;
     QToolButton *B_Pesquisa;
 
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
-    void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
-    void Localizar1Click();
     void DBGrid1DblClick();
-    void DBGrid1TitleClick(int column);
     void DBGrid1KeyDown(QKeyEvent *key);
     void FormShow();
 
 protected:
+    void searchClick() override { B_PesquisaClick(); }
+    void gridDoubleClick() override { DBGrid1DblClick(); }
     void showEvent(QShowEvent *event) override;
 };
 

@@ -5,10 +5,6 @@
 
 #include <QVariant>
 
-class QFrame;
-class QKeyEvent;
-class QToolButton;
-
 /// The shared word-search pick list: runs a caller's select statement, lets the user narrow it by
 /// a word compared with one column and order it by a column title, and returns one column of
 /// the confirmed row. A search that leaves exactly one row confirms it at once.
@@ -26,32 +22,20 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField = QString());
 
-    QFrame *Panel_ToolBar;
-    QWidget *Panel_TopToolBar;
     QWidget *ToolBar2;
-    QFrame *Bevel_Panel;
-    QToolButton *B_OK;
-    QToolButton *B_Cancela;
     QToolButton *B_Localiza;
     QWidget *Panel1;
     /// 1 after an Open in word-search style, 0 after one in single style.
     int Tag = 0;
 
-    void B_OKClick();
-    void B_CancelaClick();
     void B_LocalizaClick();
-    void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
-    void Localizar1Click();
     void DBGrid1DblClick();
-    void DBGrid1TitleClick(int column);
-    void Word_SearchChange();
-    void Word_SearchKeyDown(QKeyEvent *key);
     void QueryAfterOpen();
     void FormShow();
 
 protected:
+    void searchClick() override { B_LocalizaClick(); }
+    void gridDoubleClick() override { DBGrid1DblClick(); }
     void showEvent(QShowEvent *event) override;
 };
 

@@ -40,10 +40,14 @@ QString globFromLike(const QString &like)
 
 } // namespace
 
+QStringList wrapStatement(const QString &open, const QString &sql, const QString &close)
+{
+    return {open, sql, close, QString::fromLatin1(whereMarker), QString::fromLatin1(orderByMarker)};
+}
+
 QStringList buildStatement(const QString &sql, const QString &orderField)
 {
-    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
-                      QString::fromLatin1(whereMarker), QString::fromLatin1(orderByMarker)};
+    QStringList lines = wrapStatement(QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"));
     const QString order = orderField.trimmed();
     if (!order.isEmpty())
         lines << orderByLine(order);
@@ -53,7 +57,7 @@ QStringList buildStatement(const QString &sql, const QString &orderField)
 int markerLine(const QStringList &lines, const QString &marker)
 {
     for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines[i].contains(marker))
+        if (lines[i] == marker)
             return i;
     return -1;
 }

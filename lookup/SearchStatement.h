@@ -25,10 +25,18 @@ inline constexpr char orderByMarker[] = "/* Clausula ORDER BY */";
 /// The case mode of a search: how the column and the typed word are compared.
 enum class CaseMode { Maiusculas, Minusculas, Identico };
 
+/// The longest search word, in characters, the dialogs send: every server takes the pattern it
+/// makes (SQLite refuses LIKE patterns over 50,000 bytes, Oracle literals over 4,000).
+inline constexpr int maxSearchWordLength = 500;
+
 /// Lines of a fresh statement; `orderField` (trimmed), when not empty, gives the initial order.
 QStringList buildStatement(const QString &sql, const QString &orderField = {});
 
-/// Index of the last line holding `marker` anywhere in it; -1 when none does.
+/// The caller's statement between the lines `open` and `close`, then the two markers.
+QStringList wrapStatement(const QString &open, const QString &sql, const QString &close);
+
+/// Index of the last line that is a marker line the dialog wrote (the line is exactly `marker`);
+/// -1 when none is. Marker text inside the caller's statement or a quoted column name never counts.
 int markerLine(const QStringList &lines, const QString &marker);
 
 /// Replaces the search condition (the WHERE marker and what follows it up to the ORDER BY

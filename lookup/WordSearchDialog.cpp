@@ -1,33 +1,36 @@
 #include "lookup/WordSearchDialog.h"
 
+#include "lookup/ColumnSizer.h"
 #include "lookup/MenuKeyDispatcher.h"
+#include "platform/Error.h"
+#include "platform/app/Application.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Query.h"
-#include "platform/db/QueryModel.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
+
+using platform::app::guarded;
+using platform::app::runHandler;
 
 namespace lookup {
 
-WordSearchDialog::WordSearchDialog(QWidget *parent) : QDialog(parent)
+WordSearchDialog::WordSearchDialog(QWidget *parent) : LookupDialog(QStringLiteral("&Localizar"), parent)
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
-
-    Query = new platform::db::Query(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    DataSource1 = new platform::db::DataSource(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    // Room for the longest entry, whatever the face.
+    for (QComboBox *c : {ComboBox1, ComboBox2})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Word_Search = new QLineEdit(this);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), this);
@@ -37,53 +40,41 @@ WordSearchDialog::WordSearchDialog(QWidget *parent) : QDialog(parent)
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
     RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), this);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setTabKeyNavigation(true);
-    DBGrid1->setShowGrid(true);
-    DBGrid1->setSortingEnabled(false);
-    QHeaderView *titles = DBGrid1->horizontalHeader();
-    titles->setSectionsClickable(true);
-    titles->setHighlightSections(true);
-    titles->setSectionResizeMode(QHeaderView::Interactive);
-    titles->setSortIndicatorShown(false);
-    QFont bold = titles->font();
-    bold.setBold(true);
-    titles->setFont(bold);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-    DataSource1->bindView(DBGrid1);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-    // The shortcuts are shown in the menus; the keys themselves go through the dispatcher.
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
-        a->setShortcutContext(Qt::WidgetShortcut);
-
-    Keys = new MenuKeyDispatcher(this);
+    Localizar1 = addSearchPanelItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"));
+    // The window's own menu: F3, Enter and Esc from anywhere without a nearer menu.
     Keys->setMenu(this, PopupMenu1);
-    Keys->setMenu(DBGrid1, PopupMenu1);
 }
 
-WordSearchDialog::~WordSearchDialog() = default;
+QToolButton *WordSearchDialog::addLocalizar(const ToolBarStrip &strip)
+{
+    setOperators({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                  QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                  QStringLiteral(">="), QStringLiteral("<>")});
+    QToolButton *button =
+        makeToolButton(strip.toolBar, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                       QStyle::SP_FileDialogContentsView, 65, true);
+    button->setToolTip(QStringLiteral("Localiza um registro"));
+    button->setEnabled(false);
+    auto *spacer = new QWidget(strip.toolBar);
+    spacer->setFixedWidth(1);
+    strip.buttons->addWidget(spacer);
+    strip.buttons->addWidget(button);
+    strip.buttons->addStretch(1);
+    return button;
+}
+
+void WordSearchDialog::bindSearchBox(QToolButton *searchButton)
+{
+    m_searchButton = searchButton;
+    Keys->setMenu(Word_Search, PopupMenu2);
+    Keys->watchChildren();
+    Keys->setFallback([this](QWidget *target, QKeyEvent *key) {
+        if (target == Word_Search)
+            runHandler([&] { Word_SearchKeyDown(key); });
+        return false;
+    });
+    connect(Word_Search, &QLineEdit::textChanged, this, guarded([this](auto &&...) { Word_SearchChange(); }));
+}
 
 CaseMode WordSearchDialog::caseMode() const
 {
@@ -92,6 +83,28 @@ CaseMode WordSearchDialog::caseMode() const
     if (RadioIdentico->isChecked())
         return CaseMode::Identico;
     return CaseMode::Maiusculas;
+}
+
+void WordSearchDialog::Localizar1Click()
+{
+    searchThenFocusGrid();
+}
+
+void WordSearchDialog::DBGrid1TitleClick(int column)
+{
+    sortBy(column);
+}
+
+void WordSearchDialog::Word_SearchChange()
+{
+    if (m_searchButton)
+        m_searchButton->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void WordSearchDialog::Word_SearchKeyDown(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        searchClick();
 }
 
 void WordSearchDialog::setOperators(const QStringList &operators)
@@ -103,6 +116,8 @@ void WordSearchDialog::setOperators(const QStringList &operators)
 void WordSearchDialog::openStatement(const QString &sql, const QString &orderField)
 {
     Query->close();
+    if (Columns)
+        Columns->forget();
     Query->setSql(buildStatement(sql, orderField));
     Query->open();
 }
@@ -115,34 +130,66 @@ QStringList WordSearchDialog::fillColumns()
     return names;
 }
 
-void WordSearchDialog::search()
+QStringList WordSearchDialog::withSearchCondition(QStringList lines)
 {
-    platform::app::WaitCursor wait;
-    QStringList lines = Query->sql();
+    checkSearchWord(Word_Search->text(), Word_Search);
     replaceCondition(lines, searchCondition(caseMode(), ComboBox1->currentText(), ComboBox2->currentText(),
                                             Word_Search->text(), Query->database().dialect()));
+    return lines;
+}
+
+void WordSearchDialog::reopen(const QStringList &lines)
+{
+    platform::app::WaitCursor wait;
     Query->close();
     Query->setSql(lines);
     Query->open();
+}
+
+void WordSearchDialog::search()
+{
+    reopen(withSearchCondition(Query->sql()));
+}
+
+void WordSearchDialog::confirmSingleMatch()
+{
+    if (Query->isEmpty())
+        return;
+    Query->first();
+    Query->next();
+    if (Query->eof()) {
+        B_OKClick();
+        return;
+    }
+    Query->first();
+    throw platform::Abort();
 }
 
 void WordSearchDialog::sortBy(int column)
 {
-    platform::app::WaitCursor wait;
     if (!Query->isActive() || column < 0 || column >= Query->fieldCount())
         return;
     QStringList lines = Query->sql();
     replaceOrder(lines, orderByLine(Query->field(column).name()));
-    Query->close();
-    Query->setSql(lines);
-    Query->open();
+    reopen(lines);
 }
 
-QVariant WordSearchDialog::currentValue(int resultField)
+QVariant WordSearchDialog::runForValue(int resultField)
 {
-    if (!Query->isActive() || Query->isEmpty() || Query->recNo() < 0)
+    QPointer<WordSearchDialog> self(this);
+    const int result = exec();
+    if (!self)
         return {};
-    return Query->field(resultField - 1).value();
+    QVariant value;
+    try {
+        if (result == QDialog::Accepted && Query->isActive() && !Query->isEmpty() && Query->recNo() >= 0)
+            value = Query->field(resultField - 1).value();
+    } catch (...) {
+        Query->close();
+        throw;
+    }
+    Query->close();
+    return value;
 }
 
 } // namespace lookup

@@ -5,8 +5,10 @@
 #include "data/U_FuncoesBanco.h"
 #include "errors/U_Erro.h"
 #include "forms/C_Print_Form5.h"
+#include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "module/Exibir.h"
 #include "reports/U_RelDemonstrativoResultadoAnual.h"
 #include "platform/app/Application.h"
@@ -64,10 +66,10 @@ void LoadSequence()
 {
     ensureApplication();
     // Shared objects, one line each, in this order; LibExit frees them in the same order.
-    // TODO(lookup): own(F_PesquisaGlobal, new TF_PesquisaGlobal);
+    own(F_PesquisaGlobal, new TF_PesquisaGlobal);
     own(F_PesquisaGlobal2, new TF_PesquisaGlobal2);
     own(F_PesquisaGlobal5, new TF_PesquisaGlobal5);
-    // TODO(lookup): own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
+    own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
     own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
     // Report forms follow the module's language.
@@ -133,10 +135,10 @@ void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)
 
 void LibExit()
 {
-    // TODO(lookup): freeShared(F_PesquisaGlobal);
+    freeShared(F_PesquisaGlobal);
     freeShared(F_PesquisaGlobal2);
     freeShared(F_PesquisaGlobal5);
-    // TODO(lookup): freeShared(F_PesquisaGlobal5Report);
+    freeShared(F_PesquisaGlobal5Report);
     freeShared(F_Erro);
     TF_Print_Form5::setDefaultLanguageDispatcher(nullptr);
     freeShared(DataModule_Library);

@@ -1,10 +1,13 @@
 #include "LookupFixture.h"
 
 #include "platform/app/Application.h"
+#include "platform/db/Query.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
 
+#include <QHeaderView>
 #include <QSqlError>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -56,6 +59,15 @@ QStringList LookupFixture::takeErrors()
     return std::exchange(m_errors, {});
 }
 
+QStringList LookupFixture::takeMessages()
+{
+    QStringList texts;
+    for (const auto &shown : std::as_const(m_messages->shown))
+        texts << shown.text;
+    m_messages->shown.clear();
+    return texts;
+}
+
 QString LookupFixture::branchStatement(int empresa)
 {
     const QString code = QString::number(empresa);
@@ -75,4 +87,27 @@ QString LookupFixture::costObjectStatement()
 {
     return QStringLiteral("select /*PRG# 8378*/ codigo_objeto_custo \"Código\", descricao \"Descrição\"\n"
                           "from korva_ger.objeto_custo");
+}
+
+QList<int> LookupFixture::codes(platform::db::Query *query, int column)
+{
+    QList<int> values;
+    for (int r = 0; r < query->recordCount(); ++r)
+        values << query->valueAt(r, column).toInt();
+    return values;
+}
+
+void LookupFixture::clickTitle(QTableView *grid, int column)
+{
+    QHeaderView *h = grid->horizontalHeader();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+void LookupFixture::doubleClick(QTableView *grid, const QModelIndex &index)
+{
+    const QPoint at = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 
 #include <exception>
+
+class QModelIndex;
+class QTableView;
+namespace platform::db {
+class Query;
+}
 #include <memory>
 
 /// The demo database made by the generator, one server session on it adopted as "Data_Base",
@@ -24,11 +30,20 @@ public:
     QVariant scalar(const QString &sql);
     /// Messages of the exceptions the handler received since the last call.
     QStringList takeErrors();
+    /// Texts of the message boxes shown since the last call.
+    QStringList takeMessages();
 
     /// The report form's branch lookup for company `empresa` (0: every company).
     static QString branchStatement(int empresa);
     /// The report form's cost-object lookup.
     static QString costObjectStatement();
+
+    /// Column `column` of every buffered row of `query`, as integers.
+    static QList<int> codes(platform::db::Query *query, int column = 0);
+    /// A real click on the title of grid column `column`.
+    static void clickTitle(QTableView *grid, int column);
+    /// A real double click on the cell `index` (a press and release come first, as with a mouse).
+    static void doubleClick(QTableView *grid, const QModelIndex &index);
 
 private:
     QTemporaryDir m_dir;

@@ -19,18 +19,12 @@ namespace {
 
 QList<int> column0(platform::db::Query *q)
 {
-    QList<int> codes;
-    for (int r = 0; r < q->recordCount(); ++r)
-        codes << q->valueAt(r, 0).toInt();
-    return codes;
+    return LookupFixture::codes(q);
 }
 
 void clickTitle(QTableView *grid, int column)
 {
-    QHeaderView *h = grid->horizontalHeader();
-    QTest::mouseClick(
-        h->viewport(), Qt::LeftButton, {},
-        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    LookupFixture::clickTitle(grid, column);
 }
 
 const QString costObjectsWithParent = QStringLiteral(
@@ -358,4 +352,121 @@ void PesquisaGlobal5Test::resultFieldBeyondColumnsRaises()
     QVERIFY_THROWS_EXCEPTION(platform::db::DatabaseError,
                              m_dialog->Open(LookupFixture::costObjectStatement(), 3, 2, 3, pgWordSearch));
     QVERIFY(!m_dialog->Query->isActive());
+}
+
+void PesquisaGlobal5Test::markerTextInColumnNames()
+{
+    // Only the lines the dialog wrote are markers: the same text in a quoted column name, in the
+    // condition or the order line, never moves the parts.
+    const QString sql = QStringLiteral("SELECT CODIGO_OBJETO_CUSTO \"/* Clausula WHERE */\", "
+                                       "DESCRICAO \"/* Clausula ORDER BY */\" FROM KORVA_GER.OBJETO_CUSTO");
+    ModalDriver driver(m_dialog);
+    driver.whenShown([&] {
+        QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("/* Clausula ORDER BY */"));
+        m_dialog->Word_Search->setText(QStringLiteral("vendas"));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return);
+        QCOMPARE(column0(m_dialog->Query), (QList<int>{21, 22}));
+        clickTitle(m_dialog->DBGrid1, 1);
+        QCOMPARE(column0(m_dialog->Query), (QList<int>{22, 21}));
+        clickTitle(m_dialog->DBGrid1, 0);
+        QCOMPARE(column0(m_dialog->Query), (QList<int>{21, 22}));
+        m_dialog->Word_Search->setText(QStringLiteral("loja"));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return);
+        QCOMPARE(column0(m_dialog->Query), (QList<int>{211, 212}));
+        clickTitle(m_dialog->DBGrid1, 1);
+        m_dialog->Word_Search->setText(QStringLiteral("vendas"));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return);
+        QCOMPARE(column0(m_dialog->Query), (QList<int>{22, 21}));
+        const QStringList lines = m_dialog->Query->sql();
+        QCOMPARE(lines.count(QStringLiteral("/* Clausula WHERE */")), 1);
+        QCOMPARE(lines.count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+        QCOMPARE(lines.size(), 7);
+        m_dialog->reject();
+    });
+    QVERIFY(m_dialog->Open(sql, 1, 2, 3, pgWordSearch).isNull());
+    QVERIFY(!driver.leftOpen());
+    QVERIFY(m_fixture->takeErrors().isEmpty());
+}
+
+void PesquisaGlobal5Test::wordTooLongRefusedWithMessage_data()
+{
+    QTest::addColumn<bool>("identical");
+    QTest::newRow("upper case: LIKE") << false;
+    QTest::newRow("identical: LIKE and its GLOB twin") << true;
+}
+
+void PesquisaGlobal5Test::wordTooLongRefusedWithMessage()
+{
+    QFETCH(bool, identical);
+    auto *messages = new platform::app::RecordingMessageBoxes;
+    const auto previous = platform::app::setMessages(std::shared_ptr<platform::app::MessageBoxes>(messages));
+    ModalDriver driver(m_dialog);
+    driver.whenShown([&] {
+        m_dialog->RadioIdentico->setChecked(identical);
+        // Past what SQLite takes as a LIKE or GLOB pattern ("pattern too complex").
+        m_dialog->Word_Search->setText(QString(60000, QLatin1Char('*')));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return);
+        QCOMPARE(messages->shown.size(), 1);
+        QCOMPARE(messages->shown[0].text,
+                 QStringLiteral("O texto a pesquisar pode ter no máximo 500 caracteres."));
+        QCOMPARE(m_dialog->focusWidget(), m_dialog->Word_Search);
+        QCOMPARE(m_dialog->Query->recordCount(), 12); // nothing was sent
+        m_dialog->Word_Search->setText(QString(500, QLatin1Char('*')));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return); // the longest word the servers take
+        QVERIFY(m_fixture->takeErrors().isEmpty());
+        QVERIFY(m_dialog->Query->isActive());
+        QVERIFY(m_dialog->Query->isEmpty());
+        m_dialog->reject();
+    });
+    m_dialog->Open(LookupFixture::costObjectStatement(), 1, 2, 3, pgWordSearch);
+    platform::app::setMessages(previous);
+    QVERIFY(!driver.leftOpen());
+    QVERIFY(m_fixture->takeErrors().isEmpty());
+}
+
+void PesquisaGlobal5Test::columnsFitContentAndKeepDraggedWidths()
+{
+    m_dialog->resize(700, 438);
+    ModalDriver driver(m_dialog);
+    driver.whenShown([&] {
+        QTableView *grid = m_dialog->DBGrid1;
+        QHeaderView *header = grid->horizontalHeader();
+        const QFontMetrics metrics(grid->font());
+        // The code column fits its title; the name column, the last, reaches the grid's edge.
+        const int codeWidth = header->sectionSize(0);
+        QVERIFY(codeWidth >= QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("Código")));
+        QVERIFY(codeWidth < 150);
+        QVERIFY(header->sectionSize(1) >=
+                metrics.horizontalAdvance(QStringLiteral("Comércio São João Filial Campinas Ltda")));
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1), grid->viewport()->width());
+
+        // The user drags the border of the code column wider.
+        const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+        QTest::mouseMove(header->viewport(), QPoint(border + 60, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, y));
+        const int dragged = header->sectionSize(0);
+        QVERIFY(dragged > codeWidth + 40);
+
+        clickTitle(grid, 1); // a sort reopens the query: the dragged width stays
+        QVERIFY(m_dialog->Query->sqlText().contains(QStringLiteral("ORDER BY \"Filial\"")));
+        QCOMPARE(header->sectionSize(0), dragged);
+        m_dialog->Word_Search->setText(QStringLiteral("ltda"));
+        QTest::keyClick(m_dialog->Word_Search, Qt::Key_Return); // so does a search
+        QCOMPARE(header->sectionSize(0), dragged);
+        m_dialog->reject();
+    });
+    m_dialog->Open(LookupFixture::branchStatement(1), 1, 2, 3, pgWordSearch);
+    QVERIFY(!driver.leftOpen());
+
+    // A new statement starts from its content again.
+    ModalDriver next(m_dialog);
+    next.whenShown([&] {
+        QVERIFY(m_dialog->DBGrid1->horizontalHeader()->sectionSize(0) < 150);
+        m_dialog->reject();
+    });
+    m_dialog->Open(LookupFixture::branchStatement(1), 1, 2, 3, pgWordSearch);
+    QVERIFY(!next.leftOpen());
+    m_dialog->resize(540, 438);
 }

@@ -36,6 +36,10 @@ private slots:
     void rejectedStatementRaisesBeforeShowing();
     void rejectedSearchReportedAndDialogStaysUsable();
     void resultFieldBeyondColumnsRaises();
+    void markerTextInColumnNames();
+    void columnsFitContentAndKeepDraggedWidths();
+    void wordTooLongRefusedWithMessage_data();
+    void wordTooLongRefusedWithMessage();
 
 private:
     std::unique_ptr<LookupFixture> m_fixture;

@@ -1,25 +1,32 @@
+#include "OrdenarPorColunaTest.h"
 #include "PesquisaGlobal2Test.h"
+#include "PesquisaGlobal5ReportTest.h"
 #include "PesquisaGlobal5Test.h"
+#include "PesquisaGlobalTest.h"
 #include "SearchStatementTest.h"
 
 #include <QApplication>
 #include <QtTest>
 
+namespace {
+
+template <typename T> int run(int argc, char **argv)
+{
+    T test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int status = 0;
-    {
-        SearchStatementTest t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        PesquisaGlobal5Test t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        PesquisaGlobal2Test t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
+    status |= run<SearchStatementTest>(argc, argv);
+    status |= run<OrdenarPorColunaTest>(argc, argv);
+    status |= run<PesquisaGlobal5Test>(argc, argv);
+    status |= run<PesquisaGlobal2Test>(argc, argv);
+    status |= run<PesquisaGlobalTest>(argc, argv);
+    status |= run<PesquisaGlobal5ReportTest>(argc, argv);
     return status;
 }
