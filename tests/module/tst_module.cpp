@@ -1,6 +1,11 @@
 #include "data/ServerFixture.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "host/ModuleLoader.h"
 #include "module/Exibir.h"
 #include "module/ModuleLifecycle.h"
@@ -269,6 +274,19 @@ private slots:
     void libExitFreesInOrder()
     {
         QPointer<TDataModule_Library> dm = DataModule_Library;
+        // Each shared object says when it goes; they must go in their creation order.
+        QStringList freed;
+        const QList<std::pair<QObject *, QString>> shared{
+            {F_PesquisaGlobal, QStringLiteral("F_PesquisaGlobal")},
+            {F_PesquisaGlobal2, QStringLiteral("F_PesquisaGlobal2")},
+            {F_PesquisaGlobal5, QStringLiteral("F_PesquisaGlobal5")},
+            {F_PesquisaGlobal5Report, QStringLiteral("F_PesquisaGlobal5Report")},
+            {F_Erro, QStringLiteral("F_Erro")},
+            {DataModule_Library, QStringLiteral("DataModule_Library")}};
+        for (const auto &[object, name] : shared) {
+            QVERIFY2(object, qPrintable(name));
+            connect(object, &QObject::destroyed, this, [&freed, name = name] { freed << name; });
+        }
         writeSessionRows(m_a, {{"LANGUAGE", "1"}});
         module::DBSync(&m_a);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
@@ -276,6 +294,10 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         QVERIFY(!DataModule_Library);
         QVERIFY(!dm);
+        QStringList created;
+        for (const auto &entry : shared)
+            created << entry.second;
+        QCOMPARE(freed, created);
         QVERIFY(!platform::db::Database::find(QStringLiteral("Data_Base")));
         QVERIFY(!Application::instance().hasExceptionHandler());
     }
