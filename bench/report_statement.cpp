@@ -4,6 +4,9 @@
 // the generator, then prints, measured in this one run: the report statement's time next to
 // the bare aggregate scan of the same balance rows (debit minus credit per account over the two
 // years) as a ratio, and the time from the query's rows to the first page shown in the viewer.
+// With a PostgreSQL server in the environment (PGHOST, PGPORT, PGUSER, PGPASSWORD; e.g. run
+// through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
+// and measured again, then the database is dropped.
 // Figures only: nothing here fails on a time.
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
@@ -12,11 +15,16 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
+#include "tools/PostgresCopy.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -53,30 +61,12 @@ qint64 scalar(const QString &sql)
     return q.field(0).asLargeInt();
 }
 
-void measure(qint64 targetRows, QTextStream &out)
+/// The report statement, the bare scan and the first page on the server session `db`.
+void measureServer(QSqlDatabase &db, QTextStream &out)
 {
-    QTemporaryDir dir;
-    tools::DataGenOptions options;
-    options.outDir = dir.path();
-    options.scale = int(std::ceil(targetRows / kBalancesPerScale));
-    QElapsedTimer generation;
-    generation.start();
-    const tools::DataGenSummary summary = tools::DataGenerator(options).run();
-    out << "scale " << options.scale << ": " << summary.balances << " balance rows, " << summary.accounts
-        << " accounts, written in " << generation.elapsed() / 1000 << " s\n";
-    // Balances are per account, month, branch and cost object: past a few million rows more
-    // postings fill existing balance rows instead of adding new ones.
-    if (summary.balances < targetRows * 9 / 10)
-        out << "  (asked for " << targetRows << " balance rows: the generator's chart holds no more)\n";
-    out.flush();
-
-    const QString connectionName = QStringLiteral("bench_report_statement");
     {
-        QSqlDatabase db =
-            server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
-
         const int year = tools::DataGenerator::latestYear;
         const QString bare =
             QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
@@ -139,9 +129,102 @@ void measure(qint64 targetRows, QTextStream &out)
         out.flush();
         viewer.setReport(nullptr);
         database.close();
+    }
+}
+
+/// Runs `sql` on `db`; prints the server's message and returns false on failure.
+bool run(QSqlDatabase &db, const QString &sql, QTextStream &out)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    out << "  PostgreSQL: " << q.lastError().text() << "\n";
+    return false;
+}
+
+/// The PostgreSQL pass: loads the generated rows into a new database, measures, drops it.
+void measurePostgres(const QString &folder, QTextStream &out)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        out << "  PostgreSQL: no server (PGHOST not set; run through scripts/postgresql-cluster)\n";
+        out.flush();
+        return;
+    }
+    const QString database = QStringLiteral("korva_bench_%1").arg(QCoreApplication::applicationPid());
+    server::postgresql::ConnectionSettings admin;
+    admin.connectionName = QStringLiteral("bench_admin");
+    try {
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(admin);
+            run(db, QStringLiteral("CREATE DATABASE %1").arg(database), out);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(admin.connectionName);
+        server::postgresql::ConnectionSettings load = admin;
+        load.database = database;
+        load.connectionName = QStringLiteral("bench_load");
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(load);
+            QElapsedTimer timer;
+            timer.start();
+            const std::int64_t rows = tools::copyToPostgres(folder, db);
+            out << "  PostgreSQL: " << rows << " rows bulk loaded (COPY, indexes, ANALYZE) in "
+                << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
+            out.flush();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+        load.connectionName = QStringLiteral("bench_session");
+        {
+            QSqlDatabase db = server::postgresql::openConnection(load);
+            // The bench's login role has no rows of its own: it may report on every company.
+            run(db,
+                QStringLiteral(
+                    "INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"),
+                out);
+            measureServer(db, out);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+    } catch (const std::exception &e) {
+        out << "  PostgreSQL: " << e.what() << "\n";
+    }
+    {
+        QSqlDatabase db = server::postgresql::openDatabase(admin);
+        run(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database), out);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin.connectionName);
+    out.flush();
+}
+
+void measure(qint64 targetRows, QTextStream &out)
+{
+    QTemporaryDir dir;
+    tools::DataGenOptions options;
+    options.outDir = dir.path();
+    options.scale = int(std::ceil(targetRows / kBalancesPerScale));
+    QElapsedTimer generation;
+    generation.start();
+    const tools::DataGenSummary summary = tools::DataGenerator(options).run();
+    out << "scale " << options.scale << ": " << summary.balances << " balance rows, " << summary.accounts
+        << " accounts, written in " << generation.elapsed() / 1000 << " s\n";
+    // Balances are per account, month, branch and cost object: past a few million rows more
+    // postings fill existing balance rows instead of adding new ones.
+    if (summary.balances < targetRows * 9 / 10)
+        out << "  (asked for " << targetRows << " balance rows: the generator's chart holds no more)\n";
+    out.flush();
+
+    const QString connectionName = QStringLiteral("bench_report_statement");
+    out << "  SQLite:\n";
+    {
+        QSqlDatabase db =
+            server::sqlite::openConnection({dir.path(), connectionName, QStringLiteral("KORVA")});
+        measureServer(db, out);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    measurePostgres(dir.path(), out);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ namespace {
 
 struct Options
 {
+    QString server;
     QString folder;
     QString user;
     int company = 0;
@@ -110,10 +111,18 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     parser.setApplicationDescription(
         QStringLiteral("Escreve o Demonstrativo de Resultado Anual em PDF, sem abrir janela."));
     parser.addHelpOption();
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Pasta de korva_fis.db e korva_ger.db."),
-                                QStringLiteral("DIR"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco (KORVA)."),
-                                  QStringLiteral("NAME"), QStringLiteral("KORVA"));
+    const QCommandLineOption serverKind(
+        QStringLiteral("server"),
+        QStringLiteral("sqlite (padrão) ou postgresql: a conexão vem de PGHOST, PGPORT, PGDATABASE, PGUSER e "
+                       "PGPASSWORD ou da configuração da instalação."),
+        QStringLiteral("KIND"), QStringLiteral("sqlite"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("Pasta de korva_fis.db e korva_ger.db; com --server postgresql, "
+                       "[host[:porta]/]banco."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco (SQLite: KORVA)."),
+                                  QStringLiteral("NAME"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Código da empresa."),
                                      QStringLiteral("N"));
     const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Ano, como digitado no campo Ano."),
@@ -138,7 +147,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                                        QStringLiteral("Sem \"Incluir Objetos Filhos\"."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
-    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, desconsidera,
+    parser.addOptions({serverKind, db, user, company, year, branches, costObjects, semSaldo, desconsidera,
                        somenteResultado, capa, semFilhos, outFile});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << parser.helpText();
@@ -151,6 +160,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
 
     Options o;
     bool companyOk = false;
+    o.server = parser.value(serverKind);
     o.folder = parser.value(db);
     o.user = parser.value(user);
     o.company = parser.value(company).toInt(&companyOk);
@@ -164,8 +174,9 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.capa = parser.isSet(capa);
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
-    if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
-        err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n'
+    const bool sqlite = server::serverKindFromName(o.server) == server::ServerKind::SQLite;
+    if ((sqlite && o.folder.isEmpty()) || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
+        err << QStringLiteral("--db (SQLite), --company, --year e --out são obrigatórios.") << '\n'
             << parser.helpText();
         return 2;
     }
@@ -173,7 +184,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     QString connectionName;
     int status = 1;
     try {
-        QSqlDatabase connection = HostSession::open(o.folder, o.user, o.company);
+        QSqlDatabase connection =
+            HostSession::open(HostSession::settings(o.server, o.folder, o.user), o.company);
         connectionName = connection.connectionName();
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&connection);

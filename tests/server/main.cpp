@@ -3,6 +3,7 @@
 #include "DataGeneratorTest.h"
 #include "KeptStatementsTest.h"
 #include "ServerFunctionsTest.h"
+#include "ServerContractTest.h"
 #include "SessionIsolationTest.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,10 @@ int main(int argc, char *argv[])
     }
     {
         SessionIsolationTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        ServerContractTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {
