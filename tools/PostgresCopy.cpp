@@ -23,7 +23,9 @@ namespace {
 PGconn *nativeHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver names the libpq handle by its struct: "pg_conn*".
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         throw platform::Error(QStringLiteral("A conexão não é de um servidor PostgreSQL."));
     return *static_cast<PGconn *const *>(handle.constData());
 }
@@ -167,8 +169,9 @@ QStringList tablesOf(sqlite3 *db)
 {
     QStringList tables;
     sqlite3_stmt *raw = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &raw,
-                       nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name",
+        -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
     while (raw && sqlite3_step(raw) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)));

@@ -4,6 +4,7 @@
 #include "KeptStatementsTest.h"
 #include "ServerFunctionsTest.h"
 #include "ServerContractTest.h"
+#include "ServerParityTest.h"
 #include "SessionIsolationTest.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,10 @@ int main(int argc, char *argv[])
     }
     {
         ServerContractTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        ServerParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {

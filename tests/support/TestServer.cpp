@@ -212,6 +212,18 @@ QSqlDatabase TestServer::open(const QString &user, const QString &connectionName
     return db;
 }
 
+QSqlDatabase TestServer::openAdmin(const QString &connectionName)
+{
+    if (!m_error.isEmpty() || !isPostgreSQL())
+        throw platform::Error(m_error.isEmpty() ? QStringLiteral("Só no PostgreSQL.") : m_error);
+    QString error;
+    QSqlDatabase db = adminConnection(connectionName, m_serverName, error);
+    m_connections << connectionName;
+    if (!db.isOpen())
+        throw platform::Error(error);
+    return db;
+}
+
 void TestServer::close(const QString &connectionName)
 {
     QSqlDatabase::database(connectionName, false).close();

@@ -44,6 +44,9 @@ public:
 
     /// A new server session of `user`, closed and removed at the end. Throws platform::Error.
     QSqlDatabase open(const QString &user = QStringLiteral("KORVA"), const QString &connectionName = {});
+    /// PostgreSQL: a connection of the cluster's superuser to this database, no session
+    /// prepared (for bulk loads), closed at the end. Throws platform::Error.
+    QSqlDatabase openAdmin(const QString &connectionName);
     /// Closes one session opened by open() (its session objects go with it).
     void close(const QString &connectionName);
 
