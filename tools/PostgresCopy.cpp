@@ -105,7 +105,8 @@ QString pgMessage(PGconn *conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
-/// Streams one SQLite table into the table of the same name in `schema`.
+/// Streams one SQLite table into the table of the same name in `schema`, emptied in this
+/// transaction (so the rows go in frozen).
 std::int64_t copyTable(sqlite3 *source, PGconn *conn, const QString &schema, const QString &table)
 {
     sqlite3_stmt *raw = nullptr;
@@ -118,7 +119,7 @@ std::int64_t copyTable(sqlite3 *source, PGconn *conn, const QString &schema, con
     for (int i = 0; i < columns; ++i)
         names << QString::fromUtf8(sqlite3_column_name(raw, i)).toLower();
 
-    const QByteArray copy = QStringLiteral("COPY %1.%2 (%3) FROM STDIN")
+    const QByteArray copy = QStringLiteral("COPY %1.%2 (%3) FROM STDIN WITH (FREEZE)")
                                 .arg(schema, table.toLower(), names.join(QLatin1String(", ")))
                                 .toUtf8();
     PGresult *started = PQexec(conn, copy.constData());
@@ -197,7 +198,9 @@ std::int64_t copyToPostgres(const QString &folder, QSqlDatabase &db,
     run(db, QStringLiteral("BEGIN"));
     try {
         // One index build after the rows instead of millions of index updates.
-        run(db, QStringLiteral("DROP INDEX IF EXISTS korva_fis.saldo_conta_conta_data"));
+        for (const char *index :
+             {"saldo_conta_conta_data", "lancamento_contabil_data", "item_lancamento_lancamento"})
+            run(db, QStringLiteral("DROP INDEX IF EXISTS korva_fis.%1").arg(QLatin1String(index)));
         for (const auto &f : files) {
             const QString path = dir.filePath(QLatin1String(f.file));
             sqlite3 *raw = nullptr;
