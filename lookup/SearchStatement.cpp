@@ -42,7 +42,7 @@ QString globFromLike(const QString &like)
 
 QStringList buildStatement(const QString &sql, const QString &orderField)
 {
-    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
+    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") pesquisa"),
                       QString::fromLatin1(whereMarker), QString::fromLatin1(orderByMarker)};
     const QString order = orderField.trimmed();
     if (!order.isEmpty())

@@ -27,9 +27,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 using platform::db::Query;
 using platform::report::Page;
@@ -64,7 +67,11 @@ IncomeStatementChoices choices(const QStringList &filiais = {QStringLiteral("0")
 QStringList staged(int key)
 {
     Query q;
-    q.setSqlText(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :k ORDER BY rowid"));
+    // Insertion order: SQLite's rowid, the heap order of PostgreSQL's session table.
+    q.setSqlText(
+        DreFixture::server() == testserver::ServerKind::PostgreSQL
+            ? QStringLiteral("SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = :k ORDER BY ctid")
+            : QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :k ORDER BY rowid"));
     q.paramByName(QStringLiteral("k")).setAsInteger(key);
     q.open();
     QStringList values;
@@ -653,7 +660,9 @@ void tst_ReportForm::lookupStatementTakesTheCompanyAsInteger()
 {
     DreFixture fixture;
     const QString text = TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(12);
-    QVERIFY(text.contains(QLatin1String("DECODE( 12 ,0,F.CODIGO_EMPRESA, 12 )")));
+    QVERIFY(text.contains(DreFixture::server() == testserver::ServerKind::PostgreSQL
+                              ? QLatin1String("CASE WHEN 12 = 0 THEN F.CODIGO_EMPRESA ELSE 12 END")
+                              : QLatin1String("DECODE( 12 ,0,F.CODIGO_EMPRESA, 12 )")));
     QVERIFY(!text.contains(QLatin1Char('{')));
 }
 
@@ -773,12 +782,16 @@ struct BatchRun
     QString err;
 };
 
-BatchRun runBatch(const DreFixture &fixture, const QStringList &arguments)
+BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
 {
     QProcess process;
     process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    process.setArguments(QStringList{QStringLiteral("--db"), fixture.folder(), QStringLiteral("--user"),
-                                     QStringLiteral("ANA")} +
+    // The batch opens the fixture's server as the user ANA, with the server of the running pass.
+    const server::ServerSettings s =
+        fixture.testServer().settings(QStringLiteral("ANA"), QStringLiteral("batch"));
+    process.setArguments(QStringList{QStringLiteral("--server"), server::serverKindName(s.kind),
+                                     QStringLiteral("--db"), s.serverName, QStringLiteral("--user"),
+                                     s.userName} +
                          arguments);
     process.start();
     BatchRun run;
@@ -824,9 +837,15 @@ void tst_ReportForm::batch()
     QFETCH(int, status);
     QFETCH(QString, err);
     DreFixture fixture;
-    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, arguments << pdf);
-    QCOMPARE(run.err, err);
+    // PostgreSQL refuses a number in its own words.
+    if (fixture.testServer().isPostgreSQL() && err.startsWith(QLatin1String("ORA-01722")))
+        QVERIFY2(run.err.contains(QLatin1String("invalid input syntax for type numeric: \"x\"")),
+                 qPrintable(run.err));
+    else
+        QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
     QCOMPARE(QFile::exists(pdf), status == 0);
     if (status == 0)
@@ -839,7 +858,8 @@ void tst_ReportForm::batchPdfText()
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
     DreFixture fixture;
-    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5",
                                             "--sem-saldo", "--capa", "--out", pdf});
     QCOMPARE(run.status, 0);
@@ -869,5 +889,17 @@ void tst_ReportForm::batchPdfText()
         QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
 }
 
-QTEST_MAIN(tst_ReportForm)
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    for (const testserver::ServerKind kind : testserver::servers()) {
+        DreFixture::setServer(kind);
+        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+        tst_ReportForm test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    return failed;
+}
 #include "tst_report_form.moc"
