@@ -25,13 +25,23 @@ ConnectionSettings settingsFromServerName(const QString &serverName)
     s.database = name.mid(slash + 1);
     if (slash > 0) {
         QString host = name.left(slash);
-        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int port = colon > 0 ? host.mid(colon + 1).toInt(&ok) : -1;
-        if (ok) {
-            s.port = port;
+        QString port;
+        if (host.startsWith(QLatin1Char('['))) { // "[IPv6]" or "[IPv6]:port"
+            const qsizetype close = host.indexOf(QLatin1Char(']'));
+            if (close > 0) {
+                if (host.mid(close + 1).startsWith(QLatin1Char(':')))
+                    port = host.mid(close + 2);
+                host = host.mid(1, close - 1);
+            }
+        } else if (host.count(QLatin1Char(':')) == 1) { // a bare IPv6 address has several
+            const qsizetype colon = host.indexOf(QLatin1Char(':'));
+            port = host.mid(colon + 1);
             host.truncate(colon);
         }
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (ok && number > 0)
+            s.port = number;
         s.host = host;
     }
     return s;

@@ -17,8 +17,8 @@ struct ConnectionSettings
     QString connectionName; ///< Qt connection name; must be unused
 };
 
-/// Reads "[host[:port]/]database" (e.g. "db.example:5433/contabil", "contabil"); empty parts
-/// stay empty. A socket folder goes in PGHOST instead.
+/// Reads "[host[:port]/]database" (e.g. "db.example:5433/contabil", "contabil",
+/// "[::1]:5433/contabil", "/run/pg:5432/contabil" for a socket folder); empty parts stay empty.
 ConnectionSettings settingsFromServerName(const QString &serverName);
 
 /// Opens a QPSQL connection named `s.connectionName` and prepares it as a server session.

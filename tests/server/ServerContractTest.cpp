@@ -3,7 +3,9 @@
 #include "ServerFixture.h"
 #include "support/TestServer.h"
 
+#include "platform/Error.h"
 #include "platform/db/ParamParser.h"
+#include "server/postgresql/Connection.h"
 #include "platform/db/Statements.h"
 
 #include <QSqlError>
@@ -170,4 +172,52 @@ void ServerContractTest::permittedCompaniesOfTheLoginUser()
                  .toInt(),
              1);
     QCOMPARE(scalar(s.open("ninguem"), s.sql("SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS")).toInt(), 0);
+}
+
+void ServerContractTest::postgresqlServerName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("empty: all from PG*") << ""
+                                         << "" << -1 << "";
+    QTest::newRow("database only") << "contabil"
+                                   << "" << -1 << "contabil";
+    QTest::newRow("host and database") << "db.example/contabil"
+                                       << "db.example" << -1 << "contabil";
+    QTest::newRow("host, port, database") << "db.example:5433/contabil"
+                                          << "db.example" << 5433 << "contabil";
+    QTest::newRow("socket folder, port, database") << "/tmp/pg.x:5432/korva"
+                                                   << "/tmp/pg.x" << 5432 << "korva";
+    QTest::newRow("IPv6 without port") << "::1/contabil"
+                                       << "::1" << -1 << "contabil";
+}
+
+void ServerContractTest::postgresqlServerName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    const server::postgresql::ConnectionSettings s = server::postgresql::settingsFromServerName(name);
+    QCOMPARE(s.host, host);
+    QCOMPARE(s.port, port);
+    QCOMPARE(s.database, database);
+}
+
+// A login the server refuses reaches the caller with the server's text and leaves no connection.
+void ServerContractTest::refusedLogin()
+{
+    TestServer s(ServerKind::PostgreSQL);
+    QVERIFY_SERVER(s);
+    server::ServerSettings settings = s.settings(QStringLiteral("KORVA"), QStringLiteral("recusada"));
+    settings.userName = QStringLiteral("ninguem_cadastrado");
+    try {
+        server::openConnection(settings);
+        QFAIL("the login was accepted");
+    } catch (const platform::Error &e) {
+        QVERIFY2(e.message().contains(QLatin1String("ninguem_cadastrado")), qPrintable(e.message()));
+    }
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("recusada")));
 }

@@ -18,4 +18,7 @@ private slots:
     void clausulaInTextValues();
     void permittedCompaniesOfTheLoginUser_data();
     void permittedCompaniesOfTheLoginUser();
+    void postgresqlServerName_data();
+    void postgresqlServerName();
+    void refusedLogin();
 };
