@@ -4,8 +4,12 @@
 // the generator, then prints, measured in this one run: the report statement's time next to
 // the bare aggregate scan of the same balance rows (debit minus credit per account over the two
 // years) as a ratio, and the time from the query's rows to the first page shown in the viewer.
-// Times are the median processor time of the measuring thread over three runs, so that a busy
-// machine does not skew the ratios. Figures only: nothing here fails on a time.
+// With a PostgreSQL server in the environment (PGHOST, PGPORT, PGUSER, PGPASSWORD; e.g. run
+// through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
+// and measured again, then the database is dropped.
+// SQLite runs inside this process: its times are the median processor time of the measuring
+// thread over three runs, so that a busy machine does not skew the ratios. PostgreSQL works in
+// its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
 
@@ -13,12 +17,16 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
+#include "tools/PostgresCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -43,14 +51,21 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-/// Median of a few runs, in milliseconds of this thread's processor time.
-double medianMs(const std::function<void()> &work)
+double wallMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// Median of a few runs, in milliseconds of `clock`.
+double medianMs(const std::function<void()> &work, double (*clock)() = threadCpuMs)
 {
     std::vector<double> times;
     for (int i = 0; i < kRepeats; ++i) {
-        const double start = threadCpuMs();
+        const double start = clock();
         work();
-        times.push_back(threadCpuMs() - start);
+        times.push_back(clock() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -83,18 +98,22 @@ void generate(const QString &dir, qint64 targetRows, QTextStream &out)
     out.flush();
 }
 
-void measure(const QString &folder, QTextStream &out)
+/// The report statement, the bare scan and the first page on the server session `db`.
+void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 {
-    const QString connectionName = QStringLiteral("bench_report_statement");
+    double (*clock)() = sqlite ? threadCpuMs : wallMs;
     {
-        QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
 
         // The latest year with balances, against the year before.
         const int year = int(scalar(QStringLiteral(
-            "SELECT CAST(substr(MAX(DATA), 1, 4) AS INTEGER) FROM KORVA_FIS.SALDO_CONTA")));
-        // The same sums two ways: driven by the (account, date) index, and as a plain full scan.
+            "SELECT MAX(DATA) FROM KORVA_FIS.SALDO_CONTA")
+                                  .replace(QLatin1String("MAX(DATA)"),
+                                           sqlite ? QLatin1String("CAST(substr(MAX(DATA), 1, 4) AS INTEGER)")
+                                                  : QLatin1String("CAST(EXTRACT(YEAR FROM MAX(DATA)) AS INTEGER)"))));
+        // On SQLite the same sums two ways: driven by the (account, date) index, and as a plain
+        // full scan; PostgreSQL's planner picks its own.
         const QString bareSums =
             QStringLiteral("SELECT CODIGO_CONTA_CONTABIL, SUM(TOTAL_DEBITO - TOTAL_CREDITO) "
                            "FROM KORVA_FIS.SALDO_CONTA %3 WHERE DATA BETWEEN '%1-01-01 00:00:00' "
@@ -102,7 +121,7 @@ void measure(const QString &folder, QTextStream &out)
                 .arg(year - 1)
                 .arg(year);
         const QString bareIndexed = bareSums.arg(QString());
-        const QString bareFull = bareSums.arg(QStringLiteral("NOT INDEXED"));
+        const QString bareFull = sqlite ? bareSums.arg(QStringLiteral("NOT INDEXED")) : QString();
         const qint64 scanned =
             scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.SALDO_CONTA WHERE DATA BETWEEN "
                                   "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00'")
@@ -127,22 +146,26 @@ void measure(const QString &folder, QTextStream &out)
         choices.listarSemSaldo = true;
         action.run(choices, layout); // stages the keys; warms the caches
 
-        const auto scanMs = [](const QString &sql) {
+        const auto scanMs = [clock](const QString &sql) {
             platform::db::Query scan;
             scan.setSqlText(sql);
             scan.open(); // warm
-            return medianMs([&] {
-                scan.close();
-                scan.open();
-            });
+            return medianMs(
+                [&] {
+                    scan.close();
+                    scan.open();
+                },
+                clock);
         };
         const double indexedMs = scanMs(bareIndexed);
-        const double fullMs = scanMs(bareFull);
+        const double fullMs = sqlite ? scanMs(bareFull) : indexedMs;
         const double bareMs = std::min(indexedMs, fullMs);
-        const double reportMs = medianMs([&] {
-            action.Q_Relatorio->close();
-            action.Q_Relatorio->open();
-        });
+        const double reportMs = medianMs(
+            [&] {
+                action.Q_Relatorio->close();
+                action.Q_Relatorio->open();
+            },
+            clock);
 
         platform::report::ReportViewer viewer;
         viewer.resize(900, 1200);
@@ -153,9 +176,13 @@ void measure(const QString &folder, QTextStream &out)
             viewer.grab();
         });
 
-        out << "  bare aggregate scan of " << scanned << " balance rows: index-driven "
-            << QString::number(indexedMs, 'f', 1) << " ms, full scan " << QString::number(fullMs, 'f', 1)
-            << " ms\n"
+        out << "  bare aggregate scan of " << scanned << " balance rows: ";
+        if (sqlite)
+            out << "index-driven " << QString::number(indexedMs, 'f', 1) << " ms, full scan "
+                << QString::number(fullMs, 'f', 1) << " ms\n";
+        else
+            out << QString::number(indexedMs, 'f', 1) << " ms\n";
+        out
             << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
             << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
@@ -164,9 +191,86 @@ void measure(const QString &folder, QTextStream &out)
         out.flush();
         viewer.setReport(nullptr);
         database.close();
+    }
+}
+
+/// Runs `sql` on `db`; prints the server's message and returns false on failure.
+bool run(QSqlDatabase &db, const QString &sql, QTextStream &out)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    out << "  PostgreSQL: " << q.lastError().text() << "\n";
+    return false;
+}
+
+/// The PostgreSQL pass: loads the generated rows into a new database, measures, drops it.
+void measurePostgres(const QString &folder, QTextStream &out)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        out << "  PostgreSQL: no server (PGHOST not set; run through scripts/postgresql-cluster)\n";
+        out.flush();
+        return;
+    }
+    const QString database = QStringLiteral("korva_bench_%1").arg(QCoreApplication::applicationPid());
+    server::postgresql::ConnectionSettings admin;
+    admin.connectionName = QStringLiteral("bench_admin");
+    try {
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(admin);
+            run(db, QStringLiteral("CREATE DATABASE %1").arg(database), out);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(admin.connectionName);
+        server::postgresql::ConnectionSettings load = admin;
+        load.database = database;
+        load.connectionName = QStringLiteral("bench_load");
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(load);
+            QElapsedTimer timer;
+            timer.start();
+            const std::int64_t rows = tools::copyToPostgres(folder, db);
+            out << "  PostgreSQL: " << rows << " rows bulk loaded (COPY, indexes, ANALYZE) in "
+                << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
+            out.flush();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+        load.connectionName = QStringLiteral("bench_session");
+        {
+            QSqlDatabase db = server::postgresql::openConnection(load);
+            // The bench's login role has no rows of its own: it may report on every company.
+            run(db,
+                QStringLiteral(
+                    "INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"),
+                out);
+            measureServer(db, false, out);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+    } catch (const std::exception &e) {
+        out << "  PostgreSQL: " << e.what() << "\n";
+    }
+    {
+        QSqlDatabase db = server::postgresql::openDatabase(admin);
+        run(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database), out);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin.connectionName);
+    out.flush();
+}
+
+void measure(const QString &folder, QTextStream &out)
+{
+    const QString connectionName = QStringLiteral("bench_report_statement");
+    out << "  SQLite:\n";
+    {
+        QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
+        measureServer(db, true, out);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    measurePostgres(folder, out);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ struct Key
 };
 
 const Key keys[] = {
+    {"KORVA_SERVER_TYPE", "SERVER TYPE", &InstallationSettings::serverType},
     {"KORVA_SERVER_NAME", "SERVER NAME", &InstallationSettings::serverName},
     {"KORVA_USER_NAME", "USER NAME", &InstallationSettings::userName},
     {"KORVA_PASSWORD", "PASSWORD", &InstallationSettings::password},

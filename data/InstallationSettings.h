@@ -7,7 +7,9 @@
 /// read. Nothing here is ever logged or shown.
 ///
 ///   environment          settings file key
-///   KORVA_SERVER_NAME    SERVER NAME     (SQLite: the folder of korva_fis.db and korva_ger.db)
+///   KORVA_SERVER_TYPE    SERVER TYPE     sqlite (default) or postgresql
+///   KORVA_SERVER_NAME    SERVER NAME     (SQLite: the folder of korva_fis.db and korva_ger.db;
+///                                         PostgreSQL: [host[:port]/]database, else PGHOST...)
 ///   KORVA_USER_NAME      USER NAME
 ///   KORVA_PASSWORD       PASSWORD
 ///   KORVA_ROLE_PASSWORD  ROLE PASSWORD   (enables the role KORVA_USER on servers with roles)
@@ -17,6 +19,7 @@
 /// or that its group or others may read or write is refused. The environment wins key by key.
 struct InstallationSettings
 {
+    QString serverType;
     QString serverName;
     QString userName;
     QString password;

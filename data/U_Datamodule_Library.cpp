@@ -9,7 +9,7 @@
 #include "platform/format/Format.h"
 #include "platform/i18n/GridLocalizer.h"
 #include "platform/i18n/LanguageDispatcher.h"
-#include "server/sqlite/Connection.h"
+#include "server/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,13 +134,21 @@ QSqlDatabase TDataModule_Library::ConectaServidor(const platform::db::Database &
         const QString value = database.param(QLatin1String(name));
         return value.isEmpty() ? fallback : value;
     };
-    server::sqlite::ConnectionSettings s;
-    s.folder = parametro("SERVER NAME", settings.serverName);
+    server::ServerSettings s;
+    const QString tipo = parametro("SERVER TYPE", settings.serverType);
+    if (!tipo.isEmpty()) {
+        const auto kind = server::serverKindFromName(tipo);
+        if (!kind)
+            throw platform::Error(QStringLiteral("Tipo de servidor desconhecido: \"%1\".").arg(tipo));
+        s.kind = *kind;
+    }
+    s.serverName = parametro("SERVER NAME", settings.serverName);
     s.userName = parametro("USER NAME", settings.userName);
+    s.password = parametro("PASSWORD", settings.password);
     s.connectionName = QStringLiteral("Data_Base_%1").arg(++connections);
-    if (s.folder.isEmpty())
+    if (s.kind == server::ServerKind::SQLite && s.serverName.isEmpty())
         throw platform::Error(QStringLiteral("Servidor de banco de dados não configurado na instalação."));
-    return server::sqlite::openConnection(s);
+    return server::openConnection(s);
 }
 
 void TDataModule_Library::Database1AfterConnect(platform::db::Database &Sender)

@@ -23,6 +23,7 @@ namespace {
 
 struct Options
 {
+    QString server;
     QString folder;
     QString user;
     int company = 0;
@@ -140,10 +141,18 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     parser.setApplicationDescription(
         QStringLiteral("Escreve o Demonstrativo de Resultado Anual em PDF, sem abrir janela."));
     parser.addHelpOption();
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Pasta de korva_fis.db e korva_ger.db."),
-                                QStringLiteral("DIR"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco (KORVA)."),
-                                  QStringLiteral("NAME"), QStringLiteral("KORVA"));
+    const QCommandLineOption serverKind(
+        QStringLiteral("server"),
+        QStringLiteral("sqlite (padrão) ou postgresql: a conexão vem de PGHOST, PGPORT, PGDATABASE, PGUSER e "
+                       "PGPASSWORD ou da configuração da instalação."),
+        QStringLiteral("KIND"), QStringLiteral("sqlite"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("Pasta de korva_fis.db e korva_ger.db; com --server postgresql, "
+                       "[host[:porta]/]banco."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco (SQLite: KORVA)."),
+                                  QStringLiteral("NAME"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Código da empresa."),
                                      QStringLiteral("N"));
     const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Ano, como digitado no campo Ano."),
@@ -172,7 +181,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("Sem \"Incluir Objetos Filhos\" (marcado por padrão, como no formulário)."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
-    parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, noSemSaldo, desconsidera,
+    parser.addOptions({serverKind, db, user, company, year, branches, costObjects, semSaldo, noSemSaldo, desconsidera,
                        somenteResultado, capa, semFilhos, outFile});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
@@ -183,10 +192,22 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         return 0;
     }
 
+    const auto kind = server::serverKindFromName(parser.value(serverKind));
+    if (!kind) {
+        err << QStringLiteral("--server: \"%1\" não é um servidor conhecido (sqlite, postgresql).")
+                   .arg(parser.value(serverKind))
+            << '\n'
+            << usage << '\n';
+        return BadArguments;
+    }
+    // PostgreSQL may take its database from the PG* environment instead of --db.
     QStringList missing;
-    for (const QCommandLineOption *required : {&db, &company, &year, &outFile})
+    for (const QCommandLineOption *required : {&db, &company, &year, &outFile}) {
+        if (required == &db && *kind != server::ServerKind::SQLite)
+            continue;
         if (!parser.isSet(*required) || parser.value(*required).isEmpty())
             missing << QStringLiteral("--") + required->names().first();
+    }
     if (!missing.isEmpty()) {
         err << QStringLiteral("Falta(m) a(s) opção(ões) obrigatória(s): %1.")
                    .arg(missing.join(QStringLiteral(", ")))
@@ -197,6 +218,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
 
     Options o;
     bool companyOk = false;
+    o.server = parser.value(serverKind);
     o.folder = parser.value(db);
     o.user = parser.value(user);
     o.company = parser.value(company).trimmed().toInt(&companyOk);
@@ -220,7 +242,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     QString connectionName;
     int status = RunError;
     try {
-        QSqlDatabase connection = HostSession::open(o.folder, o.user, o.company);
+        QSqlDatabase connection =
+            HostSession::open(HostSession::settings(o.server, o.folder, o.user), o.company);
         connectionName = connection.connectionName();
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&connection);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/Connection.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -8,11 +10,18 @@
 /// What the host leaves for the module in the server session before DBSync.
 struct HostSession
 {
-    /// Opens the SQLite server in `folder` as the host's connection, with the session's number
-    /// and date formats set and `company` current. Throws platform::Error.
-    static QSqlDatabase open(const QString &folder, const QString &userName, int company);
+    /// The server to open from the host's options: `kindName` "sqlite" (default) or "postgresql";
+    /// `serverName` the SQLite folder or the PostgreSQL "[host[:port]/]database". What is not given
+    /// comes from the installation settings, then (PostgreSQL) from PGHOST, PGDATABASE, PGUSER,
+    /// PGPASSWORD. Passwords never come from the command line. Throws platform::Error.
+    static server::ServerSettings settings(const QString &kindName, const QString &serverName,
+                                           const QString &userName);
 
-    /// Writes "*BDE*<name>" rows with their values into korva.korva_session, n_value giving the
-    /// order. Throws platform::Error with the server's text.
+    /// Opens the server as the host's connection, with the session's number and date formats set
+    /// and `company` current. Throws platform::Error.
+    static QSqlDatabase open(const server::ServerSettings &settings, int company);
+
+    /// Writes "*BDE*<name>" rows with their values into the session's korva_session, n_value
+    /// giving the order. Throws platform::Error with the server's text.
     static void writeParameters(QSqlDatabase &db, const QList<QPair<QString, QString>> &parameters);
 };

@@ -41,15 +41,22 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Loads the report module and opens the annual income statement."));
     parser.addHelpOption();
+    const QCommandLineOption serverOption(
+        QStringLiteral("server"),
+        QStringLiteral("sqlite (default) or postgresql: the connection then comes from PGHOST, PGPORT, "
+                       "PGDATABASE, PGUSER and PGPASSWORD or the installation settings."),
+        QStringLiteral("KIND"), QStringLiteral("sqlite"));
     const QCommandLineOption dbOption(
-        QStringLiteral("db"), QStringLiteral("Folder of korva_fis.db and korva_ger.db."),
-        QStringLiteral("DIR"),
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo")));
+        QStringLiteral("db"),
+        QStringLiteral("Folder of korva_fis.db and korva_ger.db; with --server postgresql, "
+                       "[host[:port]/]database."),
+        QStringLiteral("DIR"));
     const QCommandLineOption moduleOption(QStringLiteral("module"),
                                           QStringLiteral("The module's library file."),
                                           QStringLiteral("PATH"), defaultModulePath());
-    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
-                                        QStringLiteral("NAME"), QStringLiteral("KORVA"));
+    const QCommandLineOption userOption(QStringLiteral("user"),
+                                        QStringLiteral("Database user (SQLite: KORVA when not given)."),
+                                        QStringLiteral("NAME"));
     const QCommandLineOption languageOption(QStringLiteral("language"),
                                             QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                             QStringLiteral("N"), QStringLiteral("1"));
@@ -64,23 +71,29 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"), QStringLiteral("With --close-after: save the form as an image first."),
         QStringLiteral("FILE"));
-    parser.addOptions({dbOption, moduleOption, userOption, languageOption, companyOption, modelessOption,
-                       closeOption, screenshotOption});
+    parser.addOptions({serverOption, dbOption, moduleOption, userOption, languageOption, companyOption,
+                       modelessOption, closeOption, screenshotOption});
     parser.process(app);
 
-    const QString folder = parser.value(dbOption);
+    const bool sqlite = server::serverKindFromName(parser.value(serverOption)) == server::ServerKind::SQLite;
+    QString folder = parser.value(dbOption);
+    if (folder.isEmpty() && sqlite)
+        folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo"));
     const bool modal = !parser.isSet(modelessOption);
 
     ModuleLoader module;
     try {
-        QSqlDatabase db =
-            HostSession::open(folder, parser.value(userOption), parser.value(companyOption).toInt());
-        HostSession::writeParameters(db, {
-                                             {QStringLiteral("SERVER NAME"), folder},
-                                             {QStringLiteral("USER NAME"), parser.value(userOption)},
-                                             {QStringLiteral("LANGUAGE"), parser.value(languageOption)},
-                                             {QStringLiteral("DEFAULT COMPANY"), parser.value(companyOption)},
-                                         });
+        const server::ServerSettings settings =
+            HostSession::settings(parser.value(serverOption), folder, parser.value(userOption));
+        QSqlDatabase db = HostSession::open(settings, parser.value(companyOption).toInt());
+        HostSession::writeParameters(
+            db, {
+                    {QStringLiteral("SERVER TYPE"), server::serverKindName(settings.kind)},
+                    {QStringLiteral("SERVER NAME"), settings.serverName},
+                    {QStringLiteral("USER NAME"), settings.userName},
+                    {QStringLiteral("LANGUAGE"), parser.value(languageOption)},
+                    {QStringLiteral("DEFAULT COMPANY"), parser.value(companyOption)},
+                });
 
         if (!module.load(parser.value(moduleOption)))
             return fail(module.errorString());

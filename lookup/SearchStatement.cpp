@@ -47,7 +47,7 @@ QStringList wrapStatement(const QString &open, const QString &sql, const QString
 
 QStringList buildStatement(const QString &sql, const QString &orderField)
 {
-    QStringList lines = wrapStatement(QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"));
+    QStringList lines = wrapStatement(QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") pesquisa"));
     const QString order = orderField.trimmed();
     if (!order.isEmpty())
         lines << orderByLine(order);

@@ -10,7 +10,7 @@
 ///
 ///     SELECT * FROM (
 ///     <caller's statement, one entry>
-///     )
+///     ) pesquisa                  (PostgreSQL wants a name for a subquery)
 ///     /* Clausula WHERE */
 ///     <search condition>          (absent until the first search)
 ///     /* Clausula ORDER BY */

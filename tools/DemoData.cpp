@@ -173,6 +173,18 @@ const MessageRow messages[] = {
     {"ORA-12154", "Não foi possível localizar o servidor de banco de dados."},
     {"ORA-03113", "A conexão com o servidor de banco de dados foi interrompida."},
     {"database is locked", "O banco de dados está ocupado. Tente novamente em instantes."},
+    // PostgreSQL's texts for the same failures.
+    {"duplicate key value violates unique constraint",
+     "Registro já cadastrado. Verifique os dados informados."},
+    {"violates foreign key constraint",
+     "O registro não pode ser excluído, pois existem registros que dependem dele."},
+    {"invalid input syntax for type numeric", "Valor numérico inválido. Verifique os números informados."},
+    {"invalid input syntax for type timestamp", "Data inválida. Informe a data no formato dd/mm/aaaa."},
+    {"password authentication failed", "Usuário ou senha inválidos."},
+    {"server closed the connection unexpectedly",
+     "A conexão com o servidor de banco de dados foi interrompida."},
+    {"terminating connection", "A conexão com o servidor de banco de dados foi interrompida."},
+    {"no connection to the server", "A conexão com o servidor de banco de dados foi interrompida."},
 };
 
 QString dateText(int year, int month, int day)

@@ -1,8 +1,12 @@
 // korva-datagen --out DIR [--scale N] [--seed S] [--last-month YYYY-MM]: writes the demo server
-// files into DIR.
+// files into DIR; with --server postgresql, loads them into a PostgreSQL database by bulk load.
 #include "tools/DataGenerator.h"
+#include "tools/PostgresCopy.h"
 #include "platform/Error.h"
+#include "server/Connection.h"
+#include "server/postgresql/Connection.h"
 
+#include <QTemporaryDir>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QCoreApplication>
@@ -30,7 +34,12 @@ int main(int argc, char *argv[])
         QStringLiteral("last-month"),
         QStringLiteral("The last month with movement (default: the last full month before today)."),
         QStringLiteral("YYYY-MM"));
-    parser.addOptions({out, scale, seed, lastMonth});
+    const QCommandLineOption serverKind(
+        QStringLiteral("server"),
+        QStringLiteral("sqlite (default: files in --out) or postgresql: the database of --out "
+                       "([host[:port]/]database) or of PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD."),
+        QStringLiteral("KIND"), QStringLiteral("sqlite"));
+    parser.addOptions({out, scale, seed, lastMonth, serverKind});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -41,7 +50,9 @@ int main(int argc, char *argv[])
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (parser.isSet(lastMonth))
         options.lastMonth = QDate::fromString(parser.value(lastMonth) + QStringLiteral("-01"), Qt::ISODate);
-    if (options.outDir.isEmpty() || !scaleOk || options.scale < 1 || !seedOk ||
+    const auto kind = server::serverKindFromName(parser.value(serverKind));
+    const bool postgresql = kind == server::ServerKind::PostgreSQL;
+    if ((!postgresql && options.outDir.isEmpty()) || !kind || !scaleOk || options.scale < 1 || !seedOk ||
         (parser.isSet(lastMonth) && !options.lastMonth.isValid())) {
         err << parser.helpText();
         return 2;
@@ -49,7 +60,30 @@ int main(int argc, char *argv[])
     try {
         QElapsedTimer timer;
         timer.start();
+        QTemporaryDir work;
+        const QString serverName = options.outDir;
+        if (postgresql) {
+            if (!work.isValid())
+                throw platform::Error(QStringLiteral("Pasta temporária: %1").arg(work.errorString()));
+            options.outDir = work.path();
+        }
         const tools::DataGenSummary s = tools::DataGenerator(options).run();
+        if (postgresql) {
+            err << "korva-datagen: rows generated in " << timer.elapsed() << " ms; loading\n";
+            err.flush();
+            server::postgresql::ConnectionSettings settings =
+                server::postgresql::settingsFromServerName(serverName);
+            settings.connectionName = QStringLiteral("korva-datagen");
+            {
+                QSqlDatabase db = server::postgresql::openDatabase(settings);
+                tools::copyToPostgres(work.path(), db, [&](const QString &table) {
+                    err << "korva-datagen: " << table << '\n';
+                    err.flush();
+                });
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(settings.connectionName);
+        }
         QTextStream(stdout) << "companies " << s.companies << ", accounts " << s.accounts << ", postings "
                             << s.postings << ", posting items " << s.postingItems << ", balances "
                             << s.balances << " in " << timer.elapsed() << " ms\n";

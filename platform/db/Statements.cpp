@@ -13,7 +13,7 @@ QString dialectFolder(Dialect dialect)
     case Dialect::Oracle:
         return QStringLiteral("oracle");
     case Dialect::PostgreSQL:
-        return QStringLiteral("postgres");
+        return QStringLiteral("postgresql");
     }
     return {};
 }

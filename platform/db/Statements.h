@@ -7,7 +7,7 @@
 
 namespace platform::db {
 
-/// Folder name of a dialect in the statement catalogue: "sqlite", "oracle", "postgres".
+/// Folder name of a dialect in the statement catalogue: "sqlite", "oracle", "postgresql".
 QString dialectFolder(Dialect dialect);
 /// The catalogue's statement `name` in `dialect` (resource ":/statements/<folder>/<name>.sql").
 /// Throws platform::Error when the catalogue has no such statement.

@@ -87,7 +87,7 @@ void SearchStatementTest::caseModes()
 void SearchStatementTest::layoutAndReplacements()
 {
     QStringList lines = buildStatement(QStringLiteral("select 1 a from dual"), QStringLiteral(" a "));
-    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ")", "/* Clausula WHERE */",
+    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ") pesquisa", "/* Clausula WHERE */",
                                  "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 
     replaceCondition(lines, QStringLiteral("WHERE c1"));
@@ -110,7 +110,7 @@ void SearchStatementTest::markerInCallersStatementIsIgnored()
     QStringList lines = buildStatement(caller);
     replaceCondition(lines, QStringLiteral("WHERE c"));
     replaceOrder(lines, QStringLiteral("ORDER BY \"a\""));
-    QCOMPARE(lines, (QStringList{"SELECT * FROM (", caller, ")", "/* Clausula WHERE */", "WHERE c",
+    QCOMPARE(lines, (QStringList{"SELECT * FROM (", caller, ") pesquisa", "/* Clausula WHERE */", "WHERE c",
                                  "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 }
 

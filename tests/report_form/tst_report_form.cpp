@@ -22,6 +22,7 @@
 
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
+#include "tools/PostgresCopy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 using platform::db::Query;
 using platform::report::Page;
@@ -69,7 +72,11 @@ IncomeStatementChoices choices(const QStringList &filiais = {QStringLiteral("0")
 QStringList staged(int key)
 {
     Query q;
-    q.setSqlText(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :k ORDER BY rowid"));
+    // Insertion order: SQLite's rowid, the heap order of PostgreSQL's session table.
+    q.setSqlText(
+        DreFixture::server() == testserver::ServerKind::PostgreSQL
+            ? QStringLiteral("SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = :k ORDER BY ctid")
+            : QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :k ORDER BY rowid"));
     q.paramByName(QStringLiteral("k")).setAsInteger(key);
     q.open();
     QStringList values;
@@ -113,11 +120,12 @@ struct Layout
                                   }}};
 };
 
-/// The demo database of a fixed last month (November 2025: 2024 closed, 2025 open), adopted as
-/// "Data_Base" by the demo's user.
+/// The demo database of a fixed last month (November 2025: 2024 closed, 2025 open) on the pass's
+/// server, adopted as "Data_Base" by the demo's user.
 struct DemoServer
 {
     QTemporaryDir dir;
+    testserver::TestServer server{DreFixture::server()};
     QSqlDatabase connection;
     std::unique_ptr<platform::db::Database> database;
 
@@ -127,8 +135,17 @@ struct DemoServer
         options.outDir = dir.path();
         options.lastMonth = QDate(2025, 11, 1);
         tools::DataGenerator(options).run();
-        connection = server::sqlite::openConnection(
-            {dir.path(), QStringLiteral("report_form_demo"), QStringLiteral("KORVA")});
+        if (server.isPostgreSQL()) {
+            {
+                QSqlDatabase admin = server.openAdmin(QStringLiteral("report_form_demo_load"));
+                tools::copyToPostgres(dir.path(), admin);
+            }
+            server.close(QStringLiteral("report_form_demo_load"));
+            connection = server.open(QStringLiteral("KORVA"), QStringLiteral("report_form_demo"));
+        } else {
+            connection = server::sqlite::openConnection(
+                {dir.path(), QStringLiteral("report_form_demo"), QStringLiteral("KORVA")});
+        }
         database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
         database->adopt(&connection);
     }
@@ -136,9 +153,13 @@ struct DemoServer
     {
         database->close();
         database.reset();
-        connection.close();
         connection = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("report_form_demo"));
+        if (server.isPostgreSQL()) {
+            server.close(QStringLiteral("report_form_demo"));
+        } else {
+            QSqlDatabase::database(QStringLiteral("report_form_demo"), false).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("report_form_demo"));
+        }
     }
     static EmpresaEscolhida empresa(int code)
     {
@@ -602,7 +623,10 @@ void tst_ReportForm::notANumberLine()
         action.run(choices({QStringLiteral("0"), QStringLiteral("3a")}), l.layout);
         QFAIL("the action went on");
     } catch (const IncomeStatementLineError &e) {
-        QVERIFY(e.message().contains(QStringLiteral("ORA-01722")));
+        QVERIFY2(e.message().contains(fixture.testServer().isPostgreSQL()
+                                          ? QStringLiteral("invalid input syntax for type numeric")
+                                          : QStringLiteral("ORA-01722")),
+                 qPrintable(e.message()));
         QCOMPARE(e.lineCaption(), QStringLiteral("Filial (3a)"));
     }
     IncomeStatementChoices c = choices();
@@ -848,7 +872,9 @@ void tst_ReportForm::lookupStatementTakesTheCompanyAsInteger()
 {
     DreFixture fixture;
     const QString text = TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(12);
-    QVERIFY(text.contains(QLatin1String("DECODE( 12 ,0,F.CODIGO_EMPRESA, 12 )")));
+    QVERIFY(text.contains(DreFixture::server() == testserver::ServerKind::PostgreSQL
+                              ? QLatin1String("CASE WHEN 12 = 0 THEN F.CODIGO_EMPRESA ELSE 12 END")
+                              : QLatin1String("DECODE( 12 ,0,F.CODIGO_EMPRESA, 12 )")));
     QVERIFY(!text.contains(QLatin1Char('{')));
 }
 
@@ -991,12 +1017,16 @@ struct BatchRun
     QString err;
 };
 
-BatchRun runBatch(const DreFixture &fixture, const QStringList &arguments)
+BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
 {
     QProcess process;
     process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    process.setArguments(QStringList{QStringLiteral("--db"), fixture.folder(), QStringLiteral("--user"),
-                                     QStringLiteral("ANA")} +
+    // The batch opens the fixture's server as the user ANA, with the server of the running pass.
+    const server::ServerSettings s =
+        fixture.testServer().settings(QStringLiteral("ANA"), QStringLiteral("batch"));
+    process.setArguments(QStringList{QStringLiteral("--server"), server::serverKindName(s.kind),
+                                     QStringLiteral("--db"), s.serverName, QStringLiteral("--user"),
+                                     s.userName} +
                          arguments);
     process.start();
     BatchRun run;
@@ -1061,9 +1091,13 @@ void tst_ReportForm::batch()
     QFETCH(int, status);
     QFETCH(QString, err);
     DreFixture fixture;
+    // The server's words for a malformed number, on each server, and their translation.
     fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'ORA-01722', "
                                 "'Valor numérico inválido. Verifique os números informados.')"));
-    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (2, 'invalid input syntax for type "
+                                "numeric', 'Valor numérico inválido. Verifique os números informados.')"));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, arguments << pdf);
     if (status == 2) {
         QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
@@ -1084,7 +1118,8 @@ void tst_ReportForm::batchPdfText()
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
     DreFixture fixture;
-    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5",
                                             "--sem-saldo", "--capa", "--out", pdf});
     QCOMPARE(run.status, 0);
@@ -1136,7 +1171,8 @@ void tst_ReportForm::batchTakesTheFormsDefaults()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     DreFixture fixture;
-    const QString pdf = fixture.folder() + QStringLiteral("/dre.pdf");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     // "Listar Contas Sem Saldo" is checked in the form: 4.1.02 has no movement and is listed.
     QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--out", pdf}).status, 0);
     QVERIFY(pdfText(pdf).contains(QStringLiteral("4.1.02")));
@@ -1147,5 +1183,17 @@ void tst_ReportForm::batchTakesTheFormsDefaults()
     QVERIFY(without.contains(QStringLiteral("4.1.01")));
 }
 
-QTEST_MAIN(tst_ReportForm)
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    for (const testserver::ServerKind kind : testserver::servers()) {
+        DreFixture::setServer(kind);
+        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+        tst_ReportForm test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    return failed;
+}
 #include "tst_report_form.moc"

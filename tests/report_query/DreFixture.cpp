@@ -1,8 +1,5 @@
 #include "report_query/DreFixture.h"
 
-#include "server/sqlite/Connection.h"
-#include "server/sqlite/Schema.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -30,13 +27,26 @@
 // Fiscal years: 2024 closed; 2023 closed and the closing cancelled.
 // Metric 1 quantity: 10 on 15/12/2024, 99 on 30/06/2024 (outside December).
 
-DreFixture::DreFixture()
+namespace {
+testserver::ServerKind fixtureServer = testserver::ServerKind::SQLite;
+}
+
+void DreFixture::setServer(testserver::ServerKind kind)
 {
-    if (!m_dir.isValid())
-        qFatal("temporary folder");
-    server::sqlite::createSchema(m_dir.path());
+    fixtureServer = kind;
+}
+
+testserver::ServerKind DreFixture::server()
+{
+    return fixtureServer;
+}
+
+DreFixture::DreFixture() : m_server(fixtureServer)
+{
+    if (!m_server.error().isEmpty())
+        qFatal("%s", qPrintable(m_server.error()));
     m_connectionName = QStringLiteral("dre_fixture_") + QUuid::createUuid().toString(QUuid::Id128);
-    m_db = server::sqlite::openConnection({m_dir.path(), m_connectionName, QStringLiteral("ANA")});
+    m_db = m_server.open(QStringLiteral("ANA"), m_connectionName);
     fill();
     m_database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
     m_database->adopt(&m_db);
@@ -46,19 +56,20 @@ DreFixture::~DreFixture()
 {
     m_database->close();
     m_database.reset();
-    m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    m_server.close(m_connectionName);
 }
 
 void DreFixture::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    // Without values the text goes as it is: PostgreSQL prepares no BEGIN or COMMIT.
+    bool ok = values.isEmpty() ? q.exec(m_server.sql(sql)) : q.prepare(m_server.sql(sql));
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec())
+    if (ok && !values.isEmpty())
+        ok = q.exec();
+    if (!ok)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 

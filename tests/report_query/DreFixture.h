@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "support/TestServer.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -11,18 +12,25 @@
 
 /// A small server whose figures are worked out by hand (see DreFixture.cpp), adopted by a
 /// "Data_Base" component. One per test case; closes and removes everything on destruction.
+/// The server is the one of the running pass (setServer).
 class DreFixture
 {
 public:
     DreFixture();
     ~DreFixture();
 
+    /// The server of the fixtures made from now on.
+    static void setServer(testserver::ServerKind kind);
+    static testserver::ServerKind server();
+    testserver::TestServer &testServer() { return m_server; }
+
     QSqlDatabase connection() const { return m_db; }
-    /// The folder of the server files (korva_fis.db, korva_ger.db).
-    QString folder() const { return m_dir.path(); }
+    /// The SQLite folder or the PostgreSQL database.
+    QString folder() const { return m_server.serverName(); }
     platform::db::Database &database() { return *m_database; }
 
-    /// Runs one statement on the server with positional values; fails the calling test on error.
+    /// Runs one statement on the server with positional values (session objects named as
+    /// KORVA.<name>); stops the test program on error.
     void exec(const QString &sql, const QVariantList &values = {});
     /// Adds one number under `key` of KORVA.CLAUSULA_IN.
     void stage(int key, double value);
@@ -31,7 +39,7 @@ public:
 private:
     void fill();
 
-    QTemporaryDir m_dir;
+    testserver::TestServer m_server;
     QString m_connectionName;
     QSqlDatabase m_db;
     std::unique_ptr<platform::db::Database> m_database;

@@ -3,8 +3,13 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cstdio>
 
 using platform::db::Dialect;
 using platform::db::Query;
@@ -45,9 +50,10 @@ void bind(Query &q, const ReportParams &p)
 }
 
 /// One report row as "classification:current:sign:previous:sign", amounts with two decimals.
-QStringList runReport(const ReportParams &p)
+QStringList runReport(const ReportParams &p, const QString &databaseName = QStringLiteral("Data_Base"))
 {
     Query q;
+    q.setDatabaseName(databaseName);
     q.loadStatement(reportStatement);
     bind(q, p);
     q.open();
@@ -125,6 +131,8 @@ private slots:
     void closingCheck_data();
     void closingCheck();
     void lookups();
+    void concurrentSessions_data();
+    void concurrentSessions();
 };
 
 // Expected rows come from the fixture's figures (DreFixture.cpp): each account sums itself and
@@ -343,6 +351,42 @@ void tst_ReportQuery::rollUpUsesClassificationRanges()
     // The roll-up must read sub-accounts through the classification index, never per pair.
     DreFixture fixture;
     Query q;
+    if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
+        // EXPLAIN takes no parameters: the values go in as literals. With a chart of a few
+        // thousand accounts (as the scale data has) and sequential scans made dear, the plan
+        // shows whether the byte-order index serves the classification range.
+        QString text = platform::db::statementText(reportStatement, Dialect::PostgreSQL);
+        const QList<QPair<QString, QString>> literals{
+            {QStringLiteral(":P_CODIGO_EMPRESA"), QStringLiteral("'1'")},
+            {QStringLiteral(":ano_ant"), QStringLiteral("2023")},
+            {QStringLiteral(":ano"), QStringLiteral("2024")},
+            {QStringLiteral(":TODOS_OBJ_CUSTO"), QStringLiteral("1")},
+            {QStringLiteral(":DESCONSIDERA_ENCERRAMENTO"), QStringLiteral("0")},
+            {QStringLiteral(":ZERO"), QStringLiteral("'S'")},
+            {QStringLiteral(":INCLUIR_FILHOS"), QStringLiteral("'S'")},
+            {QStringLiteral(":VISUALIZA_MATRIZ"), QStringLiteral("1")},
+            {QStringLiteral(":CONTA_RESULTADO"), QStringLiteral("'N'")}};
+        for (const auto &[name, value] : literals)
+            text.replace(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("\\b")), value);
+        fixture.exec(
+            QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL SELECT 10000 + g, 1, '5.' || "
+                           "lpad(g::text, 5, '0'), 'Conta', g, '04', NULL FROM generate_series(1, 5000) g"));
+        fixture.exec(QStringLiteral("ANALYZE KORVA_FIS.CONTA_CONTABIL"));
+        fixture.exec(QStringLiteral("SET enable_seqscan = off"));
+        QSqlQuery explain(fixture.connection());
+        QVERIFY2(explain.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + text),
+                 qPrintable(explain.lastError().text()));
+        QStringList lines;
+        while (explain.next())
+            lines << explain.value(0).toString();
+        const QString plan = lines.join(QLatin1Char('\n'));
+        fixture.exec(QStringLiteral("RESET enable_seqscan"));
+        const QRegularExpression range(
+            QStringLiteral("Index (Only )?Scan using conta_contabil_classificacao[^\\n]*\\n\\s*"
+                           "Index Cond: [^\\n]*codigo_empresa = [^\\n]*classificacao[^\\n]*>=[^\\n]*<"));
+        QVERIFY2(range.match(plan).hasMatch(), qPrintable(plan));
+        return;
+    }
     q.setSqlText(QStringLiteral("EXPLAIN QUERY PLAN ") +
                  platform::db::statementText(reportStatement, Dialect::SQLite));
     bind(q, {});
@@ -373,13 +417,15 @@ void tst_ReportQuery::dialectParity()
 {
     QFETCH(QString, name);
     const QString oracle = platform::db::statementText(name, Dialect::Oracle);
-    const QString sqlite = platform::db::statementText(name, Dialect::SQLite);
-    QCOMPARE(parameterSet(sqlite), parameterSet(oracle));
-    QCOMPARE(sqlite.count(QLatin1String("{CODIGO_EMPRESA}")),
-             oracle.count(QLatin1String("{CODIGO_EMPRESA}")));
     const QRegularExpression tag(QStringLiteral("/\\*PRG ?# 83(78|80)\\*/"));
-    QCOMPARE(tag.match(sqlite).captured(), tag.match(oracle).captured());
     QVERIFY(tag.match(oracle).hasMatch());
+    for (const Dialect dialect : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        const QString text = platform::db::statementText(name, dialect);
+        QCOMPARE(parameterSet(text), parameterSet(oracle));
+        QCOMPARE(text.count(QLatin1String("{CODIGO_EMPRESA}")),
+                 oracle.count(QLatin1String("{CODIGO_EMPRESA}")));
+        QCOMPARE(tag.match(text).captured(), tag.match(oracle).captured());
+    }
 }
 
 void tst_ReportQuery::companyList()
@@ -505,7 +551,7 @@ void tst_ReportQuery::lookups()
 {
     DreFixture fixture;
     const QString branchLookup = platform::db::statementText(
-        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), Dialect::SQLite);
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), fixture.database().dialect());
     Query q;
     q.setSqlText(QString(branchLookup).replace(QLatin1String("{CODIGO_EMPRESA}"), QLatin1String("1")));
     q.open();
@@ -524,5 +570,116 @@ void tst_ReportQuery::lookups()
     QCOMPARE(q.recordCount(), 4);
 }
 
-QTEST_GUILESS_MAIN(tst_ReportQuery)
+// Sessions of one user stage different branches and cost objects under the same keys, interleaved
+// (each stages a row in turn, then all run): each gets the figures of its own choices alone.
+void tst_ReportQuery::concurrentSessions_data()
+{
+    QTest::addColumn<int>("sessions");
+    QTest::newRow("2 sessions") << 2;
+    QTest::newRow("8 sessions") << 8;
+}
+
+void tst_ReportQuery::concurrentSessions()
+{
+    QFETCH(int, sessions);
+    struct Choice
+    {
+        QList<double> branches;
+        QList<double> costObjects; // empty: every cost object
+        QString incluirFilhos;
+    };
+    const QList<Choice> choices{
+        {{0, 10, 11}, {}, "S"}, {{10}, {20}, "S"},    {{0}, {}, "N"},    {{11}, {20}, "N"},
+        {{10, 11}, {21}, "S"},  {{0, 10}, {30}, "S"}, {{10}, {21}, "N"}, {{0, 11}, {20, 30}, "S"},
+    };
+    const auto paramsOf = [](const Choice &c) {
+        ReportParams p;
+        p.todosObjCusto = c.costObjects.isEmpty() ? 1 : 0;
+        p.incluirFilhos = c.incluirFilhos;
+        return p;
+    };
+    DreFixture fixture;
+    testserver::TestServer &server = fixture.testServer();
+
+    struct Session
+    {
+        QString connectionName;
+        std::unique_ptr<platform::db::Database> database;
+    };
+    const auto openSession = [&](int i) {
+        Session s;
+        s.connectionName = QStringLiteral("concurrent_%1").arg(i);
+        QSqlDatabase db = server.open(QStringLiteral("ANA"), s.connectionName);
+        s.database = std::make_unique<platform::db::Database>(QStringLiteral("Sessao_%1").arg(i));
+        s.database->adopt(&db);
+        return s;
+    };
+    const auto stage = [&](const Session &s, int key, double value) {
+        QSqlQuery q(QSqlDatabase::database(s.connectionName, false));
+        QVERIFY(q.prepare(
+            server.sql(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (?, ?)"))));
+        q.addBindValue(key);
+        q.addBindValue(value);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    };
+    const auto closeSession = [&](Session &s) {
+        s.database->close();
+        s.database.reset();
+        server.close(s.connectionName);
+    };
+
+    // Each choice alone.
+    QList<QStringList> alone;
+    for (int i = 0; i < sessions; ++i) {
+        Session s = openSession(100 + i);
+        for (double b : choices[i].branches)
+            stage(s, 2, b);
+        for (double c : choices[i].costObjects)
+            stage(s, 3, c);
+        alone << runReport(paramsOf(choices[i]), s.database->databaseName());
+        closeSession(s);
+    }
+    QVERIFY(alone[0] != alone[1]); // the choices give different figures
+
+    // All at once, the staging interleaved row by row.
+    std::vector<Session> open;
+    for (int i = 0; i < sessions; ++i)
+        open.push_back(openSession(i));
+    for (int key : {2, 3})
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < sessions; ++i) {
+                const QList<double> &values = key == 2 ? choices[i].branches : choices[i].costObjects;
+                if (row < values.size())
+                    stage(open[i], key, values[row]);
+            }
+    for (int i = sessions - 1; i >= 0; --i)
+        QCOMPARE(runReport(paramsOf(choices[i]), open[i].database->databaseName()), alone[i]);
+
+    // A session that ends takes its rows along; a new one starts empty.
+    closeSession(open[0]);
+    Session fresh = openSession(sessions);
+    QSqlQuery count(QSqlDatabase::database(fresh.connectionName, false));
+    QVERIFY(count.exec(server.sql(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"))));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
+    count.finish();
+    QCOMPARE(runReport(paramsOf(choices[1]), open[1].database->databaseName()), alone[1]);
+    closeSession(fresh);
+    for (int i = 1; i < sessions; ++i)
+        closeSession(open[i]);
+}
+
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const testserver::ServerKind kind : testserver::servers()) {
+        DreFixture::setServer(kind);
+        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+        tst_ReportQuery test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    return failed;
+}
 #include "tst_report_query.moc"

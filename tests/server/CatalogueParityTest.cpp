@@ -27,13 +27,15 @@ void CatalogueParityTest::sameStatementsAndParameters_data()
     QTest::addColumn<Dialect>("other");
     // The SQLite dialect is the reference; every other dialect present must match it both ways.
     QSet<QString> names;
-    for (const Dialect dialect : {Dialect::SQLite, Dialect::Oracle})
+    for (const Dialect dialect : {Dialect::SQLite, Dialect::Oracle, Dialect::PostgreSQL})
         for (const QString &name : platform::db::statementNames(dialect))
             names.insert(name);
     QStringList sorted = names.values();
     sorted.sort();
-    for (const QString &name : sorted)
-        QTest::newRow(qPrintable(QStringLiteral("%1 (oracle)").arg(name))) << name << Dialect::Oracle;
+    for (const Dialect other : {Dialect::Oracle, Dialect::PostgreSQL})
+        for (const QString &name : sorted)
+            QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(name, platform::db::dialectFolder(other))))
+                << name << other;
     if (sorted.isEmpty())
         QTest::newRow("empty catalogue") << QString() << Dialect::Oracle;
 }

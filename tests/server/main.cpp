@@ -3,6 +3,8 @@
 #include "DataGeneratorTest.h"
 #include "KeptStatementsTest.h"
 #include "ServerFunctionsTest.h"
+#include "ServerContractTest.h"
+#include "ServerParityTest.h"
 #include "SessionIsolationTest.h"
 
 #include <QGuiApplication>
@@ -22,6 +24,14 @@ int main(int argc, char *argv[])
     }
     {
         SessionIsolationTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        ServerContractTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        ServerParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {

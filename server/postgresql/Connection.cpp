@@ -1,0 +1,109 @@
+#include "server/postgresql/Connection.h"
+
+#include "platform/Error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace server::postgresql {
+
+namespace {
+
+QString serverText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text() : text;
+}
+
+} // namespace
+
+ConnectionSettings settingsFromServerName(const QString &serverName)
+{
+    ConnectionSettings s;
+    const QString name = serverName.trimmed();
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    s.database = name.mid(slash + 1);
+    if (slash > 0) {
+        QString host = name.left(slash);
+        QString port;
+        if (host.startsWith(QLatin1Char('['))) { // "[IPv6]" or "[IPv6]:port"
+            const qsizetype close = host.indexOf(QLatin1Char(']'));
+            if (close > 0) {
+                if (host.mid(close + 1).startsWith(QLatin1Char(':')))
+                    port = host.mid(close + 2);
+                host = host.mid(1, close - 1);
+            }
+        } else if (host.count(QLatin1Char(':')) == 1) { // a bare IPv6 address has several
+            const qsizetype colon = host.indexOf(QLatin1Char(':'));
+            port = host.mid(colon + 1);
+            host.truncate(colon);
+        }
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (ok && number > 0)
+            s.port = number;
+        s.host = host;
+    }
+    return s;
+}
+
+void prepareConnection(QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driverName().startsWith(QLatin1String("QPSQL")))
+        throw platform::Error(QStringLiteral("A conexão com o servidor PostgreSQL não está aberta."));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT korva.inicia_sessao()")))
+        throw platform::Error(QStringLiteral("Sessão do servidor: %1").arg(serverText(q.lastError())));
+}
+
+namespace {
+
+QSqlDatabase open(const ConnectionSettings &s, bool session)
+{
+    if (s.connectionName.isEmpty() || QSqlDatabase::contains(s.connectionName))
+        throw platform::Error(
+            QStringLiteral("Nome de conexão inválido ou já em uso: \"%1\"").arg(s.connectionName));
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), s.connectionName);
+        if (!db.isValid()) {
+            failure = QStringLiteral("Driver PostgreSQL (QPSQL) não instalado.");
+        } else {
+            db.setHostName(s.host);
+            if (s.port > 0)
+                db.setPort(s.port);
+            db.setDatabaseName(s.database);
+            db.setUserName(s.userName);
+            db.setPassword(s.password);
+            db.setConnectOptions(QStringLiteral("application_name=korva;connect_timeout=15"));
+            if (db.open()) {
+                try {
+                    if (session)
+                        prepareConnection(db);
+                    return db;
+                } catch (const platform::Error &e) {
+                    failure = e.message();
+                }
+                db.close();
+            } else {
+                failure = serverText(db.lastError());
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(s.connectionName);
+    throw platform::Error(failure);
+}
+
+} // namespace
+
+QSqlDatabase openDatabase(const ConnectionSettings &s)
+{
+    return open(s, false);
+}
+
+QSqlDatabase openConnection(const ConnectionSettings &s)
+{
+    return open(s, true);
+}
+
+} // namespace server::postgresql

@@ -1,0 +1,1 @@
+SELECT korva.set_nls_parameters()

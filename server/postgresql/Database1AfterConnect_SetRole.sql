@@ -1,0 +1,1 @@
+-- Rights come from membership of korva_usuarios: no role to set.

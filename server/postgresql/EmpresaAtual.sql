@@ -1,0 +1,1 @@
+select korva.pkg_korva_get_empresa() EMPRESA

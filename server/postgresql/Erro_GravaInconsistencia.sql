@@ -1,0 +1,1 @@
+SELECT korva_fis.pkg_inconsistencia_contabil_grava_inconsistencia()

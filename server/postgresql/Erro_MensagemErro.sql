@@ -1,0 +1,1 @@
+select korva.pkg_erro_mensagem_erro(:1) mensagem

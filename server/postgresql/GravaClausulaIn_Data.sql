@@ -1,0 +1,3 @@
+INSERT INTO pg_temp.CLAUSULA_IN ( CHAVE , 
+DATA )
+VALUES ( :CHAVE , korva.to_date(:DADOS) )

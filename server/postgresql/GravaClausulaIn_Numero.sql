@@ -1,0 +1,3 @@
+INSERT INTO pg_temp.CLAUSULA_IN ( CHAVE , 
+NUMERO ) 
+VALUES ( :CHAVE , korva.to_number(:DADOS) )

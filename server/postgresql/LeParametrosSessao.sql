@@ -1,0 +1,1 @@
+select * from pg_temp.korva_session where substr(name, 1, 5) = '*BDE*' order by n_value

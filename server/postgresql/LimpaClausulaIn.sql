@@ -1,0 +1,1 @@
+DELETE FROM pg_temp.CLAUSULA_IN WHERE CHAVE = :Chave

@@ -1,0 +1,2 @@
+SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA
+ WHERE CODIGO_EMPRESA = korva.pkg_korva_get_empresa()

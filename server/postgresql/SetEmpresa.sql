@@ -1,0 +1,1 @@
+SELECT korva.pkg_korva_set_empresa(:empresa)
