@@ -3,11 +3,13 @@
 #include "host/HostSession.h"
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementWorkbook.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
 #include <QCommandLineParser>
@@ -34,6 +36,7 @@ struct Options
     bool capa = false;
     bool semFilhos = false;
     QString out;
+    QString xlsx;
 };
 
 /// The list's items as the lines of a memo, kept as typed.
@@ -53,6 +56,8 @@ bool locate(platform::db::Query &Q_Empresa, int company)
 
 int produce(const Options &o, QTextStream &out, QTextStream &err)
 {
+    if (!o.xlsx.isEmpty())
+        platform::output::checkTarget(o.xlsx); // a bad path is told before the statement runs
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
@@ -90,15 +95,25 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
         return 1;
     }
 
-    platform::report::Report &report = *layout.ppRelatorio;
-    report.setDeviceType(platform::report::DeviceType::PdfFile);
-    report.setTextFileName(o.out);
-    report.print();
-    out << QStringLiteral("PDF: %1 (%2 página(s), %3 conta(s))")
-               .arg(QFileInfo(o.out).absoluteFilePath())
-               .arg(report.pageCount())
-               .arg(action.Q_Relatorio->recordCount())
-        << '\n';
+    if (!o.out.isEmpty()) {
+        platform::report::Report &report = *layout.ppRelatorio;
+        report.setDeviceType(platform::report::DeviceType::PdfFile);
+        report.setTextFileName(o.out);
+        report.print();
+        out << QStringLiteral("PDF: %1 (%2 página(s), %3 conta(s))")
+                   .arg(QFileInfo(o.out).absoluteFilePath())
+                   .arg(report.pageCount())
+                   .arg(action.Q_Relatorio->recordCount())
+            << '\n';
+    }
+    if (!o.xlsx.isEmpty()) {
+        const QList<IncomeStatementLine> lines = IncomeStatementWorkbook::lines(*action.Q_Relatorio);
+        IncomeStatementWorkbook::write(o.xlsx, IncomeStatementWorkbook::header(choices, layout), lines);
+        out << QStringLiteral("Planilha: %1 (%2 conta(s))")
+                   .arg(QFileInfo(o.xlsx).absoluteFilePath())
+                   .arg(lines.size())
+            << '\n';
+    }
     return 0;
 }
 
@@ -138,8 +153,12 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                                        QStringLiteral("Sem \"Incluir Objetos Filhos\"."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
+    const QCommandLineOption xlsxFile(
+        QStringLiteral("xlsx"),
+        QStringLiteral("Planilha a escrever: uma linha por conta, agrupadas por nível, e os parâmetros."),
+        QStringLiteral("FILE.xlsx"));
     parser.addOptions({db, user, company, year, branches, costObjects, semSaldo, desconsidera,
-                       somenteResultado, capa, semFilhos, outFile});
+                       somenteResultado, capa, semFilhos, outFile, xlsxFile});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << parser.helpText();
         return 2;
@@ -164,8 +183,9 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.capa = parser.isSet(capa);
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
-    if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
-        err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n'
+    o.xlsx = parser.value(xlsxFile);
+    if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || (o.out.isEmpty() && o.xlsx.isEmpty())) {
+        err << QStringLiteral("--db, --company, --year e --out ou --xlsx são obrigatórios.") << '\n'
             << parser.helpText();
         return 2;
     }
