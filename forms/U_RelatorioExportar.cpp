@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TF_RelatorioExportar *F_RelatorioExportar = nullptr;
 
@@ -16,6 +17,7 @@ using platform::app::guarded;
 namespace {
 
 const QString extensaoPdf = QStringLiteral(".pdf");
+constexpr int toolBarHeight = 37;
 
 QLabel *rotulo(QWidget *parent, const QString &name, const QString &caption, int right, int top)
 {
@@ -41,26 +43,35 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     b_detalhe->hide();
     b_imprime->hide();
 
+    // The controls sit below the 37-pixel toolbar; their places are given in form coordinates.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    clientLayout()->addWidget(client, 1);
+    auto place = [client](QWidget *control, int left, int top, int width, int height) {
+        control->setParent(client);
+        control->setGeometry(left, top - toolBarHeight, width, height);
+    };
+
     cxComboFormaExportar = new QComboBox(this);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
-    cxComboFormaExportar->setGeometry(75, 74, 219, 21);
+    place(cxComboFormaExportar, 75, 74, 219, 21);
 
     caminho = new QLineEdit(this);
     caminho->setObjectName(QStringLiteral("caminho"));
-    caminho->setGeometry(75, 104, 331, 21);
+    place(caminho, 75, 104, 331, 21);
 
     b_arquivo = new QToolButton(this);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
-    b_arquivo->setGeometry(412, 103, 20, 22);
+    place(b_arquivo, 412, 103, 20, 22);
     b_arquivo->setAutoRaise(true);
     b_arquivo->setFocusPolicy(Qt::NoFocus);
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     b_arquivo->setToolTip(QStringLiteral("Procurar"));
 
     // The labels end where their boxes begin (right-aligned captions).
-    Label1 = rotulo(this, QStringLiteral("Label1"), QStringLiteral("Formato"), 70, 78);
-    Label11 = rotulo(this, QStringLiteral("Label11"), QStringLiteral("Caminho"), 70, 108);
+    Label1 = rotulo(client, QStringLiteral("Label1"), QStringLiteral("Formato"), 70, 78 - toolBarHeight);
+    Label11 = rotulo(client, QStringLiteral("Label11"), QStringLiteral("Caminho"), 70, 108 - toolBarHeight);
     Label1->setBuddy(cxComboFormaExportar);
     Label11->setBuddy(caminho);
 

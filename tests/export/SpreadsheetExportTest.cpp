@@ -53,6 +53,30 @@ void SpreadsheetExportTest::initTestCase()
 {
     if (!XlsxReader::available())
         QSKIP("python3-openpyxl is not installed (scripts/setup installs it)");
+    // One workbook read once for the cell table below.
+    ExportFixture fx;
+    fx.boxes->answers = {QMessageBox::No};
+    TF_Print_Form5 form;
+    const QString path = m_scratch.filePath(QStringLiteral("dados.xlsx"));
+    form.exportar_excel2(fx.query, path);
+    m_excel2 = std::make_unique<XlsxReader>(path);
+    QVERIFY2(m_excel2->ok(), qPrintable(m_excel2->error()));
+}
+
+void SpreadsheetExportTest::excel2AsksToShowTheWorkbook()
+{
+    ExportFixture fx;
+    fx.boxes->answers = {QMessageBox::No};
+    TF_Print_Form5 form;
+    form.exportar_excel2(fx.query, fx.path(QStringLiteral("dados.xlsx")));
+    QCOMPARE(fx.boxes->shown.size(), 1);
+    QCOMPARE(fx.boxes->shown[0].kind, MessageBoxes::Kind::Question);
+    QCOMPARE(fx.boxes->shown[0].title, QStringLiteral(".:: Processo Concluído ::."));
+    QCOMPARE(fx.boxes->shown[0].text, concluida);
+    QCOMPARE(fx.boxes->shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(fx.opener->started.isEmpty() && fx.opener->desktopOpened.isEmpty()); // No opens nothing
+    QVERIFY(fx.query.eof());
+    QCOMPARE(fx.entries(), QStringList{QStringLiteral("dados.xlsx")});
 }
 
 void SpreadsheetExportTest::excel2Cells_data()
@@ -129,21 +153,7 @@ void SpreadsheetExportTest::excel2Cells()
     QFETCH(QString, cell);
     QFETCH(QString, expected);
     QFETCH(QString, format);
-    ExportFixture fx;
-    fx.boxes->answers = {QMessageBox::No};
-    TF_Print_Form5 form;
-    const QString path = fx.path(QStringLiteral("dados.xlsx"));
-    form.exportar_excel2(fx.query, path);
-
-    QCOMPARE(fx.boxes->shown.size(), 1);
-    QCOMPARE(fx.boxes->shown[0].kind, MessageBoxes::Kind::Question);
-    QCOMPARE(fx.boxes->shown[0].title, QStringLiteral(".:: Processo Concluído ::."));
-    QCOMPARE(fx.boxes->shown[0].text, concluida);
-    QVERIFY(fx.opener->started.isEmpty() && fx.opener->desktopOpened.isEmpty()); // No opens nothing
-    QVERIFY(fx.query.eof());
-
-    XlsxReader book(path);
-    QVERIFY2(book.ok(), qPrintable(book.error()));
+    const XlsxReader &book = *m_excel2;
     QCOMPARE(book.sheetNames(), (QStringList{QStringLiteral("Relatório"), QStringLiteral("Sheet2")}));
     QVERIFY(book.sheet(QStringLiteral("Sheet2")).value(QStringLiteral("cells")).toObject().isEmpty());
     QCOMPARE(book.sheet(QStringLiteral("Relatório")).value(QStringLiteral("maxRow")).toInt(), 4);

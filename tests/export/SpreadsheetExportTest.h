@@ -1,6 +1,11 @@
 #pragma once
 
+#include "export/XlsxReader.h"
+
 #include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
 
 /// exportar_excel2 (the self-written workbook), exportar_excel (through the automation
 /// interface) and opening the saved file for the user.
@@ -9,6 +14,7 @@ class SpreadsheetExportTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void excel2AsksToShowTheWorkbook();
     void excel2Cells_data();
     void excel2Cells();
     void excel2EmptyDataset();
@@ -24,4 +30,8 @@ private slots:
     void automationOverwriteAnswer();
     void automationErrorRestoresCursor();
     void automationWorkbookOnDisk();
+
+private:
+    QTemporaryDir m_scratch;
+    std::unique_ptr<XlsxReader> m_excel2; ///< the fixture's dataset as exportar_excel2 wrote it
 };
