@@ -123,11 +123,19 @@ void TF_Print_Form5::exportar_pdf(platform::report::Report *ppRelatorio, const Q
         return;
     platform::output::ReplacedFile arquivo(caminho);
     ppRelatorio->setDeviceType(platform::report::DeviceType::PdfFile);
-    ppRelatorio->setTextFileName(arquivo.temporaryPath());
     ppRelatorio->setShowPrintDialog(false);
-    ppRelatorio->print();
+    {
+        // The engine writes the hidden temporary file; the report names the target afterwards.
+        struct Target
+        {
+            platform::report::Report *report;
+            QString path;
+            ~Target() { report->setTextFileName(path); }
+        } target{ppRelatorio, arquivo.targetPath()};
+        ppRelatorio->setTextFileName(arquivo.temporaryPath());
+        ppRelatorio->print();
+    }
     arquivo.commit();
-    ppRelatorio->setTextFileName(arquivo.targetPath());
     messages().information(textoExportado, this);
 }
 

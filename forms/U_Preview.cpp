@@ -264,9 +264,9 @@ void TF_Preview::buildMenu()
     };
     Imprime1 =
         item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    ExportarPlanilha1 = PopupMenu1->addAction(QStringLiteral("Exportar planilha"));
+    // Joins the menu, after "Imprime", only when a report form offers it.
+    ExportarPlanilha1 = new QAction(QStringLiteral("Exportar planilha"), this);
     ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
-    ExportarPlanilha1->setVisible(false);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -289,7 +289,9 @@ void TF_Preview::buildMenu()
 void TF_Preview::setExportarPlanilha(std::function<void()> handler)
 {
     m_exportarPlanilha = std::move(handler);
-    ExportarPlanilha1->setVisible(bool(m_exportarPlanilha));
+    PopupMenu1->removeAction(ExportarPlanilha1);
+    if (m_exportarPlanilha)
+        PopupMenu1->insertAction(N1, ExportarPlanilha1);
 }
 
 void TF_Preview::Execute(platform::report::Report *Report)

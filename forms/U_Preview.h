@@ -53,7 +53,7 @@ public:
     QLabel *Label3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Imprime1 = nullptr;
-    QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; shown when a report form offers it
+    QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;

@@ -13,6 +13,7 @@ void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
     request.title = QStringLiteral("Exportar planilha");
     request.defaultSuffix = QStringLiteral("xlsx");
     request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    request.confirmOverwrite = true; // nothing else asks before the file is replaced
     const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
     if (arquivo.isEmpty())
         return;

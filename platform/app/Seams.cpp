@@ -120,7 +120,7 @@ QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);

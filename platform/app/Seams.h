@@ -89,13 +89,13 @@ public:
     struct Request
     {
         QString title;
-        QString defaultSuffix; ///< added when the typed name has none ("xlsx")
-        QString filter;        ///< empty: every file
-        QString fileName;      ///< proposed name or path
+        QString defaultSuffix;         ///< added when the typed name has none ("xlsx")
+        QString filter;                ///< empty: every file
+        QString fileName;              ///< proposed name or path
+        bool confirmOverwrite = false; ///< the dialog asks before an existing file is chosen
     };
     virtual ~SaveDialogs() = default;
-    /// The chosen path, or an empty string when the user cancelled. Asks nothing about an
-    /// existing file: the caller decides.
+    /// The chosen path, or an empty string when the user cancelled.
     virtual QString getSaveFileName(const Request &request, QWidget *parent) = 0;
 };
 

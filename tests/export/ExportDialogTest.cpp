@@ -228,6 +228,7 @@ void ExportDialogTest::browse()
     QTest::mouseClick(rig.dialog->b_arquivo, Qt::LeftButton);
     QCOMPARE(rig.fx.dialogs->asked.size(), 1);
     QCOMPARE(rig.fx.dialogs->asked[0].defaultSuffix, suffix);
+    QVERIFY(!rig.fx.dialogs->asked[0].confirmOverwrite); // saving asks, for PDF
     QCOMPARE(rig.dialog->caminho->text(), box);
 }
 

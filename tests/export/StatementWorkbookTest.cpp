@@ -273,14 +273,16 @@ void StatementWorkbookTest::batchBadXlsxPath()
 void StatementWorkbookTest::previewMenuEntry()
 {
     TF_Preview window;
-    QVERIFY(window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
-    QCOMPARE(window.ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
-    QVERIFY(!window.ExportarPlanilha1->isVisible()); // a preview without a workbook to offer
+    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1)); // nothing to offer
     int runs = 0;
     window.setExportarPlanilha([&] { ++runs; });
-    QVERIFY(window.ExportarPlanilha1->isVisible());
+    const QList<QAction *> items = window.PopupMenu1->actions();
+    QCOMPARE(items.indexOf(window.ExportarPlanilha1), items.indexOf(window.Imprime1) + 1);
+    QCOMPARE(window.ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
     window.ExportarPlanilha1->trigger();
     QCOMPARE(runs, 1);
+    window.setExportarPlanilha({});
+    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
 }
 
 void StatementWorkbookTest::previewWritesTheStatementOnScreen()
@@ -314,7 +316,7 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
             QVERIFY(preview);
-            QVERIFY(preview->ExportarPlanilha1->isVisible());
+            QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
             preview->ExportarPlanilha1->trigger();
             shown = IncomeStatementWorkbook::lines(*form->Q_Relatorio);
             preview->reject();
@@ -323,6 +325,7 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(dialogs->asked.size(), 1);
         QCOMPARE(dialogs->asked[0].defaultSuffix, QStringLiteral("xlsx"));
+        QVERIFY(dialogs->asked[0].confirmOverwrite);
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].text,
                  QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"));
