@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QDialog>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,23 @@ public:
     /// Shows `Report` in the preview window and returns when the user closes it.
     void Preview(QObject *Sender, platform::report::Report *Report);
 
+    /// Writes every record of `Q_Registro` into a new workbook at `caminho` (used unchanged): sheet
+    /// "Relatório" with the field labels in the first row and typed cells, and an empty sheet;
+    /// then offers to open it. Reports its outcome itself and never throws.
+    void exportar_excel2(platform::db::Query &Q_Registro, const QString &caminho);
+    /// Builds the workbook through the spreadsheet application interface, widening the columns
+    /// to their content; the first `NumeroTotalColunas` fields (0: all). Asks before replacing
+    /// an existing file. Errors go on to the caller.
+    void exportar_excel(platform::db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    /// Writes `ppRelatorio` to the PDF file `caminho` (used unchanged) through the report's PDF
+    /// device, asking before replacing an existing file. Errors go on to the caller.
+    void exportar_pdf(platform::report::Report *ppRelatorio, const QString &caminho);
+    /// Opens the export dialog for this dataset and report; returns when the user closes it.
+    void exportar_relatorio(platform::db::Query *Q_Registro, platform::report::Report *ppRelatorio,
+                            int NumeroTotalColunas);
+    /// "Exportação concluída!": asks whether to show the saved workbook and opens it on Yes.
+    void ofereceVisualizarPlanilha(const QString &arquivo);
+
     /// True while a guarded preview or print action runs.
     bool isActionRunning() const { return BotaoClicado; }
 
@@ -102,10 +120,17 @@ private:
     void buildToolBar();
     void buildTranslation();
 
+    // Opening a saved spreadsheet for the user: LibreOffice Calc, else the desktop's handler.
+    void abrir_planilha(const QString &arquivo);
+    void abrir_excel(const QString &arquivo);
+    void abrir_openoffice(const QString &arquivo);
+
     bool BotaoClicado = false;
     TNotifyEvent EventoVisualizaFilho;
     TNotifyEvent EventoImprimeFilho;
     std::unique_ptr<QPrinter> m_printer;
+    QString ExcelApp;   ///< the spreadsheet program last started on a file
+    QUrl DocOpenOffice; ///< the file last handed to the desktop's handler
 };
 
 extern TF_Print_Form5 *F_Print_Form5;

@@ -264,6 +264,9 @@ void TF_Preview::buildMenu()
     };
     Imprime1 =
         item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Joins the menu, after "Imprime", only when a report form offers it.
+    ExportarPlanilha1 = new QAction(QStringLiteral("Exportar planilha"), this);
+    ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -277,6 +280,18 @@ void TF_Preview::buildMenu()
     connect(Irparapgina1, &QAction::triggered, this, guarded([this](bool) { Irparapgina1Click(); }));
     connect(Zoom1, &QAction::triggered, this, guarded([this](bool) { Zoom1Click(); }));
     connect(Sair1, &QAction::triggered, this, guarded([this](bool) { Sair1Click(); }));
+    connect(ExportarPlanilha1, &QAction::triggered, this, guarded([this](bool) {
+                if (m_exportarPlanilha)
+                    m_exportarPlanilha();
+            }));
+}
+
+void TF_Preview::setExportarPlanilha(std::function<void()> handler)
+{
+    m_exportarPlanilha = std::move(handler);
+    PopupMenu1->removeAction(ExportarPlanilha1);
+    if (m_exportarPlanilha)
+        PopupMenu1->insertAction(N1, ExportarPlanilha1);
 }
 
 void TF_Preview::Execute(platform::report::Report *Report)

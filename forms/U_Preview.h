@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -51,12 +53,16 @@ public:
     QLabel *Label3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Imprime1 = nullptr;
+    QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+
+    /// Offers "Exportar planilha" in the context menu, running `handler` (nothing: no entry).
+    void setExportarPlanilha(std::function<void()> handler);
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -92,6 +98,7 @@ private:
     void buildToolBar();
     void buildMenu();
 
+    std::function<void()> m_exportarPlanilha;
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -5,11 +5,13 @@
 #include "reports/IncomeStatementLayout.h"
 #include "reports/IncomeStatementLineError.h"
 #include "reports/IncomeStatementRefusal.h"
+#include "reports/IncomeStatementWorkbook.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
 #include <QCommandLineParser>
@@ -37,6 +39,7 @@ struct Options
     bool capa = false;
     bool semFilhos = false;
     QString out;
+    QString xlsx;
 };
 
 /// The list's items as the lines of a memo, kept as typed.
@@ -75,6 +78,8 @@ bool locate(platform::db::Query &Q_Empresa, int company)
 
 int produce(const Options &o, QTextStream &out, QTextStream &err)
 {
+    if (!o.xlsx.isEmpty())
+        platform::output::checkTarget(o.xlsx); // a bad path is told before the statement runs
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
@@ -121,15 +126,25 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
         return DreBatch::Refused;
     }
 
-    platform::report::Report &report = *layout.ppRelatorio;
-    report.setDeviceType(platform::report::DeviceType::PdfFile);
-    report.setTextFileName(o.out);
-    report.print();
-    out << QStringLiteral("PDF: %1 (%2 página(s), %3 conta(s))")
-               .arg(QFileInfo(o.out).absoluteFilePath())
-               .arg(report.pageCount())
-               .arg(action.Q_Relatorio->recordCount())
-        << '\n';
+    if (!o.out.isEmpty()) {
+        platform::report::Report &report = *layout.ppRelatorio;
+        report.setDeviceType(platform::report::DeviceType::PdfFile);
+        report.setTextFileName(o.out);
+        report.print();
+        out << QStringLiteral("PDF: %1 (%2 página(s), %3 conta(s))")
+                   .arg(QFileInfo(o.out).absoluteFilePath())
+                   .arg(report.pageCount())
+                   .arg(action.Q_Relatorio->recordCount())
+            << '\n';
+    }
+    if (!o.xlsx.isEmpty()) {
+        const QList<IncomeStatementLine> lines = IncomeStatementWorkbook::lines(*action.Q_Relatorio);
+        IncomeStatementWorkbook::write(o.xlsx, IncomeStatementWorkbook::header(choices, layout), lines);
+        out << QStringLiteral("Planilha: %1 (%2 conta(s))")
+                   .arg(QFileInfo(o.xlsx).absoluteFilePath())
+                   .arg(lines.size())
+            << '\n';
+    }
     return 0;
 }
 
@@ -181,8 +196,12 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("Sem \"Incluir Objetos Filhos\" (marcado por padrão, como no formulário)."));
     const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("Arquivo PDF a escrever."),
                                      QStringLiteral("FILE.pdf"));
-    parser.addOptions({serverKind, db, user, company, year, branches, costObjects, semSaldo, noSemSaldo, desconsidera,
-                       somenteResultado, capa, semFilhos, outFile});
+    const QCommandLineOption xlsxFile(
+        QStringLiteral("xlsx"),
+        QStringLiteral("Planilha a escrever: uma linha por conta, agrupadas por nível, e os parâmetros."),
+        QStringLiteral("FILE.xlsx"));
+    parser.addOptions({serverKind, db, user, company, year, branches, costObjects, semSaldo, noSemSaldo,
+                       desconsidera, somenteResultado, capa, semFilhos, outFile, xlsxFile});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -205,6 +224,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     for (const QCommandLineOption *required : {&db, &company, &year, &outFile}) {
         if (required == &db && *kind != server::ServerKind::SQLite)
             continue;
+        if (required == &outFile && parser.isSet(xlsxFile) && !parser.value(xlsxFile).isEmpty())
+            continue; // the workbook alone is a result too
         if (!parser.isSet(*required) || parser.value(*required).isEmpty())
             missing << QStringLiteral("--") + required->names().first();
     }
@@ -238,6 +259,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.capa = parser.isSet(capa);
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
+    o.xlsx = parser.value(xlsxFile);
 
     QString connectionName;
     int status = RunError;

@@ -5,8 +5,9 @@
 class QTextStream;
 
 /// korva-dre-batch: runs the annual income statement's action without a window, with the form's
-/// defaults, and writes the pages the preview would show to a PDF file. Every failure prints one
-/// message on the error stream and writes no PDF.
+/// defaults, and writes the pages the preview would show to a PDF file (--out), the statement as a
+/// workbook (--xlsx), or both. Every failure prints one message on the error stream and writes
+/// neither file.
 class DreBatch
 {
 public:

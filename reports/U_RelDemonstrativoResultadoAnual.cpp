@@ -404,6 +404,7 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
         report.setDeviceType(platform::report::DeviceType::Screen);
         QPointer<TF_Preview> window = new TF_Preview(this);
         F_Preview = window;
+        window->setExportarPlanilha([this] { exportarPlanilha(); });
         struct Release
         {
             QPointer<TF_Preview> &window;

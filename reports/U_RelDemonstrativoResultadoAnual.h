@@ -68,6 +68,9 @@ public:
     void b_ObjetoCustoClick();
     void MemoExit();
     void B_VisualizaClick(QObject *Sender) override;
+    /// The preview's "Exportar planilha": the statement on screen as a workbook, at a path
+    /// asked with the save dialog, then offered to open.
+    void exportarPlanilha();
 
     /// The branch lookup's statement for a company code (0: the branches of every company).
     static QString statementPesquisaFilial(qint64 codigoEmpresa);

@@ -1,7 +1,12 @@
 #include "platform/app/Seams.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace platform::app {
 
@@ -15,6 +20,16 @@ std::shared_ptr<Clock> &clockHolder()
 {
     static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
     return c;
+}
+std::shared_ptr<SaveDialogs> &saveDialogsHolder()
+{
+    static std::shared_ptr<SaveDialogs> dialogs = std::make_shared<RealSaveDialogs>();
+    return dialogs;
+}
+std::shared_ptr<UserOpener> &openerHolder()
+{
+    static std::shared_ptr<UserOpener> opener = std::make_shared<SystemUserOpener>();
+    return opener;
 }
 int g_waitDepth = 0;
 } // namespace
@@ -97,6 +112,84 @@ std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c)
 {
     auto previous = clockHolder();
     clockHolder() = c ? std::move(c) : std::make_shared<SystemClock>();
+    return previous;
+}
+
+QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent)
+{
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.filter.isEmpty())
+        dialog.setNameFilter(request.filter);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString RecordingSaveDialogs::getSaveFileName(const Request &request, QWidget *)
+{
+    asked.append(request);
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+SaveDialogs &saveDialogs()
+{
+    return *saveDialogsHolder();
+}
+
+std::shared_ptr<SaveDialogs> setSaveDialogs(std::shared_ptr<SaveDialogs> dialogs)
+{
+    auto previous = saveDialogsHolder();
+    saveDialogsHolder() = dialogs ? std::move(dialogs) : std::make_shared<RealSaveDialogs>();
+    return previous;
+}
+
+QString SystemUserOpener::findProgram(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool SystemUserOpener::startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool SystemUserOpener::openWithDesktop(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString RecordingUserOpener::findProgram(const QString &name)
+{
+    return installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+}
+
+bool RecordingUserOpener::startDetached(const QString &program, const QStringList &arguments)
+{
+    started.append(QStringList{program} + arguments);
+    return starts;
+}
+
+bool RecordingUserOpener::openWithDesktop(const QString &path)
+{
+    desktopOpened.append(path);
+    return desktopOpens;
+}
+
+UserOpener &userOpener()
+{
+    return *openerHolder();
+}
+
+std::shared_ptr<UserOpener> setUserOpener(std::shared_ptr<UserOpener> opener)
+{
+    auto previous = openerHolder();
+    openerHolder() = opener ? std::move(opener) : std::make_shared<SystemUserOpener>();
     return previous;
 }
 

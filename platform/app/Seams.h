@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -80,6 +81,80 @@ public:
 };
 Clock &clock();
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock);
+
+/// The save dialog (a file name for a new file).
+class SaveDialogs
+{
+public:
+    struct Request
+    {
+        QString title;
+        QString defaultSuffix;         ///< added when the typed name has none ("xlsx")
+        QString filter;                ///< empty: every file
+        QString fileName;              ///< proposed name or path
+        bool confirmOverwrite = false; ///< the dialog asks before an existing file is chosen
+    };
+    virtual ~SaveDialogs() = default;
+    /// The chosen path, or an empty string when the user cancelled.
+    virtual QString getSaveFileName(const Request &request, QWidget *parent) = 0;
+};
+
+class RealSaveDialogs : public SaveDialogs
+{
+public:
+    QString getSaveFileName(const Request &request, QWidget *parent) override;
+};
+
+class RecordingSaveDialogs : public SaveDialogs
+{
+public:
+    QList<Request> asked;
+    QStringList answers; ///< popped in order; none left: the user cancels
+
+    QString getSaveFileName(const Request &request, QWidget *parent) override;
+};
+
+SaveDialogs &saveDialogs();
+std::shared_ptr<SaveDialogs> setSaveDialogs(std::shared_ptr<SaveDialogs> dialogs);
+
+/// Opening a saved file for the user: a program started on it, or the desktop's own handler.
+/// Nothing goes through a shell.
+class UserOpener
+{
+public:
+    virtual ~UserOpener() = default;
+    /// The full path of an installed program found on the search path, or empty.
+    virtual QString findProgram(const QString &name) = 0;
+    /// Starts `program` with `arguments` as a detached process; false when it did not start.
+    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    /// Hands the file to the desktop's default handler for its type; false when none took it.
+    virtual bool openWithDesktop(const QString &path) = 0;
+};
+
+class SystemUserOpener : public UserOpener
+{
+public:
+    QString findProgram(const QString &name) override;
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    bool openWithDesktop(const QString &path) override;
+};
+
+class RecordingUserOpener : public UserOpener
+{
+public:
+    QStringList installed;      ///< program names found (as "/usr/bin/<name>")
+    bool starts = true;         ///< startDetached's answer
+    bool desktopOpens = true;   ///< openWithDesktop's answer
+    QList<QStringList> started; ///< program, then its arguments
+    QStringList desktopOpened;
+
+    QString findProgram(const QString &name) override;
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    bool openWithDesktop(const QString &path) override;
+};
+
+UserOpener &userOpener();
+std::shared_ptr<UserOpener> setUserOpener(std::shared_ptr<UserOpener> opener);
 
 /// The hourglass: shown while alive, restored on every path out (exceptions included).
 class WaitCursor

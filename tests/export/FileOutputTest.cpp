@@ -1,0 +1,126 @@
+#include "export/FileOutputTest.h"
+
+#include "export/ExportFixture.h"
+
+#include "platform/output/ReplacedFile.h"
+#include "platform/output/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::output::ReplacedFile;
+using platform::output::Workbook;
+using platform::output::WriteError;
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+} // namespace
+
+void FileOutputTest::badTarget_data()
+{
+    QTest::addColumn<QString>("path"); // "@" stands for the scratch folder
+    QTest::addColumn<QString>("message");
+
+    const QString empty = QStringLiteral("Não foi informado o caminho para salvar o arquivo.");
+    QTest::newRow("empty path") << "" << empty;
+    QTest::newRow("blanks only") << "   " << empty;
+    QTest::newRow("folder that does not exist") << "@/nao-existe/dre.xlsx"
+                                                << "A pasta \"@/nao-existe\" não existe.";
+    QTest::newRow("a folder, not a file") << "@/pasta"
+                                          << "\"@/pasta\" é uma pasta, não um arquivo.";
+    QTest::newRow("no file name after the folder") << "@/pasta/"
+                                                   << "Falta o nome do arquivo em \"@/pasta/\".";
+    QTest::newRow("a file where a folder should be") << "@/arquivo.txt/dre.xlsx"
+                                                     << "\"@/arquivo.txt\" não é uma pasta.";
+    const QString longName = QString(300, QLatin1Char('a')) + QStringLiteral(".xlsx");
+    QTest::newRow("name longer than the file system takes")
+        << "@/" + longName
+        << "O nome do arquivo \"@/" + longName + "\" não é aceito pelo sistema de arquivos.";
+}
+
+void FileOutputTest::badTarget()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    ExportFixture fx;
+    QVERIFY(QDir(fx.folder()).mkdir(QStringLiteral("pasta")));
+    writeAll(fx.path(QStringLiteral("arquivo.txt")), "texto");
+    const QStringList before = fx.entries();
+    path.replace(QLatin1Char('@'), fx.folder());
+    message.replace(QLatin1Char('@'), fx.folder());
+
+    try {
+        platform::output::checkTarget(path);
+        QFAIL("checkTarget accepted the path");
+    } catch (const WriteError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    try {
+        Workbook book(path);
+        QFAIL("the workbook accepted the path");
+    } catch (const WriteError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(fx.entries(), before);
+}
+
+void FileOutputTest::protectedTarget()
+{
+    if (::geteuid() == 0)
+        QSKIP("write protection does not hold for root");
+    ExportFixture fx;
+    const QString path = fx.path(QStringLiteral("dre.xlsx"));
+    writeAll(path, "antigo");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY_THROWS_EXCEPTION(WriteError, Workbook{path});
+    QCOMPARE(fx.entries(), QStringList{QStringLiteral("dre.xlsx")});
+    QCOMPARE(readAll(path), QStringLiteral("antigo"));
+}
+
+void FileOutputTest::unsavedWorkbookLeavesNothing()
+{
+    ExportFixture fx;
+    {
+        Workbook book(fx.path(QStringLiteral("dre.xlsx")));
+        book.addWorksheet(QStringLiteral("DRE")).writeText(0, 0, QStringLiteral("Classificação"));
+        QCOMPARE(fx.entries().size(), 1); // the hidden temporary file
+        QVERIFY(fx.entries().constFirst().startsWith(QLatin1Char('.')));
+    } // dropped, as when a row fails to convert
+    QCOMPARE(fx.entries(), QStringList());
+}
+
+void FileOutputTest::replacementKeepsTheOldFileUntilCommit()
+{
+    ExportFixture fx;
+    const QString path = fx.path(QStringLiteral("dre.pdf"));
+    writeAll(path, "antigo");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    {
+        ReplacedFile file(path);
+        writeAll(file.temporaryPath(), "novo");
+        QCOMPARE(readAll(path), QStringLiteral("antigo"));
+        file.commit();
+    }
+    QCOMPARE(readAll(path), QStringLiteral("novo"));
+    QCOMPARE(fx.entries(), QStringList{QStringLiteral("dre.pdf")});
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}

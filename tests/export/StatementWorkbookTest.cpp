@@ -1,0 +1,350 @@
+#include "export/StatementWorkbookTest.h"
+
+#include "export/XlsxReader.h"
+#include "report_query/DreFixture.h"
+
+#include "forms/U_Preview.h"
+#include "host/HostSession.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/app/Application.h"
+#include "platform/app/Seams.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/report/Label.h"
+#include "platform/report/RecordingPrinter.h"
+#include "platform/report/Report.h"
+#include "reports/IncomeStatementAction.h"
+#include "reports/IncomeStatementLayout.h"
+#include "reports/IncomeStatementWorkbook.h"
+#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "tools/DataGenerator.h"
+
+#include <QDate>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QDir>
+#include <QJsonObject>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct BatchRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+BatchRun runBatch(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"),
+                  arguments);
+    BatchRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+double number(const QJsonObject &cell)
+{
+    return cell.value(QStringLiteral("cached")).toDouble();
+}
+
+QString text(const QJsonObject &cell)
+{
+    return cell.value(QStringLiteral("cached")).toString();
+}
+
+/// The sum of the cells a "=SUM(D2,D9,...)" formula names, as read from the sheet.
+double sumOfReferences(const XlsxReader &book, const QString &formula)
+{
+    double total = 0;
+    static const QRegularExpression reference(QStringLiteral("[A-Z]+\\d+"));
+    for (auto it = reference.globalMatch(formula); it.hasNext();)
+        total += number(book.cell(QStringLiteral("DRE"), it.next().captured()));
+    return total;
+}
+
+/// Checks the sheet "DRE" of `book` against the statement's lines and the report's footer.
+void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &lines,
+                    const IncomeStatementLayout &layout, double totalAtual, double totalAnterior)
+{
+    const QString dre = QStringLiteral("DRE");
+    QCOMPARE(book.sheetNames(), (QStringList{dre, QStringLiteral("Parâmetros")}));
+    const QMap<int, int> outline = book.outline(dre);
+    int deepest = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const IncomeStatementLine &line = lines[i];
+        const QString r = QString::number(i + 2);
+        auto cell = [&](const char *column) { return book.cell(dre, QLatin1String(column) + r); };
+        QCOMPARE(text(cell("A")), line.classificacao);
+        QCOMPARE(text(cell("B")), line.descricao);
+        QCOMPARE(number(cell("C")), double(line.nivel));
+        QCOMPARE(cell("D").value(QStringLiteral("type")).toString(), QStringLiteral("n"));
+        QCOMPARE(cell("D").value(QStringLiteral("format")).toString(), QStringLiteral("#,##0.00"));
+        QCOMPARE(number(cell("D")), line.atual);
+        QCOMPARE(text(cell("E")), line.siglaAtual);
+        QCOMPARE(number(cell("F")), line.anterior);
+        QCOMPARE(text(cell("G")), line.siglaAnterior);
+        QCOMPARE(cell("H").value(QStringLiteral("value")).toString(), QStringLiteral("=D%1-F%1").arg(r));
+        QVERIFY(qAbs(number(cell("H")) - (line.atual - line.anterior)) < 1e-6);
+        QCOMPARE(outline.value(i + 2), std::min(line.nivel - 1, 7));
+        deepest = std::max(deepest, line.nivel - 1);
+    }
+    QVERIFY2(deepest >= 2, "the statement has rows on at least three levels");
+
+    const int result = int(lines.size()) + 2;
+    auto resultCell = [&](const char *column) {
+        return book.cell(dre, QLatin1String(column) + QString::number(result));
+    };
+    QCOMPARE(text(resultCell("B")), QStringLiteral("Resultado"));
+    QCOMPARE(resultCell("D").value(QStringLiteral("type")).toString(), QStringLiteral("f"));
+    const QString formulaAtual = resultCell("D").value(QStringLiteral("value")).toString();
+    const QString formulaAnterior = resultCell("F").value(QStringLiteral("value")).toString();
+    QVERIFY2(formulaAtual.startsWith(QStringLiteral("=SUM(D")), qPrintable(formulaAtual));
+    // The formula's stored result, what its cells add up to and the report's own total agree.
+    QVERIFY(qAbs(number(resultCell("D")) - sumOfReferences(book, formulaAtual)) < 0.005);
+    QVERIFY(qAbs(number(resultCell("F")) - sumOfReferences(book, formulaAnterior)) < 0.005);
+    QVERIFY(qAbs(number(resultCell("D")) - totalAtual) < 0.005);
+    QVERIFY(qAbs(number(resultCell("F")) - totalAnterior) < 0.005);
+    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("D"))), layout.lblTotalAnoAtual->text());
+    QCOMPARE(text(resultCell("E")), layout.lblSiglaAnoAtual->text());
+    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("F"))), layout.lblTotalAnoAnterior->text());
+    QCOMPARE(text(resultCell("G")), layout.lblSiglaAnoAnterior->text());
+
+    const QJsonObject sheet = book.sheet(dre);
+    QCOMPARE(sheet.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
+    QCOMPARE(sheet.value(QStringLiteral("autofilter")).toString(),
+             QStringLiteral("A1:I%1").arg(lines.size() + 1));
+    QCOMPARE(sheet.value(QStringLiteral("summaryBelow")).toBool(true), false);
+    const QStringList titles{"Classificação",
+                             "Descrição",
+                             "Nível",
+                             "Saldo " + layout.lblAnoAtual->text(),
+                             "D/C " + layout.lblAnoAtual->text(),
+                             "Saldo " + layout.lblAnoAnterior->text(),
+                             "D/C " + layout.lblAnoAnterior->text(),
+                             "Variação",
+                             "Variação %"};
+    for (int c = 0; c < titles.size(); ++c)
+        QCOMPARE(text(book.cell(dre, QChar(u'A' + c) + QStringLiteral("1"))), titles[c]);
+}
+
+/// Runs the statement in this process on an adopted connection to `folder`, as the batch does.
+struct InProcessStatement
+{
+    QSqlDatabase connection;
+    std::unique_ptr<platform::db::Database> database;
+    IncomeStatementChoices choices;
+    IncomeStatementAction action;
+    IncomeStatementLayout layout{{[this] { return choices.anoTexto; }, [] { return false; },
+                                  [] { return std::unique_ptr<QImage>(); }}};
+
+    InProcessStatement(const QString &folder, const QStringList &filiais, const QString &ano)
+    {
+        connection = HostSession::open(
+            HostSession::settings(QStringLiteral("sqlite"), folder, QStringLiteral("KORVA")), 1);
+        database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
+        database->adopt(&connection);
+        platform::db::Query Q_Empresa;
+        Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+        Q_Empresa.open();
+        for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+            if (Q_Empresa.fieldByName(QStringLiteral("Código")).asFloat() == 1)
+                break;
+        choices.empresa = EmpresaEscolhida::fromQuery(Q_Empresa);
+        choices.filiais = filiais;
+        choices.anoTexto = ano;
+        choices.listarSemSaldo = true;
+        layout.setQuery(action.Q_Relatorio);
+        action.run(choices, layout);
+        layout.ppRelatorio->generate();
+    }
+    ~InProcessStatement()
+    {
+        action.Q_Relatorio->close();
+        const QString name = connection.connectionName();
+        database->close();
+        database.reset();
+        connection.close();
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+} // namespace
+
+void StatementWorkbookTest::initTestCase()
+{
+    if (!XlsxReader::available())
+        QSKIP("python3-openpyxl is not installed (scripts/setup installs it)");
+    QVERIFY(m_demo.isValid());
+    tools::DataGenOptions options;
+    options.outDir = m_demo.path();
+    options.lastMonth = QDate(2025, 11, 1); // 2025 open, 2024 closed
+    tools::DataGenerator(options).run();
+}
+
+void StatementWorkbookTest::demoWorkbookMatchesTheReport()
+{
+    // The demo's own run (scripts/demo), with the workbook beside the PDF.
+    const QString xlsx = m_demo.filePath(QStringLiteral("DRE-2025.xlsx"));
+    const QString pdf = m_demo.filePath(QStringLiteral("DRE-2025.pdf"));
+    const BatchRun run = runBatch({"--db", m_demo.path(), "--company", "1", "--year", "2025", "--branches",
+                                   "1,2", "--sem-saldo", "--out", pdf, "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(run.out.contains(QStringLiteral("PDF: ") + pdf));
+    QVERIFY(run.out.contains(QStringLiteral("Planilha: ") + xlsx));
+
+    InProcessStatement report(m_demo.path(), {QStringLiteral("1"), QStringLiteral("2")},
+                              QStringLiteral("2025"));
+    const QList<IncomeStatementLine> lines = IncomeStatementWorkbook::lines(*report.action.Q_Relatorio);
+    QVERIFY(lines.size() > 10);
+    XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    checkStatement(book, lines, report.layout, TotalAnoAtual, TotalAnoAnterior);
+
+    const QString p = QStringLiteral("Parâmetros");
+    const QStringList expected{QStringLiteral("Empresa"),
+                               report.layout.ppLBEmpresa->text(),
+                               QStringLiteral("Filial"),
+                               report.layout.ppLbFilial->text(),
+                               QStringLiteral("Objetos de Custo"),
+                               QStringLiteral("<Todos>"),
+                               QStringLiteral("Ano"),
+                               QStringLiteral("2025"),
+                               QStringLiteral("Listar Contas Sem Saldo"),
+                               QStringLiteral("Sim"),
+                               QStringLiteral("Desconsiderar Encerramento Exercício"),
+                               QStringLiteral("Não"),
+                               QStringLiteral("Listar Somente Grupo de Contas de Resultado"),
+                               QStringLiteral("Não"),
+                               QStringLiteral("Incluir Objetos Filhos"),
+                               QStringLiteral("Sim"),
+                               QStringLiteral("Imprimir Capa"),
+                               QStringLiteral("Não")};
+    QStringList found;
+    for (int r = 2; r <= 10; ++r)
+        found << text(book.cell(p, QStringLiteral("A%1").arg(r)))
+              << text(book.cell(p, QStringLiteral("B%1").arg(r)));
+    QCOMPARE(found, expected);
+    QVERIFY(!report.layout.ppLBEmpresa->text().isEmpty());
+}
+
+void StatementWorkbookTest::batchXlsxAlone()
+{
+    DreFixture fixture;
+    const QString xlsx = fixture.folder() + QStringLiteral("/dre.xlsx");
+    const BatchRun run = runBatch({"--db", fixture.folder(), "--user", "ANA", "--company", "1", "--year",
+                                   "2024", "--branches", "0,3,5", "--sem-saldo", "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Planilha: %1 (10 conta(s))\n").arg(xlsx));
+    QVERIFY(QDir(fixture.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    // The fixture's result, worked out by hand: 1.115,00 C this year, 60,00 D the year before.
+    QCOMPARE(number(book.cell(QStringLiteral("DRE"), QStringLiteral("D12"))), -1115.0);
+    QCOMPARE(number(book.cell(QStringLiteral("DRE"), QStringLiteral("F12"))), 60.0);
+}
+
+void StatementWorkbookTest::batchBadXlsxPath()
+{
+    DreFixture fixture;
+    const QString folder = fixture.folder() + QStringLiteral("/nao-existe");
+    const QStringList before =
+        QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const BatchRun run = runBatch({"--db", fixture.folder(), "--user", "ANA", "--company", "1", "--year",
+                                   "2024", "--out", fixture.folder() + QStringLiteral("/dre.pdf"), "--xlsx",
+                                   folder + QStringLiteral("/dre.xlsx")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("A pasta \"%1\" não existe.\n").arg(folder));
+    // Told before the statement runs: not even the PDF is written.
+    QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+}
+
+void StatementWorkbookTest::previewMenuEntry()
+{
+    TF_Preview window;
+    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1)); // nothing to offer
+    int runs = 0;
+    window.setExportarPlanilha([&] { ++runs; });
+    const QList<QAction *> items = window.PopupMenu1->actions();
+    QCOMPARE(items.indexOf(window.ExportarPlanilha1), items.indexOf(window.Imprime1) + 1);
+    QCOMPARE(window.ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
+    window.ExportarPlanilha1->trigger();
+    QCOMPARE(runs, 1);
+    window.setExportarPlanilha({});
+    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
+}
+
+void StatementWorkbookTest::previewWritesTheStatementOnScreen()
+{
+    DreFixture fixture;
+    auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
+    auto dialogs = std::make_shared<platform::app::RecordingSaveDialogs>();
+    auto opener = std::make_shared<platform::app::RecordingUserOpener>();
+    auto printer = std::make_shared<platform::report::RecordingPrinter>();
+    platform::app::setMessages(boxes);
+    platform::app::setSaveDialogs(dialogs);
+    platform::app::setUserOpener(opener);
+    platform::report::setPrinter(printer);
+    platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
+    QStringList errors;
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+
+    const QString xlsx = fixture.folder() + QStringLiteral("/tela.xlsx");
+    dialogs->answers = {xlsx};
+    boxes->answers = {QMessageBox::Yes};
+    opener->installed = {QStringLiteral("localc")};
+    {
+        auto *form = new TF_RelDemonstrativoResultadoAnual;
+        form->show();
+        QApplication::setActiveWindow(form);
+        form->DBLookupComboBox1->setFocus();
+        form->MemoFilial->setFocus(); // leaving the company fills the default branches
+        QList<IncomeStatementLine> shown;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
+            preview->ExportarPlanilha1->trigger();
+            shown = IncomeStatementWorkbook::lines(*form->Q_Relatorio);
+            preview->reject();
+        });
+        form->B_Visualiza->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(dialogs->asked.size(), 1);
+        QCOMPARE(dialogs->asked[0].defaultSuffix, QStringLiteral("xlsx"));
+        QVERIFY(dialogs->asked[0].confirmOverwrite);
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].text,
+                 QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"));
+        QCOMPARE(opener->started, (QList<QStringList>{{QStringLiteral("/usr/bin/localc"), xlsx}}));
+
+        XlsxReader book(xlsx);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        checkStatement(book, shown, form->layout(), TotalAnoAtual, TotalAnoAnterior);
+        delete form;
+    }
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    platform::app::Application::instance().setExceptionHandler({});
+    platform::app::setMessages(nullptr);
+    platform::app::setSaveDialogs(nullptr);
+    platform::app::setUserOpener(nullptr);
+    platform::report::setPrinter(nullptr);
+    platform::app::setClock(nullptr);
+}

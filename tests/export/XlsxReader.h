@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+/// A written workbook as python3-openpyxl reads it (read_xlsx.py beside this file).
+class XlsxReader
+{
+public:
+    /// Reads `path`; ok() is false (and error() says why) when the reader failed.
+    explicit XlsxReader(const QString &path);
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    /// True when python3 with openpyxl is there to read workbooks.
+    static bool available();
+
+    QStringList sheetNames() const;
+    QJsonObject sheet(const QString &name) const;
+    /// The cell ("A1") of a sheet: value, type ('n', 's', 'd', 'f'), format, cached, bold;
+    /// an empty object when the cell is empty.
+    QJsonObject cell(const QString &sheet, const QString &reference) const;
+    /// Row number (1-based) -> outline level, rows at level 0 left out.
+    QMap<int, int> outline(const QString &sheet) const;
+
+private:
+    QJsonObject m_book;
+    QString m_error;
+};
