@@ -10,12 +10,18 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
+#include "server/sqlite/ServerNames.h"
+
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +46,28 @@ struct Options
 QStringList items(const QString &list)
 {
     return list.isEmpty() ? QStringList{} : list.split(QLatin1Char(','));
+}
+
+/// Whether `out` names one of the server's files in `folder` (the same file, however named):
+/// the PDF would replace the database.
+bool namesDatabaseFile(const QString &out, const QString &folder)
+{
+    struct stat target
+    {
+    };
+    if (::stat(QFile::encodeName(out).constData(), &target) != 0)
+        return false;
+    for (const char *name : {server::sqlite::names::fisFile, server::sqlite::names::gerFile})
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+            struct stat file
+            {
+            };
+            const QString path = QDir(folder).filePath(QLatin1String(name) + QLatin1String(suffix));
+            if (::stat(QFile::encodeName(path).constData(), &file) == 0 && file.st_dev == target.st_dev &&
+                file.st_ino == target.st_ino)
+                return true;
+        }
+    return false;
 }
 
 /// The chosen company's row of the company list, or false when the user may not report on it.
@@ -167,6 +195,13 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (o.folder.isEmpty() || !companyOk || !parser.isSet(year) || o.out.isEmpty()) {
         err << QStringLiteral("--db, --company, --year e --out são obrigatórios.") << '\n'
             << parser.helpText();
+        return 2;
+    }
+
+    if (namesDatabaseFile(o.out, o.folder)) {
+        err << QStringLiteral("O arquivo de saída \"%1\" é um arquivo do banco de dados; escolha outro.")
+                   .arg(o.out)
+            << '\n';
         return 2;
     }
 

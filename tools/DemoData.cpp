@@ -172,6 +172,9 @@ const MessageRow messages[] = {
     {"ORA-12154", "Não foi possível localizar o servidor de banco de dados."},
     {"ORA-03113", "A conexão com o servidor de banco de dados foi interrompida."},
     {"database is locked", "O banco de dados está ocupado. Tente novamente em instantes."},
+    {"file is not a database", "O arquivo do banco de dados está danificado ou inválido. Contate o suporte."},
+    {"database disk image is malformed",
+     "O arquivo do banco de dados está danificado ou inválido. Contate o suporte."},
 };
 
 QString dateText(int year, int month, int day)
