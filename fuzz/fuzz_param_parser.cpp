@@ -107,7 +107,13 @@ void structured(Bytes &in, Dialect dialect)
             break;
         }
         case 7:
-            sql += dialect == Dialect::PostgreSQL ? QStringLiteral("a[1:2] b[lo:hi]") : QStringLiteral("a.b");
+            if (dialect == Dialect::PostgreSQL) {
+                const QString name = QStringLiteral("p%1").arg(in.next() % 8);
+                sql += QStringLiteral("a[1:2] b[lo : hi] c[:2] ARRAY[:%1, 1][1:1]").arg(name);
+                expected << name;
+            } else {
+                sql += QStringLiteral("a.b");
+            }
             break;
         default: {
             static const char *const filler[] = {"select", "::int", ",", "(", ")", "1", "x := 2", "?"};

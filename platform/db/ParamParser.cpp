@@ -207,6 +207,19 @@ private:
         return m_n;
     }
 
+    /// Inside PostgreSQL's brackets a colon after a bound is the slice's (a[1:2], a[lo:hi]); one
+    /// right after '[' or ',' starts a parameter (ARRAY[:a, :b]) unless a digit follows (a[:2]).
+    bool isSliceColon(qsizetype i) const
+    {
+        if (m_bracketDepth == 0)
+            return false;
+        qsizetype k = i - 1;
+        while (k >= 0 && m_sql[k].isSpace())
+            --k;
+        const bool afterOpening = k >= 0 && (m_sql[k] == QLatin1Char('[') || m_sql[k] == QLatin1Char(','));
+        return !afterOpening || at(i + 1).isDigit();
+    }
+
     void parameterOrColon()
     {
         const qsizetype i = m_i;
@@ -216,7 +229,7 @@ private:
         while (j < m_n && isNameChar(m_sql[j]))
             ++j;
         // "::" casts, ":=" assignments, a lone colon and an array slice's colon stay as written.
-        if (prevColon || nextColon || j == i + 1 || m_bracketDepth > 0) {
+        if (prevColon || nextColon || j == i + 1 || isSliceColon(i)) {
             copyUntil(nextColon ? i + 2 : i + 1);
             return;
         }

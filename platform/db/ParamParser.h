@@ -23,7 +23,7 @@ struct ParsedStatement
 ///  - every dialect: '…' and "…" (a doubled quote stays inside), "--" and "/* */" comments;
 ///  - SQLite: [bracketed] and `back-quoted` identifiers;
 ///  - PostgreSQL: $$…$$ and $tag$…$tag$, E'…' with backslash escapes, nested block comments,
-///    and array subscripts and slices (a colon inside [ ] is the slice's, as in a[1:2]);
+///    and array slices (a[1:2], a[lo:hi], a[:2]; ARRAY[:a, :b] holds parameters);
 ///  - Oracle: q'[…]' with the delimiters [] {} () <> or any other character repeated.
 /// Linear in the statement's length.
 ParsedStatement parseParameters(const QString &sql, Dialect dialect = Dialect::SQLite);

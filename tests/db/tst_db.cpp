@@ -81,7 +81,8 @@ private slots:
         row("dollar inside a word is no quote", P, "select a$b$ + :y", {"y"}, {"y"});
         row("E string with escaped quote", P, "select E'it\\'s :x' || e'\\\\' || :y", {"y"}, {"y"});
         row("nested block comments", P, "select /* a /* :x */ :z */ :y", {"y"}, {"y"});
-        row("array slices", P, "select a[1:2], a[lo:hi], a[b[1]:2], :y", {"y"}, {"y"});
+        row("array slices", P, "select a[1:2], a[lo : hi], a[b[1]:2], a[:2], :y", {"y"}, {"y"});
+        row("parameters in an array constructor", P, "select ARRAY[:a, :b][1:2]", {"a", "b"}, {"a", "b"});
         row("array type cast", P, "select :y::int[]", {"y"}, {"y"});
         // Oracle's alternative quoting.
         row("q with brackets", O, "select q'[it's :x]' || :y from dual", {"y"}, {"y"});
