@@ -24,7 +24,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -55,20 +54,24 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-/// Runs `fault` once, when the report statement is about to start: after the form staged its keys.
+/// Runs `fault` once, as the report statement is prepared: after the form staged its keys, before
+/// the statement reads anything. (The connection's trace callback belongs to the server.)
 struct BeforeReport
 {
     std::function<void()> fault;
     bool done = false;
 
-    static int trace(unsigned, void *context, void *, void *text)
+    static int authorize(void *context, int action, const char *, const char *function, const char *,
+                         const char *)
     {
         auto *self = static_cast<BeforeReport *>(context);
-        if (!self->done && std::strstr(static_cast<const char *>(text), "PRG # 8380")) {
+        if (action == SQLITE_FUNCTION && !self->done && function &&
+            QByteArray(function).compare("PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE", Qt::CaseInsensitive) ==
+                0) {
             self->done = true;
             self->fault();
         }
-        return 0;
+        return SQLITE_OK;
     }
 };
 
@@ -157,7 +160,7 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
         }
     }};
     sqlite3 *handle = nativeHandle(fixture.connection());
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &BeforeReport::trace, &hook);
+    sqlite3_set_authorizer(handle, &BeforeReport::authorize, &hook);
     {
         auto form = std::make_unique<TF_RelDemonstrativoResultadoAnual>();
         form->show();
@@ -200,7 +203,7 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
         QCOMPARE(errors.size(), 1);
         QCOMPARE(printer->documentsStarted, 1);
     }
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
     delete F_PesquisaGlobal5;
     F_PesquisaGlobal5 = nullptr;
     platform::app::Application::instance().setExceptionHandler({});
