@@ -15,8 +15,10 @@
 ///   KORVA_ROLE_PASSWORD  ROLE PASSWORD   (enables the role KORVA_USER on servers with roles)
 ///
 /// The file is KORVA_SETTINGS_FILE when set, else ~/.config/korva/installation.conf when it
-/// exists; lines "KEY=value", '#' or ';' starts a comment line. A file that is not the user's own
-/// or that its group or others may read or write is refused. The environment wins key by key.
+/// exists; lines "KEY=value" (ended by LF, CRLF or CR), '#' or ';' starts a comment line. The file
+/// is opened once and the opened file is checked: anything but a regular file, a file that is not
+/// the user's own or that its group or others may use, or one larger than maxFileSize is refused.
+/// The environment wins key by key.
 struct InstallationSettings
 {
     QString serverType;
@@ -30,4 +32,8 @@ struct InstallationSettings
     static InstallationSettings load();
     /// The settings file that load() reads: KORVA_SETTINGS_FILE, else the default path.
     static QString settingsFilePath();
+    /// The keys of a settings file's text; unknown keys and lines without '=' are ignored.
+    static InstallationSettings parse(const QByteArray &text);
+
+    static constexpr qint64 maxFileSize = 64 * 1024;
 };

@@ -14,12 +14,18 @@
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
+#include "server/sqlite/ServerNames.h"
+
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +71,28 @@ QString mensagemTraduzida(const QString &message)
     } catch (const platform::Error &) {
         return message;
     }
+}
+
+/// Whether `out` names one of the server's files in `folder` (the same file, however named):
+/// the PDF would replace the database.
+bool namesDatabaseFile(const QString &out, const QString &folder)
+{
+    struct stat target
+    {
+    };
+    if (::stat(QFile::encodeName(out).constData(), &target) != 0)
+        return false;
+    for (const char *name : {server::sqlite::names::fisFile, server::sqlite::names::gerFile})
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+            struct stat file
+            {
+            };
+            const QString path = QDir(folder).filePath(QLatin1String(name) + QLatin1String(suffix));
+            if (::stat(QFile::encodeName(path).constData(), &file) == 0 && file.st_dev == target.st_dev &&
+                file.st_ino == target.st_ino)
+                return true;
+        }
+    return false;
 }
 
 /// The chosen company's row of the company list, or false when the user may not report on it.
@@ -260,6 +288,14 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
     o.xlsx = parser.value(xlsxFile);
+
+    for (const QString &target : {o.out, o.xlsx})
+        if (!target.isEmpty() && *kind == server::ServerKind::SQLite && namesDatabaseFile(target, o.folder)) {
+            err << QStringLiteral("O arquivo de saída \"%1\" é um arquivo do banco de dados; escolha outro.")
+                       .arg(target)
+                << '\n';
+            return BadArguments;
+        }
 
     QString connectionName;
     int status = RunError;

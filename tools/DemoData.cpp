@@ -185,6 +185,9 @@ const MessageRow messages[] = {
      "A conexão com o servidor de banco de dados foi interrompida."},
     {"terminating connection", "A conexão com o servidor de banco de dados foi interrompida."},
     {"no connection to the server", "A conexão com o servidor de banco de dados foi interrompida."},
+    {"file is not a database", "O arquivo do banco de dados está danificado ou inválido. Contate o suporte."},
+    {"database disk image is malformed",
+     "O arquivo do banco de dados está danificado ou inválido. Contate o suporte."},
 };
 
 QString dateText(int year, int month, int day)

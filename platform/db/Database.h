@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Dialect.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,9 +13,6 @@
 namespace platform::db {
 
 class Query;
-
-/// Statement dialect, chosen by the connection's driver.
-enum class Dialect { SQLite, Oracle, PostgreSQL };
 
 /// A named database component. Queries find it through its alias ("Data_Base").
 /// It either adopts a connection the host already opened (and never closes it), or opens one

@@ -4,6 +4,7 @@
 #include "platform/db/Statements.h"
 #include "platform/format/Format.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -91,25 +92,43 @@ void Query::loadStatement(const QString &name)
     setSqlText(statementText(name, database().dialect()));
 }
 
+Dialect Query::parseDialect() const
+{
+    // Before a connection exists the embedded default server's rules apply; the statement is
+    // parsed again for the real dialect when it runs.
+    Database *db = Database::find(m_databaseName);
+    if (db && db->isConnected())
+        return dialectOf(db->connection());
+    return m_parsedDirty ? Dialect::SQLite : m_parsedDialect;
+}
+
 void Query::ensureParsed() const
 {
-    if (!m_parsedDirty)
+    ensureParsed(parseDialect());
+}
+
+void Query::ensureParsed(Dialect dialect) const
+{
+    if (!m_parsedDirty && m_parsedDialect == dialect)
         return;
-    m_parsed = parseParameters(m_sql.join(QLatin1Char('\n')));
+    m_parsed = parseParameters(m_sql.join(QLatin1Char('\n')), dialect);
+    QHash<QString, const Param *> previous;
+    for (const Param &old : std::as_const(m_params))
+        previous.insert(old.m_name.toCaseFolded(), &old);
     QList<Param> params;
+    params.reserve(m_parsed.names.size());
     for (const QString &name : std::as_const(m_parsed.names)) {
         Param p;
         p.m_name = name;
         // Keep values already set under the same name, as the statement is edited.
-        for (const Param &old : std::as_const(m_params))
-            if (old.m_name.compare(name, Qt::CaseInsensitive) == 0) {
-                p.m_value = old.m_value;
-                p.m_bound = old.m_bound;
-                break;
-            }
+        if (const Param *old = previous.value(name.toCaseFolded())) {
+            p.m_value = old->m_value;
+            p.m_bound = old->m_bound;
+        }
         params << p;
     }
     m_params = params;
+    m_parsedDialect = dialect;
     m_parsedDirty = false;
 }
 
@@ -137,20 +156,20 @@ QStringList Query::paramNames() const
 
 QSqlQuery Query::prepareAndRun(bool wantRows)
 {
-    ensureParsed();
-    for (const Param &p : std::as_const(m_params))
-        if (!p.m_bound)
-            throw DatabaseError(QStringLiteral("Parâmetro '%1' sem valor.").arg(p.m_name));
     Database &db = database();
     QSqlDatabase conn = db.connection();
     const Dialect dialect = dialectOf(conn);
+    ensureParsed(dialect);
+    for (const Param &p : std::as_const(m_params))
+        if (!p.m_bound)
+            throw DatabaseError(QStringLiteral("Parâmetro '%1' sem valor.").arg(p.m_name));
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(m_parsed.positional))
         throw DatabaseError(serverText(q.lastError()));
-    for (const QString &name : std::as_const(m_parsed.occurrences))
-        q.addBindValue(bindValue(findParam(name)->m_value, dialect));
+    for (const qsizetype index : std::as_const(m_parsed.nameIndex))
+        q.addBindValue(bindValue(m_params[index].m_value, dialect));
     if (!q.exec())
         throw DatabaseError(serverText(q.lastError()));
     Q_UNUSED(wantRows);

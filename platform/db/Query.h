@@ -146,13 +146,16 @@ private:
     };
 
     QSqlQuery prepareAndRun(bool wantRows);
+    Dialect parseDialect() const;
     void ensureParsed() const;
+    void ensureParsed(Dialect dialect) const;
     void moveTo(int row);
 
     QString m_databaseName;
     QStringList m_sql;
     mutable bool m_parsedDirty = true;
     mutable ParsedStatement m_parsed;
+    mutable Dialect m_parsedDialect = Dialect::SQLite;
     mutable QList<Param> m_params;
     bool m_active = false;
     int m_rowsAffected = 0;

@@ -4,8 +4,10 @@
 #include "platform/report/Printer.h"
 #include "platform/report/Units.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace platform::report {
 
@@ -38,24 +40,55 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
     painter.restore();
 }
 
+namespace {
+
+[[noreturn]] void pdfFailure(const QString &path, const QString &reason)
+{
+    throw platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
+}
+
+} // namespace
+
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
               const QString &title)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Korva"));
-    writer.setResolution(displayListDpi());
-    writer.setPageLayout(setup.deviceLayout());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw platform::Error(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(path));
-    const qreal pixelsPerMm = writer.resolution() / 25.4;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, pages[i], pixelsPerMm);
+    // The pages go to a temporary file beside the target, renamed over it only once everything
+    // is written: a failed write leaves neither a partial file nor a damaged earlier one.
+    const QFileInfo target(path);
+    if (target.isDir())
+        pdfFailure(path, QStringLiteral("o caminho é uma pasta."));
+    if (target.exists() && !target.isFile())
+        pdfFailure(path, QStringLiteral("não é um arquivo comum."));
+    if (!QFileInfo(target.absolutePath()).isDir())
+        pdfFailure(path, QStringLiteral("a pasta não existe."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        pdfFailure(path, QStringLiteral("sem permissão para criar o arquivo na pasta."));
+    bool written = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Korva"));
+        writer.setResolution(displayListDpi());
+        writer.setPageLayout(setup.deviceLayout());
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            const qreal pixelsPerMm = writer.resolution() / 25.4;
+            written = true;
+            for (size_t i = 0; written && i < pages.size(); ++i) {
+                if (i > 0)
+                    written = writer.newPage();
+                paintPage(painter, pages[i], pixelsPerMm);
+            }
+            written = painter.end() && written;
+        }
     }
-    painter.end();
+    // A write that stops short (a size limit, a full disk) is not always an error of the device:
+    // the bytes on disk must be all the bytes written. An uncommitted save file removes its
+    // temporary file when it goes.
+    if (!written || !file.flush() || file.error() != QFileDevice::NoError || file.size() != file.pos() ||
+        !file.commit())
+        pdfFailure(path, QStringLiteral("falha ao gravar (disco cheio ou gravação recusada)."));
 }
 
 bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob &job)
@@ -70,14 +103,20 @@ bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob
         throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
     const qreal pixelsPerMm = printer.dotsPerMm();
     bool cancelled = false;
-    for (int number = from; number <= to; ++number) {
-        if (number > from)
-            printer.newPage();
-        paintPage(*painter, pages[size_t(number - 1)], pixelsPerMm);
-        if (printer.pagePrinted(number, number - from + 1, to - from + 1)) {
-            cancelled = number < to;
-            break;
+    try {
+        for (int number = from; number <= to; ++number) {
+            if (number > from)
+                printer.newPage();
+            paintPage(*painter, pages[size_t(number - 1)], pixelsPerMm);
+            if (printer.pagePrinted(number, number - from + 1, to - from + 1)) {
+                cancelled = number < to;
+                break;
+            }
         }
+    } catch (...) {
+        // A printer failing mid-job: the job is abandoned, so the next one starts clean.
+        printer.end(true);
+        throw;
     }
     printer.end(cancelled);
     return !cancelled;

@@ -21,8 +21,9 @@ int displayListDpi();
 /// origin, at `pixelsPerMm` device pixels per millimetre.
 void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm);
 
-/// Writes the pages to a PDF file (fonts embedded). Throws platform::Error when the file
-/// cannot be written.
+/// Writes the pages to a PDF file (fonts embedded), through a temporary file in the same folder
+/// that replaces the target only when complete. Throws platform::Error when the file cannot be
+/// written (a folder, a device, a missing folder, a failed write); nothing is left behind then.
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
               const QString &title);
 

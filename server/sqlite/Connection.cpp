@@ -77,8 +77,38 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
             QStringLiteral("Funções do servidor: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
 
     const QString attach = QStringLiteral("Anexar %1");
-    run(handle, "ATTACH DATABASE ? AS KORVA_FIS", {QDir::toNativeSeparators(fis)}, attach.arg(fis));
-    run(handle, "ATTACH DATABASE ? AS KORVA_GER", {QDir::toNativeSeparators(ger)}, attach.arg(ger));
+    // A damaged, truncated or foreign file may attach without complaint; reading its schema
+    // shows it at once, with a message that names the file.
+    const auto attachFile = [&](const char *schema, const QString &file) {
+        const QString damaged = QStringLiteral("Arquivo do banco de dados danificado ou inválido: %1")
+                                    .arg(QDir::toNativeSeparators(file));
+        const auto isDamage = [&] {
+            const int primary = sqlite3_errcode(handle) & 0xff;
+            return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        };
+        try {
+            run(handle, (QByteArray("ATTACH DATABASE ? AS ") + schema).constData(),
+                {QDir::toNativeSeparators(file)}, attach.arg(file));
+        } catch (const platform::Error &) {
+            if (isDamage())
+                throw platform::Error(damaged);
+            throw;
+        }
+        const QByteArray sql = QByteArray("SELECT count(*) FROM ") + schema + ".sqlite_master";
+        sqlite3_stmt *stmt = nullptr;
+        int tables = 0;
+        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            tables = sqlite3_column_int(stmt, 0);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        if (tables == 0 && !isDamage() && sqlite3_errcode(handle) != SQLITE_OK)
+            throw platform::Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), message));
+        if (tables == 0)
+            throw platform::Error(damaged);
+    };
+    attachFile("KORVA_FIS", fis);
+    attachFile("KORVA_GER", ger);
     run(handle, "ATTACH DATABASE ':memory:' AS KORVA", {}, attach.arg(QLatin1String(names::schemaSession)));
     try {
         execAll(handle, sessionStatements());

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::db::Database;
 
 Q_DECLARE_METATYPE(ValorClausulaIn::Coluna)
@@ -29,6 +32,20 @@ class TestData : public QObject
     std::unique_ptr<Database> m_db;
 
     int count(const QString &sql) { return ServerFixture::column(m_host, sql).value(0).toInt(); }
+
+    /// A settings file in the fixture's folder with the given mode; returns its path.
+    QString writeSettings(const QByteArray &text, int mode,
+                          const QString &name = QStringLiteral("installation.conf"))
+    {
+        const QString path = m_server->dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.write(text);
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        return path;
+    }
 
 private slots:
     void init()
@@ -387,6 +404,83 @@ private slots:
         }
         qunsetenv("KORVA_SETTINGS_FILE");
         qunsetenv("KORVA_PASSWORD");
+    }
+
+    void settingsLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("LF") << QByteArray("SERVER NAME=/srv/korva\nPASSWORD=segredo\nUSER NAME=KORVA\n");
+        QTest::newRow("CRLF") << QByteArray("SERVER NAME=/srv/korva\r\nPASSWORD=segredo\r\nUSER NAME=KORVA");
+        QTest::newRow("CR only (old Mac)")
+            << QByteArray("SERVER NAME=/srv/korva\rPASSWORD=segredo\rUSER NAME=KORVA\r");
+        QTest::newRow("mixed, blank lines, comments")
+            << QByteArray("# a\r\rSERVER NAME=/srv/korva\n\r;b\r\nPASSWORD=segredo\rUSER NAME=KORVA");
+    }
+    void settingsLineEnds()
+    {
+        QFETCH(QByteArray, text);
+        const QString path = writeSettings(text, 0600);
+        qputenv("KORVA_SETTINGS_FILE", QFile::encodeName(path));
+        const InstallationSettings s = InstallationSettings::load();
+        qunsetenv("KORVA_SETTINGS_FILE");
+        // No key swallows the next one, so the password never reaches the server name.
+        QCOMPARE(s.serverName, QStringLiteral("/srv/korva"));
+        QCOMPARE(s.password, QStringLiteral("segredo"));
+        QCOMPARE(s.userName, QStringLiteral("KORVA"));
+    }
+
+    void settingsFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO: refused at once, no hang") << "fifo"
+                                                        << "não é um arquivo comum";
+        QTest::newRow("folder") << "folder"
+                                << "não é um arquivo comum";
+        QTest::newRow("larger than the limit") << "large"
+                                               << "maior que 64 KiB";
+        QTest::newRow("symlink to a file others may read: the target is checked")
+            << "symlink"
+            << "só o dono pode ter acesso";
+        QTest::newRow("another user's file") << "owner"
+                                             << "só o dono pode ter acesso";
+        QTest::newRow("missing") << "missing"
+                                 << "inacessível";
+    }
+    void settingsFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = m_server->dir.filePath(QStringLiteral("installation.conf"));
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray secret("PASSWORD=segredo\n");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else if (kind == "large") {
+            writeSettings(secret + QByteArray(InstallationSettings::maxFileSize, '#'), 0600);
+        } else if (kind == "symlink") {
+            const QString target = writeSettings(secret, 0644, QStringLiteral("target.conf"));
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == "owner") {
+            if (::geteuid() != 0)
+                QSKIP("changing a file's owner needs root");
+            writeSettings(secret, 0600);
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        }
+        qputenv("KORVA_SETTINGS_FILE", native);
+        QString message;
+        try {
+            InstallationSettings::load();
+        } catch (const platform::Error &e) {
+            message = e.message();
+        }
+        qunsetenv("KORVA_SETTINGS_FILE");
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY(message.contains(path));
+        QVERIFY(!message.contains(QLatin1String("segredo")));
     }
 };
 

@@ -12,6 +12,8 @@
 
 using namespace platform::db;
 
+Q_DECLARE_METATYPE(platform::db::Dialect)
+
 class TestDb : public QObject
 {
     Q_OBJECT
@@ -32,8 +34,10 @@ private slots:
         m_host = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("host"));
         m_host.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(m_host.open());
-        exec("create table t (id INTEGER, amount NUMERIC, name TEXT, day DATE, at TIMESTAMP, notes CLOB, pic BLOB)");
-        exec("insert into t values (1, 1234.5, 'Ação', '2024-12-31 00:00:00', '2024-01-02 13:45:10', 'long', x'424d')");
+        exec("create table t (id INTEGER, amount NUMERIC, name TEXT, day DATE, at TIMESTAMP, notes CLOB, pic "
+             "BLOB)");
+        exec("insert into t values (1, 1234.5, 'Ação', '2024-12-31 00:00:00', '2024-01-02 13:45:10', 'long', "
+             "x'424d')");
         exec("insert into t values (2, -10, 'b', null, null, null, null)");
         exec("insert into t values (3, 0, 'c', '2023-01-01 00:00:00', null, null, null)");
         m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
@@ -49,34 +53,83 @@ private slots:
 
     void parsesParameters_data()
     {
+        QTest::addColumn<Dialect>("dialect");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("occurrences");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("same name twice, other case")
-            << ":a + :A + :b" << QStringList{"a", "A", "b"} << QStringList{"a", "b"};
-        QTest::newRow("numeric name") << "select :1 from dual" << QStringList{"1"} << QStringList{"1"};
-        QTest::newRow("inside a string literal") << "select ':x', :y from dual" << QStringList{"y"}
-                                                 << QStringList{"y"};
-        QTest::newRow("doubled quote stays in literal") << "select 'it''s :x' || :y" << QStringList{"y"}
-                                                        << QStringList{"y"};
-        QTest::newRow("quoted identifier") << "select \"a:b\" from t where c = :c" << QStringList{"c"}
-                                           << QStringList{"c"};
-        QTest::newRow("line comment") << "select 1 -- :x\n, :z" << QStringList{"z"} << QStringList{"z"};
-        QTest::newRow("block comment") << "select /* :x */ :w" << QStringList{"w"} << QStringList{"w"};
-        QTest::newRow("cast and assignment") << "select a::text, b := 1, :p" << QStringList{"p"}
-                                             << QStringList{"p"};
-        QTest::newRow("time literal in to_date") << "to_date('01/01/' || :ano,'DD/MM/YYYY hh:mi')"
-                                                 << QStringList{"ano"} << QStringList{"ano"};
+        const auto row = [](const char *name, Dialect d, const QString &sql, const QStringList &occ,
+                            const QStringList &names) { QTest::newRow(name) << d << sql << occ << names; };
+        const Dialect S = Dialect::SQLite, O = Dialect::Oracle, P = Dialect::PostgreSQL;
+        row("same name twice, other case", S, ":a + :A + :b", {"a", "A", "b"}, {"a", "b"});
+        row("numeric name", O, "select :1 from dual", {"1"}, {"1"});
+        row("inside a string literal", S, "select ':x', :y from dual", {"y"}, {"y"});
+        row("doubled quote stays in literal", O, "select 'it''s :x' || :y", {"y"}, {"y"});
+        row("quoted identifier", P, "select \"a:b\" from t where c = :c", {"c"}, {"c"});
+        row("line comment", O, "select 1 -- :x\n, :z", {"z"}, {"z"});
+        row("block comment", S, "select /* :x */ :w", {"w"}, {"w"});
+        row("cast and assignment", P, "select a::text, b := 1, :p", {"p"}, {"p"});
+        row("time literal in to_date", O, "to_date('01/01/' || :ano,'DD/MM/YYYY hh:mi')", {"ano"}, {"ano"});
+        row("unterminated literal swallows the rest", O, "select 'x :a", {}, {});
+        // SQLite's other quoted identifiers.
+        row("bracketed identifier", S, "select [a:b], :y from t", {"y"}, {"y"});
+        row("back-quoted identifier, doubled quote", S, "select `a``:b`, :y", {"y"}, {"y"});
+        row("E prefix means nothing in SQLite", S, "select e'\\', :y", {"y"}, {"y"});
+        // PostgreSQL.
+        row("dollar quote", P, "select $$ it's :x $$, :y", {"y"}, {"y"});
+        row("tagged dollar quote holding another tag", P, "do $fn$ :x $in$ :z $fn$ || :y", {"y"}, {"y"});
+        row("positional $1 is no quote", P, "select $1 + :y, $2", {"y"}, {"y"});
+        row("dollar inside a word is no quote", P, "select a$b$ + :y", {"y"}, {"y"});
+        row("E string with escaped quote", P, "select E'it\\'s :x' || e'\\\\' || :y", {"y"}, {"y"});
+        row("nested block comments", P, "select /* a /* :x */ :z */ :y", {"y"}, {"y"});
+        row("array slices", P, "select a[1:2], a[lo : hi], a[b[1]:2], a[:2], :y", {"y"}, {"y"});
+        row("parameters in an array constructor", P, "select ARRAY[:a, :b][1:2]", {"a", "b"}, {"a", "b"});
+        row("array type cast", P, "select :y::int[]", {"y"}, {"y"});
+        // Oracle's alternative quoting.
+        row("q with brackets", O, "select q'[it's :x]' || :y from dual", {"y"}, {"y"});
+        row("q with braces, parentheses, angles", O, "select q'{:a}' || Q'(:b)' || q'<:c>', :y", {"y"},
+            {"y"});
+        row("q with any other delimiter", O, "select q'!it's :x!' || :y", {"y"}, {"y"});
+        row("national q", O, "select nq'[:x]' || :y", {"y"}, {"y"});
+        row("q as the end of a word is no quote", O, "select seq'' || :y", {"y"}, {"y"});
     }
     void parsesParameters()
     {
+        QFETCH(Dialect, dialect);
         QFETCH(QString, sql);
         QFETCH(QStringList, occurrences);
         QFETCH(QStringList, names);
-        const ParsedStatement p = parseParameters(sql);
+        const ParsedStatement p = parseParameters(sql, dialect);
         QCOMPARE(p.occurrences, occurrences);
         QCOMPARE(p.names, names);
-        QCOMPARE(p.positional.count(QLatin1Char('?')), occurrences.size());
+        QCOMPARE(p.positional.count(QLatin1Char('?')) - sql.count(QLatin1Char('?')), occurrences.size());
+        QCOMPARE(p.nameIndex.size(), occurrences.size());
+        for (qsizetype k = 0; k < occurrences.size(); ++k)
+            QCOMPARE(p.names[p.nameIndex[k]].toCaseFolded(), occurrences[k].toCaseFolded());
+    }
+
+    void manyNamesKeepTheirOrder()
+    {
+        // Distinct names first spelling kept, repeats mapped to them, in one linear pass.
+        QString sql;
+        const int count = 20000;
+        for (int k = 0; k < count; ++k)
+            sql += QStringLiteral(":p%1,:P%1,").arg(k);
+        const ParsedStatement p = parseParameters(sql, Dialect::Oracle);
+        QCOMPARE(p.names.size(), count);
+        QCOMPARE(p.occurrences.size(), 2 * count);
+        QCOMPARE(p.names[count - 1], QStringLiteral("p%1").arg(count - 1));
+        QCOMPARE(p.nameIndex[2 * count - 1], qsizetype(count - 1));
+    }
+
+    void bracketedIdentifierRunsOnSqlite()
+    {
+        Query q;
+        q.sql() << "select 5 as [a:b], :y as y";
+        QCOMPARE(q.paramNames(), QStringList{"y"});
+        q.paramByName("y").setAsInteger(7);
+        q.open();
+        QCOMPARE(q.fieldByName("a:b").asInteger(), 5);
+        QCOMPARE(q.fieldByName("y").asInteger(), 7);
     }
 
     void bindsOneValuePerName()
@@ -107,7 +160,8 @@ private slots:
         QTest::newRow("integer") << QVariant(qint64(7)) << "integer";
         QTest::newRow("float") << QVariant(2.5) << "real";
         QTest::newRow("text") << QVariant(QStringLiteral("x")) << "text";
-        QTest::newRow("date-time as ISO text") << QVariant(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6))) << "text";
+        QTest::newRow("date-time as ISO text")
+            << QVariant(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6))) << "text";
         QTest::newRow("null") << QVariant() << "null";
     }
     void bindsEveryKind()

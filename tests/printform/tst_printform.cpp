@@ -35,6 +35,9 @@ public:
         connect(field, &QLineEdit::editingFinished, this, [this] { exitedWith = field->text(); });
         setImprimeHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
     }
+    // The dialog's destructor hides it, and the focused field then reports its exit to a form
+    // whose own part is already gone.
+    ~ReportForm() override { field->disconnect(this); }
     void B_VisualizaClick(QObject *Sender) override
     {
         TF_Print_Form5::B_VisualizaClick(Sender);

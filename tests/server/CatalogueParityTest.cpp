@@ -12,7 +12,7 @@ QStringList parameterNames(const QString &name, platform::db::Dialect dialect)
 {
     QStringList names;
     for (const QString &parameter :
-         platform::db::parseParameters(platform::db::statementText(name, dialect)).names)
+         platform::db::parseParameters(platform::db::statementText(name, dialect), dialect).names)
         names << parameter.toLower();
     names.sort();
     return names;

@@ -1,0 +1,213 @@
+#include "DatabaseFaultsTest.h"
+
+#include "FaultsSupport.h"
+#include "report_query/DreFixture.h"
+
+#include "forms/NumEdit.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/app/Application.h"
+#include "platform/app/Seams.h"
+#include "platform/report/RecordingPrinter.h"
+#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "server/sqlite/Connection.h"
+#include "tools/DataGenerator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+enum class Damage { Garbage, Truncated, Emptied };
+
+void damage(const QString &path, Damage how)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    switch (how) {
+    case Damage::Garbage:
+        file.write(QByteArray(4096, 'x'));
+        break;
+    case Damage::Truncated:
+        QVERIFY(file.resize(size / 2));
+        break;
+    case Damage::Emptied:
+        QVERIFY(file.resize(0));
+        break;
+    }
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+/// Runs `fault` once, as the report statement is prepared: after the form staged its keys, before
+/// the statement reads anything. (The connection's trace callback belongs to the server.)
+struct BeforeReport
+{
+    std::function<void()> fault;
+    bool done = false;
+
+    static int authorize(void *context, int action, const char *, const char *function, const char *,
+                         const char *)
+    {
+        auto *self = static_cast<BeforeReport *>(context);
+        if (action == SQLITE_FUNCTION && !self->done && function &&
+            QByteArray(function).compare("PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE", Qt::CaseInsensitive) ==
+                0) {
+            self->done = true;
+            self->fault();
+        }
+        return SQLITE_OK;
+    }
+};
+
+} // namespace
+
+void DatabaseFaultsTest::initTestCase()
+{
+    QVERIFY(m_demo.isValid());
+    tools::DataGenerator({m_demo.path(), 1, 1}).run();
+}
+
+void DatabaseFaultsTest::damagedFileGivenToAFrontEnd_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("how");
+    for (const char *program : {"korva-dre-batch", "korva-host"}) {
+        QTest::addRow("%s, overwritten", program) << program << "korva_fis.db" << int(Damage::Garbage);
+        QTest::addRow("%s, truncated", program) << program << "korva_fis.db" << int(Damage::Truncated);
+        QTest::addRow("%s, emptied", program) << program << "korva_ger.db" << int(Damage::Emptied);
+    }
+}
+
+void DatabaseFaultsTest::damagedFileGivenToAFrontEnd()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, file);
+    QFETCH(int, how);
+    DreFixture fixture;
+    const QString path = QDir(fixture.folder()).filePath(file);
+    damage(path, Damage(how));
+    const QString pdf = QDir(fixture.folder()).filePath(QStringLiteral("dre.pdf"));
+    const QStringList arguments = program == "korva-dre-batch"
+                                      ? QStringList{"--db", fixture.folder(), "--user", "ANA",   "--company",
+                                                    "1",    "--year",         "2024",   "--out", pdf}
+                                      : QStringList{"--db", fixture.folder(), "--user", "ANA", "--company",
+                                                    "1",    "--close-after",  "100"};
+    const QStringList before = filesIn(fixture.folder());
+    const ProcessRun run = runProgram(program, arguments);
+    QCOMPARE(run.status, 1); // a clear failure, no crash
+    QVERIFY2(
+        run.err.contains(QStringLiteral("Arquivo do banco de dados danificado ou inválido: %1").arg(path)),
+        qPrintable(run.err));
+    QCOMPARE(filesIn(fixture.folder()), before); // no PDF, no journal left behind
+}
+
+void DatabaseFaultsTest::fileFailsBetweenStagingAndReport_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("translated");
+    QTest::newRow("locked by another process")
+        << true << "database is locked"
+        << "O banco de dados está ocupado. Tente novamente em instantes.";
+    QTest::newRow("made unreadable")
+        << false << "file is not a database"
+        << "O arquivo do banco de dados está danificado ou inválido. Contate o suporte.";
+}
+
+void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
+{
+    QFETCH(bool, lock);
+    QFETCH(QString, raw);
+    QFETCH(QString, translated);
+    DreFixture fixture;
+    const QString fis = QDir(fixture.folder()).filePath(QStringLiteral("korva_fis.db"));
+    const QByteArray original = contentOf(fis);
+    auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
+    auto printer = std::make_shared<platform::report::RecordingPrinter>();
+    QStringList errors;
+    platform::app::setMessages(boxes);
+    platform::report::setPrinter(printer);
+    platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+
+    ForeignLock foreign;
+    bool faultTaken = false;
+    BeforeReport hook{[&] {
+        if (lock) {
+            faultTaken = foreign.take(fis);
+        } else {
+            QFile file(fis);
+            faultTaken = file.open(QIODevice::ReadWrite) && file.write(QByteArray(100, 'x')) == 100;
+        }
+    }};
+    sqlite3 *handle = nativeHandle(fixture.connection());
+    sqlite3_set_authorizer(handle, &BeforeReport::authorize, &hook);
+    {
+        auto form = std::make_unique<TF_RelDemonstrativoResultadoAnual>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->DBLookupComboBox1->setFocus();
+        form->MemoFilial->setFocus();
+        form->MemoFilial->setPlainText(QStringLiteral("0"));
+        form->NumEdit2->setText(QStringLiteral("2024"));
+
+        form->B_Imprime->click();
+        QVERIFY(hook.done);
+        QVERIFY(faultTaken);
+        // One message through the module's error handling; nothing printed.
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(raw), qPrintable(errors.first()));
+        QCOMPARE(printer->documentsStarted, 0);
+        QVERIFY(!form->isActionRunning());
+
+        // The error dialog's translation (the demo's error table) is Portuguese.
+        {
+            QSqlDatabase demo = server::sqlite::openConnection({m_demo.path(), "faults_demo", "KORVA"});
+            QSqlQuery q(demo);
+            q.prepare(QStringLiteral("SELECT PKG_ERRO_MENSAGEM_ERRO(?)"));
+            q.addBindValue(errors.first());
+            QVERIFY(q.exec() && q.next());
+            QCOMPARE(q.value(0).toString(), translated);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("faults_demo"));
+
+        // Once the file is back the same form prints, and the file holds what it held.
+        if (lock) {
+            foreign.release();
+        } else {
+            QFile file(fis);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(original.left(100));
+        }
+        QCOMPARE(contentOf(fis), original);
+        form->B_Imprime->click();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(printer->documentsStarted, 1);
+    }
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    platform::app::Application::instance().setExceptionHandler({});
+    platform::app::setMessages(nullptr);
+    platform::report::setPrinter(nullptr);
+    platform::app::setClock(nullptr);
+}

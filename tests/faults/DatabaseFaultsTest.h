@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+/// Database files that go bad: damaged, truncated or emptied before a front end opens them, and
+/// locked by another process or made unreadable between staging the keys and the report.
+class DatabaseFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void damagedFileGivenToAFrontEnd_data();
+    void damagedFileGivenToAFrontEnd();
+    void fileFailsBetweenStagingAndReport_data();
+    void fileFailsBetweenStagingAndReport();
+
+private:
+    QTemporaryDir m_demo; ///< the demo database, for its error translations
+};

@@ -1,0 +1,95 @@
+#include "FaultsSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+ProcessRun runProgram(const QString &program, const QStringList &arguments,
+                      const std::function<void()> &modifier)
+{
+    QProcess process;
+    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/") + program);
+    process.setArguments(arguments);
+    if (modifier)
+        process.setChildProcessModifier(modifier);
+    process.start();
+    ProcessRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ForeignLock::~ForeignLock()
+{
+    release();
+}
+
+bool ForeignLock::take(const QString &file)
+{
+    m_process.setProgram(QCoreApplication::applicationFilePath());
+    m_process.setArguments({QStringLiteral("--hold-lock"), file});
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    while (!m_process.canReadLine())
+        if (!m_process.waitForReadyRead(30000))
+            return false;
+    return m_process.readLine().trimmed() == "locked";
+}
+
+void ForeignLock::release()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("release\n");
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(30000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+int ForeignLock::holdLock(const char *file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_busy_timeout(db, 10000);
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::printf("failed: %s\n", sqlite3_errmsg(db));
+        std::fflush(stdout);
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/// What a front-end process printed and how it ended.
+struct ProcessRun
+{
+    int status = -1; ///< exit code; -1 when it crashed or hung
+    QString out;
+    QString err;
+};
+
+/// Runs build/host/<program> with `arguments`; `modifier` runs in the child before exec.
+ProcessRun runProgram(const QString &program, const QStringList &arguments,
+                      const std::function<void()> &modifier = {});
+
+/// The files of `folder`, names sorted (to see that nothing was left behind).
+QStringList filesIn(const QString &folder);
+
+QByteArray contentOf(const QString &path);
+
+/// Another process holding an exclusive lock on an SQLite file, for as long as this object lives
+/// or until release(). The process is this test program started with "--hold-lock FILE".
+class ForeignLock
+{
+public:
+    ~ForeignLock();
+    /// Starts the process and waits until it holds the lock; false when it could not take it.
+    bool take(const QString &file);
+    void release();
+
+    /// The "--hold-lock" mode of this program; returns its exit status.
+    static int holdLock(const char *file);
+
+private:
+    QProcess m_process;
+};
