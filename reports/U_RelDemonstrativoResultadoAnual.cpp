@@ -402,20 +402,7 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = *m_layout->ppRelatorio;
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        QPointer<TF_Preview> window = new TF_Preview(this);
-        F_Preview = window;
-        window->setExportarPlanilha([this] { exportarPlanilha(); });
-        struct Release
-        {
-            QPointer<TF_Preview> &window;
-            ~Release()
-            {
-                if (F_Preview == window)
-                    F_Preview = nullptr;
-                delete window;
-            }
-        } release{window};
-        window->Execute(&report);
+        TF_Preview::showReport(&report, this, [this] { exportarPlanilha(); });
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
