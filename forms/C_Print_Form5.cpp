@@ -220,11 +220,6 @@ void TF_Print_Form5::B_SairClick(QObject *)
     close();
 }
 
-void TF_Print_Form5::ToolButton6Click(QObject *)
-{
-    close();
-}
-
 void TF_Print_Form5::B_ConfiguraClick(QObject *)
 {
     if (!m_printer)

@@ -54,13 +54,6 @@ public:
     QToolButton *B_Exportar = nullptr;
     QFrame *ToolButton1 = nullptr;
 
-    // Slots for report forms; nothing in the base reads or writes them.
-    platform::db::Query *MainTable = nullptr;
-    platform::report::Report *ppRelatorio = nullptr;
-    int QuantidadeColunas = 0;
-    int forma_exportar = 0;
-    QString caminho;
-
     /// Binds the handler that B_Visualiza runs inside the guard (default: B_VisualizaClick).
     void setVisualizaHandler(TNotifyEvent handler);
     /// Binds the handler that B_Imprime runs inside the guard (default: B_ImprimeClick).
@@ -103,7 +96,6 @@ public:
     virtual void B_VisualizaClick(QObject *Sender);
     virtual void B_ImprimeClick(QObject *Sender);
     virtual void B_SairClick(QObject *Sender);
-    virtual void ToolButton6Click(QObject *Sender);
     /// Runs the printer dialog with page-range choice; its result is not examined.
     virtual void B_ConfiguraClick(QObject *Sender);
 

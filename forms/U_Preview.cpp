@@ -161,9 +161,6 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
     layout->addWidget(ppViewer1, 1);
 
-    Label1 = new QLabel(QStringLiteral("Label1"), ppViewer1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide(); // covered by the page in the original layout; nothing reads it
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -487,16 +484,6 @@ void TF_Preview::Zoom1Click()
 void TF_Preview::Sair1Click()
 {
     B_Sair->click();
-}
-
-void TF_Preview::SpeedButton1Click()
-{
-    ppViewer1->print();
-}
-
-void TF_Preview::SpeedButton2Click()
-{
-    close();
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)

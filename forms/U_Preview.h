@@ -39,7 +39,6 @@ public:
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
     QLabel *L_Status = nullptr;
     QFrame *ToolBar1 = nullptr;
     QToolButton *B_Imprime = nullptr;
@@ -90,8 +89,6 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -146,8 +146,6 @@ TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *pa
                                           [] { return LogotipoEmpresa(); }},
                                          this);
     m_layout->setQuery(Q_Relatorio);
-    ppRelatorio = m_layout->ppRelatorio;
-    MainTable = Q_Relatorio;
 
     // Both visible toolbar buttons reach the same action.
     setVisualizaHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
