@@ -3,6 +3,7 @@
 #include "errors/ErroImagens.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/app/Application.h"
+#include "platform/app/FormFont.h"
 #include "platform/db/Query.h"
 
 #include <QClipboard>
@@ -26,8 +27,7 @@ const QString marcadorContabilizacao = QStringLiteral("CTB_ONLINE");
 
 QFont sansSerif(bool bold = false)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
+    QFont f = platform::app::formFont();
     f.setBold(bold);
     return f;
 }

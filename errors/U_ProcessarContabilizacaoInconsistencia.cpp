@@ -1,6 +1,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "data/U_FuncoesBanco.h"
+#include "platform/app/FormFont.h"
 #include "platform/db/QueryModel.h"
 #include "platform/format/Format.h"
 #include "platform/report/Label.h"
@@ -19,9 +20,7 @@ namespace {
 
 QFont gridFont()
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    return f;
+    return platform::app::formFont();
 }
 
 } // namespace

@@ -30,7 +30,6 @@ public:
     virtual void FormKeyPress(QChar &key);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 };

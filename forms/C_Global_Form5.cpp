@@ -1,5 +1,7 @@
 #include "forms/C_Global_Form5.h"
 
+#include "platform/app/FormFont.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -27,9 +29,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
+    setFont(platform::app::formFont());
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
@@ -95,8 +95,7 @@ QToolButton *TF_Global_Form5::newSpeedButton(const QString &name, const QString 
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(65, 26);
     button->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
+    QFont f = platform::app::formFont();
     f.setBold(true);
     button->setFont(f);
     QPalette p = button->palette();

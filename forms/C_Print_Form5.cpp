@@ -1,5 +1,6 @@
 #include "forms/C_Print_Form5.h"
 
+#include "forms/EnterKeyNavigation.h"
 #include "forms/U_Preview.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
@@ -7,17 +8,12 @@
 #include "platform/i18n/FormTranslation.h"
 #include "platform/i18n/LanguageDispatcher.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTableView>
-#include <QTextEdit>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,15 +57,6 @@ QFrame *whitePanel(QWidget *parent, const QString &name, int height)
     return panel;
 }
 
-// Item views and their in-place editors handle Enter themselves.
-bool isInsideItemView(QWidget *widget)
-{
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (qobject_cast<QAbstractItemView *>(w))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
@@ -86,7 +73,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent)
     buildTranslation();
 
     // The form sees every key before the focused control.
-    qApp->installEventFilter(this);
+    new forms::KeyPreview(this, [this](QChar &key) { FormKeyPress(this, key); });
 
     FormCreate();
 }
@@ -233,11 +220,6 @@ void TF_Print_Form5::B_SairClick(QObject *)
     close();
 }
 
-void TF_Print_Form5::ToolButton6Click(QObject *)
-{
-    close();
-}
-
 void TF_Print_Form5::B_ConfiguraClick(QObject *)
 {
     if (!m_printer)
@@ -250,50 +232,12 @@ void TF_Print_Form5::B_ConfiguraClick(QObject *)
     PrintDialog1->exec();
 }
 
-bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QDialog::eventFilter(watched, event);
-    auto *target = static_cast<QWidget *>(watched);
-    if (target->window() != this)
-        return false;
-    // A key press travels up the parents when ignored; the form previews it once, at the
-    // control that received it.
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->window() == this && focus != target)
-        return false;
-
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    const QString text = keyEvent->text();
-    if (text.size() != 1)
-        return false;
-    QChar key = text.at(0);
-    runHandler([&] { FormKeyPress(this, key); });
-    return key.isNull();
-}
-
 void TF_Print_Form5::FormKeyPress(QObject *, QChar &Key)
 {
-    if (Key != QChar(13))
-        return;
-    QWidget *active = focusWidget();
-    if (auto *grid = qobject_cast<QTableView *>(active)) {
-        QAbstractItemModel *model = grid->model();
-        if (!model || model->columnCount() == 0)
-            return;
-        const QModelIndex current = grid->currentIndex();
-        const int row = current.isValid() ? current.row() : 0;
-        const int column =
-            current.isValid() && current.column() < model->columnCount() - 1 ? current.column() + 1 : 0;
-        if (row < model->rowCount())
-            grid->setCurrentIndex(model->index(row, column));
-        return; // the grid receives the key too
+    if (Key == QChar(forms::enterKey) && forms::enterMovesOn(focusWidget())) {
+        Key = QChar();
+        focusNextChild();
     }
-    if (qobject_cast<QTextEdit *>(active) || qobject_cast<QPlainTextEdit *>(active) ||
-        isInsideItemView(active))
-        return;
-    Key = QChar(0);
-    focusNextChild();
 }
 
 void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
@@ -351,17 +295,5 @@ void TF_Print_Form5::attachLanguageDispatcher(platform::i18n::LanguageDispatcher
 
 void TF_Print_Form5::Preview(QObject *, platform::report::Report *Report)
 {
-    F_Preview = new TF_Preview;
-    platform::app::Application::instance().own(F_Preview);
-    QPointer<TF_Preview> window(F_Preview);
-    struct Release
-    {
-        QPointer<TF_Preview> &window;
-        ~Release()
-        {
-            if (window)
-                window->deleteLater();
-        }
-    } release{window};
-    window->Execute(Report);
+    TF_Preview::showReport(Report, this);
 }

@@ -54,13 +54,6 @@ public:
     QToolButton *B_Exportar = nullptr;
     QFrame *ToolButton1 = nullptr;
 
-    // Slots for report forms; nothing in the base reads or writes them.
-    platform::db::Query *MainTable = nullptr;
-    platform::report::Report *ppRelatorio = nullptr;
-    int QuantidadeColunas = 0;
-    int forma_exportar = 0;
-    QString caminho;
-
     /// Binds the handler that B_Visualiza runs inside the guard (default: B_VisualizaClick).
     void setVisualizaHandler(TNotifyEvent handler);
     /// Binds the handler that B_Imprime runs inside the guard (default: B_ImprimeClick).
@@ -103,14 +96,12 @@ public:
     virtual void B_VisualizaClick(QObject *Sender);
     virtual void B_ImprimeClick(QObject *Sender);
     virtual void B_SairClick(QObject *Sender);
-    virtual void ToolButton6Click(QObject *Sender);
     /// Runs the printer dialog with page-range choice; its result is not examined.
     virtual void B_ConfiguraClick(QObject *Sender);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();

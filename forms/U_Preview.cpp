@@ -2,6 +2,7 @@
 
 #include "forms/NumEdit.h"
 #include "platform/app/Application.h"
+#include "platform/app/FormFont.h"
 #include "platform/format/Format.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -56,8 +57,7 @@ const ZoomEntry zoomTable[] = {
 
 QFont formFont(int pixelSize, bool bold)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    QFont font = platform::app::formFont();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -161,9 +161,6 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
     layout->addWidget(ppViewer1, 1);
 
-    Label1 = new QLabel(QStringLiteral("Label1"), ppViewer1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide(); // covered by the page in the original layout; nothing reads it
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -302,6 +299,21 @@ void TF_Preview::Execute(platform::report::Report *Report)
     exec();
     if (self)
         ppViewer1->setReport(nullptr);
+}
+
+void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
+                            std::function<void()> exportarPlanilha)
+{
+    QPointer<TF_Preview> window = new TF_Preview(parent);
+    F_Preview = window;
+    if (exportarPlanilha)
+        window->setExportarPlanilha(std::move(exportarPlanilha));
+    struct Release
+    {
+        QPointer<TF_Preview> &window;
+        ~Release() { delete window; } // the destructor clears F_Preview
+    } release{window};
+    window->Execute(Report);
 }
 
 void TF_Preview::showEvent(QShowEvent *event)
@@ -472,16 +484,6 @@ void TF_Preview::Zoom1Click()
 void TF_Preview::Sair1Click()
 {
     B_Sair->click();
-}
-
-void TF_Preview::SpeedButton1Click()
-{
-    ppViewer1->print();
-}
-
-void TF_Preview::SpeedButton2Click()
-{
-    close();
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)

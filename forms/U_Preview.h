@@ -31,11 +31,14 @@ public:
     /// Shows `Report` in the window, modally; returns when the window closes. The caller keeps
     /// the report and releases the window.
     void Execute(platform::report::Report *Report);
+    /// Shows `Report` in a new window (F_Preview while it is open), modally, and releases the
+    /// window when it closes. A handler for the spreadsheet export adds it to the window's menu.
+    static void showReport(platform::report::Report *Report, QWidget *parent,
+                           std::function<void()> exportarPlanilha = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
     QLabel *L_Status = nullptr;
     QFrame *ToolBar1 = nullptr;
     QToolButton *B_Imprime = nullptr;
@@ -86,8 +89,6 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -36,8 +36,8 @@ public:
     /// The chosen company's default branch list, for the lines Q_Id does not know.
     platform::db::Query *Q_FilialPadrao = nullptr;
 
-    /// Steps 2 to 17 of the action: checks and stages the choices, opens Q_Relatorio and writes
-    /// the report's texts into `layout`.
+    /// Checks the choices (year, branches, cost objects, the closing), stages them for the
+    /// server, opens Q_Relatorio and writes the report's texts into `layout`.
     void run(const IncomeStatementChoices &choices, IncomeStatementLayout &layout);
 
     // What the last run derived.

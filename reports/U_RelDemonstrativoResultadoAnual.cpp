@@ -146,8 +146,6 @@ TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *pa
                                           [] { return LogotipoEmpresa(); }},
                                          this);
     m_layout->setQuery(Q_Relatorio);
-    ppRelatorio = m_layout->ppRelatorio;
-    MainTable = Q_Relatorio;
 
     // Both visible toolbar buttons reach the same action.
     setVisualizaHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
@@ -402,20 +400,7 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = *m_layout->ppRelatorio;
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        QPointer<TF_Preview> window = new TF_Preview(this);
-        F_Preview = window;
-        window->setExportarPlanilha([this] { exportarPlanilha(); });
-        struct Release
-        {
-            QPointer<TF_Preview> &window;
-            ~Release()
-            {
-                if (F_Preview == window)
-                    F_Preview = nullptr;
-                delete window;
-            }
-        } release{window};
-        window->Execute(&report);
+        TF_Preview::showReport(&report, this, [this] { exportarPlanilha(); });
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);

@@ -74,11 +74,57 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void recordingBoxesAnswerFromScript()
+    void standardBoxesCarryTheirKindTitleAndButtons_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<MessageBoxes::Kind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+        QTest::newRow("warning") << 0 << MessageBoxes::Kind::Warning << "Atenção"
+                                 << QMessageBox::StandardButtons(QMessageBox::Ok);
+        QTest::newRow("error") << 1 << MessageBoxes::Kind::Error << "Erro"
+                               << QMessageBox::StandardButtons(QMessageBox::Ok);
+        QTest::newRow("information") << 2 << MessageBoxes::Kind::Information << "Informação"
+                                     << QMessageBox::StandardButtons(QMessageBox::Ok);
+        QTest::newRow("question") << 3 << MessageBoxes::Kind::Question << "Confirmação"
+                                  << (QMessageBox::Yes | QMessageBox::No);
+    }
+    void standardBoxesCarryTheirKindTitleAndButtons()
+    {
+        QFETCH(int, which);
+        QFETCH(MessageBoxes::Kind, kind);
+        QFETCH(QString, title);
+        QFETCH(QMessageBox::StandardButtons, buttons);
+        switch (which) {
+        case 0:
+            messages().warning("texto");
+            break;
+        case 1:
+            messages().error("texto");
+            break;
+        case 2:
+            messages().information("texto");
+            break;
+        default:
+            messages().question("texto");
+        }
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].kind, kind);
+        QCOMPARE(m_boxes->shown[0].title, title);
+        QCOMPARE(m_boxes->shown[0].text, QStringLiteral("texto"));
+        QCOMPARE(m_boxes->shown[0].buttons, buttons);
+    }
+
+    void questionReturnsTheButtonPressed()
     {
         m_boxes->answers << QMessageBox::No;
         QCOMPARE(messages().question("?"), QMessageBox::No);
-        QCOMPARE(messages().question("?"), QMessageBox::Yes);
+    }
+
+    void removingTheInstalledBoxesRestoresTheStandardOnes()
+    {
+        QCOMPARE(setMessages(nullptr), m_boxes);
+        QVERIFY(dynamic_cast<RealMessageBoxes *>(&messages()));
     }
 
     void ownedObjectsFreedWithApplication()

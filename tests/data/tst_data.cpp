@@ -1,4 +1,4 @@
-#include "data/ServerFixture.h"
+#include "data/CompanyServerFixture.h"
 
 #include "data/Currency.h"
 #include "data/InstallationSettings.h"
@@ -27,11 +27,11 @@ class TestData : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ServerFixture> m_server;
+    std::unique_ptr<CompanyServerFixture> m_server;
     QSqlDatabase m_host;
     std::unique_ptr<Database> m_db;
 
-    int count(const QString &sql) { return ServerFixture::column(m_host, sql).value(0).toInt(); }
+    int count(const QString &sql) { return CompanyServerFixture::column(m_host, sql).value(0).toInt(); }
 
     /// A settings file in the fixture's folder with the given mode; returns its path.
     QString writeSettings(const QByteArray &text, int mode,
@@ -51,7 +51,7 @@ private slots:
     void init()
     {
         platform::format::settings() = {};
-        m_server = std::make_unique<ServerFixture>();
+        m_server = std::make_unique<CompanyServerFixture>();
         m_host = m_server->openSession(QStringLiteral("host"));
         m_server->addCompanies(m_host);
         m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
@@ -93,9 +93,9 @@ private slots:
         QFETCH(int, rowsLeft);
         for (const QString &row : rows) {
             const QStringList f = row.split(QLatin1Char('|'));
-            ServerFixture::exec(m_host,
-                                "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
-                                {f[0], f[1], f[2].toInt()});
+            CompanyServerFixture::exec(
+                m_host, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+                {f[0], f[1], f[2].toInt()});
         }
         QCOMPARE(::LeParametrosSessao(), expected);
         QCOMPARE(count("select count(*) from korva.korva_session"), rowsLeft);
@@ -223,13 +223,14 @@ private slots:
         ::GravaClausulaIn(3, QVariant(0.5));
         ::GravaClausulaIn(4, QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))));
         ::GravaClausulaIn(5, QVariant(QStringLiteral("0123")));
-        QCOMPARE(ServerFixture::column(m_host,
-                                       "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
+        QCOMPARE(CompanyServerFixture::column(
+                     m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
                  (QVariantList{0, 1234, 1234, 0.5}));
-        QCOMPARE(ServerFixture::column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4"),
+        QCOMPARE(CompanyServerFixture::column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4"),
                  QVariantList{"2024-03-05 13:45:10"});
-        QCOMPARE(ServerFixture::column(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
-                 QVariantList{"0123"});
+        QCOMPARE(
+            CompanyServerFixture::column(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
+            QVariantList{"0123"});
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3 and (DATA is not null or "
                        "CARACTER is not null)"),
                  0);
@@ -254,7 +255,7 @@ private slots:
         QFETCH(QVariant, empresa);
         QFETCH(QSize, logo);
         if (empresa.isValid())
-            ServerFixture::exec(m_host, "SELECT PKG_KORVA_SET_EMPRESA(?)", {empresa});
+            CompanyServerFixture::exec(m_host, "SELECT PKG_KORVA_SET_EMPRESA(?)", {empresa});
         const QVariant atual = ::EmpresaAtual();
         QCOMPARE(atual.metaType(), QMetaType::fromType<int>());
         QCOMPARE(atual.toInt(), empresa.toInt());
@@ -270,7 +271,7 @@ private slots:
 
     void DataServidor()
     {
-        ServerFixture::fixServerClock(m_host, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+        CompanyServerFixture::fixServerClock(m_host, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
         QCOMPARE(::DataServidor(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
     }
 

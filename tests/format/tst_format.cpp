@@ -24,12 +24,26 @@ FormatSettings us()
     return fs;
 }
 
+/// Puts the module-wide settings back however the test leaves, a failed check included.
+class SettingsGuard
+{
+public:
+    SettingsGuard() : m_saved(settings()) {}
+    ~SettingsGuard() { settings() = m_saved; }
+    SettingsGuard(const SettingsGuard &) = delete;
+    SettingsGuard &operator=(const SettingsGuard &) = delete;
+
+private:
+    FormatSettings m_saved;
+};
+
 } // namespace
 
 class TestFormat : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup();
     void formatFloat_data();
     void formatFloat();
     void floatToStrF_data();
@@ -57,6 +71,15 @@ private slots:
     void systemPatterns();
     void moduleSettingsAreTheDefault();
 };
+
+void TestFormat::cleanup()
+{
+    // Every test leaves the module-wide settings as it found them.
+    const FormatSettings defaults;
+    QCOMPARE(settings().decimalSeparator, defaults.decimalSeparator);
+    QCOMPARE(settings().thousandSeparator, defaults.thousandSeparator);
+    QCOMPARE(settings().shortDateFormat, defaults.shortDateFormat);
+}
 
 void TestFormat::formatFloat_data()
 {
@@ -419,7 +442,7 @@ void TestFormat::systemPatterns()
 void TestFormat::moduleSettingsAreTheDefault()
 {
     // Default arguments read the module-wide settings, so a change there reaches every caller.
-    FormatSettings saved = settings();
+    const SettingsGuard guard;
     settings().decimalSeparator = QLatin1Char('.');
     settings().thousandSeparator = QLatin1Char(',');
     QCOMPARE(platform::format::floatToStr(1.5), QStringLiteral("1.5"));
@@ -427,7 +450,6 @@ void TestFormat::moduleSettingsAreTheDefault()
     initFromSystemLocale();
     QCOMPARE(settings().decimalSeparator, QLocale::system().decimalPoint().at(0));
     QVERIFY(!settings().shortDateFormat.isEmpty());
-    settings() = saved;
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -1,4 +1,5 @@
 #include "forms/C_Consult_Form5.h"
+#include "forms/EnterKeyNavigation.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -47,6 +49,35 @@ class OverridingForm : public TF_Single_Form5
 public:
     int exits = 0;
     void B_SairClick() override { ++exits; }
+};
+
+/// Every kind of control the Enter-key rules tell apart, in tab order.
+class EnterRulesWindow : public QWidget
+{
+public:
+    EnterRulesWindow()
+    {
+        auto *layout = new QVBoxLayout(this);
+        auto add = [&](QWidget *w, const char *name) {
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+        };
+        add(new QLineEdit, "first");
+        add(new QLineEdit, "second");
+        add(new QPlainTextEdit, "plainMemo");
+        add(new QTextEdit, "richMemo");
+        auto *grid = new QTableView;
+        grid->setModel(new QStandardItemModel(2, 3, grid));
+        grid->setColumnHidden(1, true);
+        add(grid, "grid");
+        auto *gridSite = new QTableView;
+        gridSite->setModel(new QStandardItemModel(2, 3, gridSite));
+        gridSite->setProperty("cxGridSite", true);
+        add(gridSite, "gridSite");
+        add(new QLineEdit, "last");
+        auto *editor = new QLineEdit(grid->viewport());
+        editor->setObjectName(QStringLiteral("gridEditor"));
+    }
 };
 
 void showActive(QWidget *w)
@@ -138,6 +169,42 @@ private slots:
         form.grid->setCurrentIndex(form.model->index(0, 0));
         QTest::keyClick(form.grid, Qt::Key_Return);
         QCOMPARE(form.grid->currentIndex().column(), 0);
+    }
+
+    void enterKeyRules_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("column"); ///< current column of a grid before Enter
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<int>("columnAfter");
+        QTest::newRow("edit: on to the next control") << "first" << -1 << true << -1;
+        QTest::newRow("plain memo keeps Enter") << "plainMemo" << -1 << false << -1;
+        QTest::newRow("rich memo keeps Enter") << "richMemo" << -1 << false << -1;
+        QTest::newRow("grid: next visible column") << "grid" << 0 << false << 2;
+        QTest::newRow("grid: last column wraps to the first") << "grid" << 2 << false << 0;
+        QTest::newRow("grid-control data area keeps Enter") << "gridSite" << 0 << false << 0;
+        QTest::newRow("editor open in a grid keeps Enter") << "gridEditor" << -1 << false << -1;
+    }
+    void enterKeyRules()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, column);
+        QFETCH(bool, consumed);
+        QFETCH(int, columnAfter);
+        EnterRulesWindow window;
+        showActive(&window);
+        auto *control = window.findChild<QWidget *>(focused);
+        QVERIFY(control);
+        auto *view = qobject_cast<QAbstractItemView *>(control);
+        if (view)
+            view->setCurrentIndex(view->model()->index(1, column));
+        control->setFocus();
+        QCOMPARE(window.focusWidget(), control);
+        QCOMPARE(forms::enterMovesOn(control), consumed);
+        if (view) {
+            QCOMPARE(view->currentIndex().row(), 1);
+            QCOMPARE(view->currentIndex().column(), columnAfter);
+        }
     }
 
     void escClicksTheExitButton_data()

@@ -113,10 +113,9 @@ void PesquisaGlobal2Test::caseModes()
     QFETCH(QString, word);
     QFETCH(QList<int>, expected);
     QFETCH(bool, needsUnicodeServer);
-    if (needsUnicodeServer &&
-        m_fixture->scalar(QStringLiteral("SELECT UPPER('ç') || LOWER('Ç')")).toString() !=
-            QStringLiteral("Çç"))
-        QSKIP("the server's Upper and Lower change ASCII letters only");
+    if (needsUnicodeServer)
+        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT UPPER('ç') || LOWER('Ç')")).toString(),
+                 QStringLiteral("Çç"));
     QList<int> codes;
     QCOMPARE(searchCount(names, caseMode, operador, word, &codes), expected.size());
     QCOMPARE(codes, expected);

@@ -1,4 +1,4 @@
-#include "data/ServerFixture.h"
+#include "data/CompanyServerFixture.h"
 
 #include "data/U_Datamodule_Library.h"
 #include "errors/U_Erro.h"
@@ -30,7 +30,7 @@ class TestModule : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ServerFixture> m_server;
+    std::unique_ptr<CompanyServerFixture> m_server;
     QSqlDatabase m_a;
     QSqlDatabase m_b;
     std::shared_ptr<RecordingMessageBoxes> m_boxes;
@@ -43,9 +43,9 @@ class TestModule : public QObject
     {
         int order = 0;
         for (const auto &[name, value] : rows)
-            ServerFixture::exec(db,
-                                "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
-                                {QStringLiteral("*BDE*") + name, value, ++order});
+            CompanyServerFixture::exec(
+                db, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+                {QStringLiteral("*BDE*") + name, value, ++order});
     }
 
     QList<QDialog *> reportForms()
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(DataModule_Library);
         QCOMPARE(platform::format::settings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
         QVERIFY(!database1().isConnected());
-        m_server = std::make_unique<ServerFixture>();
+        m_server = std::make_unique<CompanyServerFixture>();
         m_a = m_server->openSession(QStringLiteral("a"));
         m_b = m_server->openSession(QStringLiteral("b"));
         m_server->addCompanies(m_a);
@@ -157,7 +157,9 @@ private slots:
         QCOMPARE(database1().params(), (QStringList{"SERVER NAME=demo", "LANGUAGE=3", "DEFAULT COMPANY=2"}));
         QCOMPARE(activeLanguage(), 3);
         QVERIFY(database1().isAdopted());
-        QCOMPARE(ServerFixture::column(m_a, "select count(*) from korva.korva_session").value(0).toInt(), 0);
+        QCOMPARE(
+            CompanyServerFixture::column(m_a, "select count(*) from korva.korva_session").value(0).toInt(),
+            0);
 
         platform::db::Query open;
         open.setSqlText(QStringLiteral("select CODIGO_EMPRESA from KORVA_FIS.EMPRESA"));
@@ -193,7 +195,7 @@ private slots:
         QFETCH(bool, shown);
         module::DBSync(&m_a);
         const QDateTime server(QDate(2025, 6, 30), QTime(12, 0, 0));
-        ServerFixture::fixServerClock(m_a, server);
+        CompanyServerFixture::fixServerClock(m_a, server);
         setClock(std::make_shared<FixedClock>(server.addSecs(-serverAheadSecs)));
         m_boxes->shown.clear();
         m_modalRuns.clear();

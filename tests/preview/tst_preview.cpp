@@ -386,16 +386,17 @@ private slots:
     {
         TF_Print_Form5 form;
         QPointer<TF_Preview> seen;
+        bool opened = false;
         QTimer::singleShot(0, &form, [&] {
             seen = F_Preview;
+            opened = seen && seen->isVisible();
             if (seen)
                 seen->B_Sair->click();
         });
         form.Preview(&form, &m_fixture->report);
-        QVERIFY(seen);
+        QVERIFY(opened);
         QCOMPARE(m_fixture->generations, 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!seen);
+        QVERIFY(!seen); // released as Preview returns
         QCOMPARE(F_Preview, nullptr);
     }
 

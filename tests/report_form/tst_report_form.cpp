@@ -44,6 +44,11 @@ using platform::report::Page;
 
 namespace {
 
+// Written out here so that a change to the action's text shows as a failure.
+const QString kClosingWarning =
+    QStringLiteral("Para utilizar a opção \"Desconsiderar Encerramento Exercício\" é necessário existir "
+                   "Encerramento do Exercício Contábil para o período informado! Por favor, verifique!");
+
 EmpresaEscolhida alfa()
 {
     EmpresaEscolhida e;
@@ -761,7 +766,7 @@ void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
         action.run(c, l.layout);
         QFAIL("the action went on");
     } catch (const IncomeStatementRefusal &refusal) {
-        QCOMPARE(refusal.message(), IncomeStatementAction::mensagemEncerramento());
+        QCOMPARE(refusal.message(), kClosingWarning);
     }
 }
 
@@ -941,7 +946,7 @@ void tst_ReportForm::refusedBranchMessageAndFocus()
     form->B_Imprime->click();
     QCOMPARE(rig.boxes->shown.size(), 2);
     QCOMPARE(rig.boxes->shown.last().kind, platform::app::MessageBoxes::Kind::Warning);
-    QCOMPARE(rig.boxes->shown.last().text, IncomeStatementAction::mensagemEncerramento());
+    QCOMPARE(rig.boxes->shown.last().text, kClosingWarning);
     QVERIFY(rig.errors.isEmpty());
 }
 
@@ -1057,7 +1062,7 @@ void tst_ReportForm::batch_data()
         << "Objeto Custo () não cadastrado!\n";
     QTest::newRow("no closing for 2023 nor 2022")
         << QStringList{"--company", "1", "--year", "2023", "--desconsidera-encerramento", "--out"} << refused
-        << IncomeStatementAction::mensagemEncerramento() + QLatin1Char('\n');
+        << kClosingWarning + QLatin1Char('\n');
     QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"}
                                              << refused << "'2O24' não é um valor inteiro válido\n";
     QTest::newRow("year below 1980") << QStringList{"--company", "1", "--year", "205", "--out"} << refused
@@ -1094,8 +1099,9 @@ void tst_ReportForm::batch()
     // The server's words for a malformed number, on each server, and their translation.
     fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'ORA-01722', "
                                 "'Valor numérico inválido. Verifique os números informados.')"));
-    fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (2, 'invalid input syntax for type "
-                                "numeric', 'Valor numérico inválido. Verifique os números informados.')"));
+    fixture.exec(
+        QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (2, 'invalid input syntax for type "
+                       "numeric', 'Valor numérico inválido. Verifique os números informados.')"));
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, arguments << pdf);

@@ -45,8 +45,7 @@ void CatalogueParityTest::sameStatementsAndParameters()
     using platform::db::Dialect;
     QFETCH(QString, name);
     QFETCH(Dialect, other);
-    if (name.isEmpty())
-        return;
+    QVERIFY2(!name.isEmpty(), "the statement catalogue is empty");
     const QStringList sqlite = platform::db::statementNames(Dialect::SQLite);
     const QStringList otherNames = platform::db::statementNames(other);
     QVERIFY2(sqlite.contains(name), qPrintable(name + " has no sqlite statement"));

@@ -1,6 +1,6 @@
 #include "DataGeneratorTest.h"
 
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 
 #include "tools/DataGenerator.h"
 #include "platform/Error.h"
@@ -58,9 +58,9 @@ void DataGeneratorTest::initTestCase()
 
 void DataGeneratorTest::sameSeedGivesSameData()
 {
-    ServerFixture first(generate(m_dir.filePath("seed7a"), 1, 7));
-    ServerFixture second(generate(m_dir.filePath("seed7b"), 1, 7));
-    ServerFixture other(m_demo);
+    EmptyServerFixture first(generate(m_dir.filePath("seed7a"), 1, 7));
+    EmptyServerFixture second(generate(m_dir.filePath("seed7b"), 1, 7));
+    EmptyServerFixture other(m_demo);
     const QStringList a = fingerprint(first.open());
     QVERIFY(!a.isEmpty());
     QCOMPARE(fingerprint(second.open()), a);
@@ -69,7 +69,7 @@ void DataGeneratorTest::sameSeedGivesSameData()
 
 void DataGeneratorTest::demoCompaniesAndBranches()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     QCOMPARE(scalar(db, "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString(),
              QStringLiteral("Comércio São João Ltda"));
@@ -100,7 +100,7 @@ void DataGeneratorTest::demoCompaniesAndBranches()
 
 void DataGeneratorTest::demoChartAndMetrics()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     QCOMPARE(scalar(db, "SELECT MAX(PKG_CONTA_CONTABIL_NIVEL(CLASSIFICACAO)) FROM KORVA_FIS.CONTA_CONTABIL")
                  .toInt(),
@@ -137,7 +137,7 @@ void DataGeneratorTest::demoChartAndMetrics()
 
 void DataGeneratorTest::demoMovement()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     // Balances are the postings summed by account, month, branch and cost object.
     const QString salesAccount =
@@ -181,7 +181,7 @@ void DataGeneratorTest::demoMovement()
 
 void DataGeneratorTest::demoClosingOnlyForTheEarlierYear()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     exec(db, "SELECT SET_NLS_PARAMETERS()");
     // The closing check as the report sends it (the year written in, as this test's own constant).
@@ -222,7 +222,7 @@ void DataGeneratorTest::demoClosingOnlyForTheEarlierYear()
 
 void DataGeneratorTest::demoEndsWithTheLastMonth()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     QCOMPARE(scalar(db, "SELECT substr(MAX(DATA), 1, 7) FROM KORVA_FIS.LANCAMENTO_CONTABIL").toString(),
              QStringLiteral("2025-11"));
@@ -251,7 +251,7 @@ void DataGeneratorTest::lastFullMonthBeforeToday()
 
 void DataGeneratorTest::demoPermissionsAndMessages()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QCOMPARE(scalar(fixture.open("KORVA"),
                     "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = 4")
                  .toInt(),
@@ -269,7 +269,7 @@ void DataGeneratorTest::demoPermissionsAndMessages()
 
 void DataGeneratorTest::demoInconsistencies()
 {
-    ServerFixture fixture(m_demo);
+    EmptyServerFixture fixture(m_demo);
     QSqlDatabase db = fixture.open();
     QVERIFY(scalar(db, "SELECT PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA()").toInt() > 0);
     QVERIFY(scalar(db, "SELECT MAX(LENGTH(DESCRICAO_ERRO)) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")
@@ -286,7 +286,7 @@ void DataGeneratorTest::scaleMultipliesRows()
     QVERIFY(three.postings > 2 * one.postings);
     QVERIFY(three.accounts > one.accounts);
     QVERIFY(three.balances > one.balances);
-    ServerFixture fixture(m_dir.filePath("scale3"));
+    EmptyServerFixture fixture(m_dir.filePath("scale3"));
     QSqlDatabase db = fixture.open();
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM KORVA_FIS.LANCAMENTO_CONTABIL").toLongLong(),
              static_cast<qlonglong>(three.postings));
@@ -358,7 +358,7 @@ void DataGeneratorTest::rerunReplacesFiles()
     generate(folder, 1, 6);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"korva_fis.db", "korva_ger.db"}));
-    ServerFixture replaced(folder);
-    ServerFixture fresh(generate(m_dir.filePath("seed6"), 1, 6));
+    EmptyServerFixture replaced(folder);
+    EmptyServerFixture fresh(generate(m_dir.filePath("seed6"), 1, 6));
     QCOMPARE(fingerprint(replaced.open()), fingerprint(fresh.open()));
 }

@@ -40,7 +40,7 @@ QString bareScalar(sqlite3 *db, const char *sql)
 
 void KeptStatementsTest::initTestCase()
 {
-    m_fixture = std::make_unique<ServerFixture>();
+    m_fixture = std::make_unique<EmptyServerFixture>();
     QSqlDatabase db = m_fixture->open();
     exec(db, "INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
              "DESCRICAO) VALUES (1, 1, '3', 'a'), (2, 1, '3.1', 'b'), (3, 1, '3.1.01', 'c')");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 
 #include <QObject>
 
@@ -23,5 +23,5 @@ private slots:
     void failedStatementIsPreparedAgain();
 
 private:
-    std::unique_ptr<ServerFixture> m_fixture;
+    std::unique_ptr<EmptyServerFixture> m_fixture;
 };

@@ -1,6 +1,6 @@
 #include "ServerContractTest.h"
 
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 #include "support/TestServer.h"
 
 #include "platform/Error.h"

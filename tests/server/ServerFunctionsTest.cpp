@@ -11,7 +11,7 @@
 
 void ServerFunctionsTest::initTestCase()
 {
-    m_fixture = std::make_unique<ServerFixture>();
+    m_fixture = std::make_unique<EmptyServerFixture>();
     QSqlDatabase db = m_fixture->open();
     // Chart: company 1 has "3" > "3.1" > "3.1.01" > "3.1.01.001", a leaf "3.2" beside "3.20"
     // (a prefix but no child), and a leaf "3.3"; company 2 has "3.3.01" (no child of company 1's "3.3").

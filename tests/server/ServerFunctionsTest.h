@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 
 #include <QObject>
 
@@ -37,6 +37,6 @@ private slots:
     void openConnectionFailures();
 
 private:
-    std::unique_ptr<ServerFixture> m_fixture;
+    std::unique_ptr<EmptyServerFixture> m_fixture;
     QSqlDatabase m_db;
 };

@@ -1,6 +1,6 @@
 #include "SessionIsolationTest.h"
 
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 #include "support/TestServer.h"
 
 #include "server/postgresql/Connection.h"

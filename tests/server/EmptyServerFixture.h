@@ -6,14 +6,14 @@
 #include <QVariant>
 
 /// Empty server files in a temporary folder, and connections to them that are closed at the end.
-class ServerFixture
+class EmptyServerFixture
 {
 public:
     /// Creates the schema in a new temporary folder, or uses `folder` when given (e.g. generated data).
-    explicit ServerFixture(const QString &folder = {});
-    ~ServerFixture();
-    ServerFixture(const ServerFixture &) = delete;
-    ServerFixture &operator=(const ServerFixture &) = delete;
+    explicit EmptyServerFixture(const QString &folder = {});
+    ~EmptyServerFixture();
+    EmptyServerFixture(const EmptyServerFixture &) = delete;
+    EmptyServerFixture &operator=(const EmptyServerFixture &) = delete;
 
     QString folder() const { return m_folder; }
     /// A new server session of `user`.

@@ -15,13 +15,13 @@
 
 /// A small server on createSchema: three companies, one of them a branch of another, with a
 /// bitmap logo, a PNG logo and none. Sessions are host connections opened on it.
-class ServerFixture
+class CompanyServerFixture
 {
 public:
     QTemporaryDir dir;
 
-    ServerFixture() { server::sqlite::createSchema(dir.path()); }
-    ~ServerFixture()
+    CompanyServerFixture() { server::sqlite::createSchema(dir.path()); }
+    ~CompanyServerFixture()
     {
         for (const QString &name : std::as_const(m_connections)) {
             QSqlDatabase::database(name, false).close();

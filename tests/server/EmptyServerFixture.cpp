@@ -1,4 +1,4 @@
-#include "ServerFixture.h"
+#include "EmptyServerFixture.h"
 
 #include "server/sqlite/Connection.h"
 #include "server/sqlite/Schema.h"
@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-ServerFixture::ServerFixture(const QString &folder) : m_folder(folder)
+EmptyServerFixture::EmptyServerFixture(const QString &folder) : m_folder(folder)
 {
     if (m_folder.isEmpty()) {
         m_folder = m_dir.path();
@@ -15,7 +15,7 @@ ServerFixture::ServerFixture(const QString &folder) : m_folder(folder)
     }
 }
 
-ServerFixture::~ServerFixture()
+EmptyServerFixture::~EmptyServerFixture()
 {
     for (const QString &name : std::as_const(m_connections)) {
         QSqlDatabase::database(name, false).close();
@@ -23,7 +23,7 @@ ServerFixture::~ServerFixture()
     }
 }
 
-QSqlDatabase ServerFixture::open(const QString &user)
+QSqlDatabase EmptyServerFixture::open(const QString &user)
 {
     static int serial = 0;
     const QString name = QStringLiteral("tst_server_%1").arg(++serial);
