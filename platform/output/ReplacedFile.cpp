@@ -122,10 +122,13 @@ void ReplacedFile::commit()
     const QByteArray from = QFile::encodeName(m_temporary);
     // On disk before it takes the target's name: a crash leaves the old file or the new one.
     const int fd = ::open(from.constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw WriteError(writeFailure(m_target, error));
     }
+    ::close(fd);
     if (::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
         const int error = errno;
         throw WriteError(writeFailure(m_target, error));
