@@ -244,6 +244,10 @@ std::optional<QDateTime> tryStrToDateTime(const QString &text, const FormatSetti
         if (year < base)
             year += 100;
     }
+    // Dates span years 1 to 9999, as the printed four-digit year does; a larger year would also
+    // overflow the date-time's millisecond count.
+    if (year < 1 || year > 9999)
+        return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;

@@ -380,6 +380,9 @@ void TestFormat::tryStrToDateTime_data()
     QTest::newRow("other separator") << "01-01-2024" << QDateTime();
     QTest::newRow("empty") << "" << QDateTime();
     QTest::newRow("time without minutes") << "01/01/2024 10" << QDateTime();
+    QTest::newRow("year 9999") << "31/12/9999 23:59:59" << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    QTest::newRow("year past 9999") << "31/12/312024024 23:59:59" << QDateTime();
+    QTest::newRow("year 0") << "01/01/0000" << QDateTime();
 }
 
 void TestFormat::tryStrToDateTime()
