@@ -53,9 +53,13 @@ void dates(const QString &text)
     const QString printed = fmt::dateTimeToStr(*value);
     const std::optional<QDateTime> again = fmt::tryStrToDateTime(printed);
     check(again.has_value());
-    // The printed text has whole seconds.
+    // The printed text has whole seconds, so it reads back to the value without its milliseconds;
+    // a time under one second past midnight prints as 00:00:00 and reads back as the bare date.
     check(std::llabs(again->msecsTo(*value)) < 1000);
-    check(fmt::dateTimeToStr(*again) == printed);
+    QDateTime whole = *value;
+    whole.setTime(QTime(value->time().hour(), value->time().minute(), value->time().second()));
+    check(*again == whole);
+    check(fmt::dateTimeToStr(*again) == fmt::dateTimeToStr(whole));
 }
 
 void patterns(const QString &pattern, double value)
