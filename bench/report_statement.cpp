@@ -107,11 +107,11 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         database.adopt(&db);
 
         // The latest year with balances, against the year before.
-        const int year = int(scalar(QStringLiteral(
-            "SELECT MAX(DATA) FROM KORVA_FIS.SALDO_CONTA")
-                                  .replace(QLatin1String("MAX(DATA)"),
-                                           sqlite ? QLatin1String("CAST(substr(MAX(DATA), 1, 4) AS INTEGER)")
-                                                  : QLatin1String("CAST(EXTRACT(YEAR FROM MAX(DATA)) AS INTEGER)"))));
+        const int year = int(
+            scalar(QStringLiteral("SELECT MAX(DATA) FROM KORVA_FIS.SALDO_CONTA")
+                       .replace(QLatin1String("MAX(DATA)"),
+                                sqlite ? QLatin1String("CAST(substr(MAX(DATA), 1, 4) AS INTEGER)")
+                                       : QLatin1String("CAST(EXTRACT(YEAR FROM MAX(DATA)) AS INTEGER)"))));
         // On SQLite the same sums two ways: driven by the (account, date) index, and as a plain
         // full scan; PostgreSQL's planner picks its own.
         const QString bareSums =
@@ -170,11 +170,23 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         platform::report::ReportViewer viewer;
         viewer.resize(900, 1200);
         viewer.setReport(layout.ppRelatorio);
-        const double firstPageMs = medianMs([&] {
-            layout.ppRelatorio->generate();
-            viewer.firstPage();
-            viewer.grab();
-        });
+        // The preview lays out its first page at once and the rest on the event loop; laying
+        // every page out first was the way before.
+        const double firstPageMs = medianMs(
+            [&] {
+                layout.ppRelatorio->startGeneration();
+                viewer.firstPage();
+                viewer.grab();
+                layout.ppRelatorio->cancelGeneration();
+            },
+            threadCpuMs);
+        const double allPagesMs = medianMs(
+            [&] {
+                layout.ppRelatorio->generate();
+                viewer.firstPage();
+                viewer.grab();
+            },
+            threadCpuMs);
 
         out << "  bare aggregate scan of " << scanned << " balance rows: ";
         if (sqlite)
@@ -182,12 +194,12 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                 << QString::number(fullMs, 'f', 1) << " ms\n";
         else
             out << QString::number(indexedMs, 'f', 1) << " ms\n";
-        out
-            << "  report statement (" << action.Q_Relatorio->recordCount()
+        out << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
             << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
             << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
-            << " pages laid out): " << QString::number(firstPageMs, 'f', 1) << " ms\n";
+            << " pages; processor time): " << QString::number(firstPageMs, 'f', 1)
+            << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
         out.flush();
         viewer.setReport(nullptr);
         database.close();
