@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -204,6 +205,8 @@ int main(int argc, char **argv)
     std::printf("ratio engine / bare:                  %.2f\n", bareMs > 0 ? engineMs / bareMs : 0.0);
     std::printf("PDF sizes: engine %lld bytes, bare %lld bytes\n",
                 QFileInfo(dir.filePath("engine.pdf")).size(), QFileInfo(dir.filePath("bare.pdf")).size());
+    if (argc > 2) // keeps the engine's PDF, to compare its text before and after a change
+        QFile::copy(dir.filePath("engine.pdf"), QString::fromLocal8Bit(argv[2]));
     firstPageFigures();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <type_traits>
+
 namespace platform::report {
 
 void DisplayList::text(const QRectF &rect, int flags, const QString &text, const QFont &font,
@@ -31,6 +33,31 @@ void DisplayList::path(const QPainterPath &path, const QPen &pen)
     m_items.emplace_back(Path{path, pen});
 }
 
+void DisplayList::append(DisplayList &&band, const QPointF &offset)
+{
+    m_items.reserve(m_items.size() + band.m_items.size());
+    for (auto &item : band.m_items) {
+        std::visit(
+            [&offset](auto &command) {
+                using T = std::decay_t<decltype(command)>;
+                if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, Rect>) {
+                    command.rect.translate(offset);
+                } else if constexpr (std::is_same_v<T, Line>) {
+                    command.from += offset;
+                    command.to += offset;
+                } else if constexpr (std::is_same_v<T, Image>) {
+                    command.target.translate(offset);
+                    command.clip.translate(offset);
+                } else {
+                    command.path.translate(offset);
+                }
+            },
+            item);
+        m_items.push_back(std::move(item));
+    }
+    band.m_items.clear();
+}
+
 QRectF PageCountText::box(const QString &text) const
 {
     if (!autoSize)
@@ -49,7 +76,8 @@ QRectF PageCountText::box(const QString &text) const
 void DisplayList::paint(QPainter &painter, const QPointF &offset) const
 {
     painter.save();
-    painter.translate(offset);
+    if (!offset.isNull())
+        painter.translate(offset);
     for (const auto &item : m_items) {
         if (const auto *t = std::get_if<Text>(&item)) {
             painter.setFont(t->font);

@@ -4,8 +4,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/Units.h"
 
-#include <QPainter>
-
 namespace platform::report {
 
 namespace {
@@ -254,11 +252,9 @@ void Paginator::closePage()
     page.number = m_pageNumber;
     page.paperMm = paper;
     page.pageCount = m_pageCount;
-    QPainter painter(&page.picture);
     const qreal left = setup.margins.left();
-    for (const Placed &placed : m_placed) {
+    for (Placed &placed : m_placed) {
         const QPointF offset(toUnits(left), toUnits(placed.y));
-        placed.items.paint(painter, offset);
         const int base = int(page.texts.size());
         for (const DrawnText &text : placed.texts)
             page.texts.append({text.text, text.mmRect.translated(left, placed.y), text.element});
@@ -267,10 +263,8 @@ void Paginator::closePage()
             late.textIndex += base;
             page.countTexts.push_back(std::move(late));
         }
+        page.items.append(std::move(placed.items), offset);
     }
-    painter.end();
-    page.picture.setBoundingRect(
-        QRect(0, 0, qRound(toUnits(paper.width())), qRound(toUnits(paper.height()))));
     m_pages.push_back(std::move(page));
     m_placed.clear();
     m_open = false;
