@@ -45,6 +45,12 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 /// Median processor time of `work` over kRepeats runs, in milliseconds.
 double medianMs(const std::function<void()> &work)
 {
@@ -54,8 +60,7 @@ double medianMs(const std::function<void()> &work)
         work();
         times.push_back(threadCpuMs() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 void fill(QSqlDatabase &db, int rows)
@@ -185,13 +190,25 @@ int main(int argc, char **argv)
     layout(report);
     QTemporaryDir dir;
 
-    const double generateMs = medianMs([&] { report.generate(); });
+    // Engine and bare writer alternate, so that both see the same load; the ratio is each
+    // round's own, and the figures are medians over the rounds.
+    std::vector<double> generates, writes, bares, ratios;
+    for (int i = 0; i < kRepeats; ++i) {
+        double start = threadCpuMs();
+        report.generate();
+        generates.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"), "Report");
+        writes.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        barePdf(report.pages(), report.pageSetup(), dir.filePath("bare.pdf"));
+        bares.push_back(threadCpuMs() - start);
+        ratios.push_back((generates.back() + writes.back()) / bares.back());
+    }
+    const double generateMs = median(generates);
+    const double writeMs = median(writes);
+    const double bareMs = median(bares);
     const int pages = report.pageCount();
-    const double writeMs =
-        medianMs([&] { writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"), "Report"); });
-    const double bareMs =
-        medianMs([&] { barePdf(report.pages(), report.pageSetup(), dir.filePath("bare.pdf")); });
-
     const double engineMs = generateMs + writeMs;
     auto perSecond = [pages](double ms) { return ms > 0 ? pages * 1000.0 / ms : 0.0; };
     std::printf("rows %d, pages %d (median of %d, processor time)\n", rows, pages, kRepeats);
@@ -202,7 +219,7 @@ int main(int argc, char **argv)
     std::printf("engine to PDF (generate + write):     %7.1f ms, %6.1f pages/s\n", engineMs,
                 perSecond(engineMs));
     std::printf("bare QPdfWriter, same strings:        %7.1f ms, %6.1f pages/s\n", bareMs, perSecond(bareMs));
-    std::printf("ratio engine / bare:                  %.2f\n", bareMs > 0 ? engineMs / bareMs : 0.0);
+    std::printf("ratio engine / bare (median of the rounds' ratios): %.2f\n", median(ratios));
     std::printf("PDF sizes: engine %lld bytes, bare %lld bytes\n",
                 QFileInfo(dir.filePath("engine.pdf")).size(), QFileInfo(dir.filePath("bare.pdf")).size());
     if (argc > 2) // keeps the engine's PDF, to compare its text before and after a change

@@ -35,7 +35,6 @@ void DisplayList::path(const QPainterPath &path, const QPen &pen)
 
 void DisplayList::append(DisplayList &&band, const QPointF &offset)
 {
-    m_items.reserve(m_items.size() + band.m_items.size());
     for (auto &item : band.m_items) {
         std::visit(
             [&offset](auto &command) {
@@ -78,10 +77,18 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
     painter.save();
     if (!offset.isNull())
         painter.translate(offset);
+    // Texts in a row mostly share font and colour: the painter's state changes only when they
+    // differ (every change is work for the device).
+    const QFont *font = nullptr;
+    const QColor *color = nullptr;
     for (const auto &item : m_items) {
         if (const auto *t = std::get_if<Text>(&item)) {
-            painter.setFont(t->font);
-            painter.setPen(t->color);
+            if (!font || (font != &t->font && *font != t->font))
+                painter.setFont(t->font);
+            font = &t->font;
+            if (!color || *color != t->color)
+                painter.setPen(t->color);
+            color = &t->color;
             if (t->clip) {
                 painter.save();
                 painter.setClipRect(t->rect);
@@ -90,7 +97,10 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
             } else {
                 painter.drawText(t->rect, t->flags | Qt::TextDontClip, t->text);
             }
-        } else if (const auto *l = std::get_if<Line>(&item)) {
+            continue;
+        }
+        color = nullptr; // the pen changes
+        if (const auto *l = std::get_if<Line>(&item)) {
             painter.setPen(l->pen);
             painter.drawLine(l->from, l->to);
         } else if (const auto *r = std::get_if<Rect>(&item)) {

@@ -63,6 +63,9 @@ public:
     /// Draws every command, shifted by `offset` (units).
     void paint(QPainter &painter, const QPointF &offset = {}) const;
     bool isEmpty() const { return m_items.empty(); }
+    size_t size() const { return m_items.size(); }
+    /// Room for `count` commands in all, so that appending moves each command once.
+    void reserve(size_t count) { m_items.reserve(count); }
 
 private:
     struct Text

@@ -253,6 +253,10 @@ void Paginator::closePage()
     page.paperMm = paper;
     page.pageCount = m_pageCount;
     const qreal left = setup.margins.left();
+    size_t commands = 0;
+    for (const Placed &placed : m_placed)
+        commands += placed.items.size();
+    page.items.reserve(commands);
     for (Placed &placed : m_placed) {
         const QPointF offset(toUnits(left), toUnits(placed.y));
         const int base = int(page.texts.size());
