@@ -3,8 +3,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <type_traits>
-
 namespace platform::report {
 
 void DisplayList::text(const QRectF &rect, int flags, const QString &text, const QFont &font,
@@ -33,30 +31,6 @@ void DisplayList::path(const QPainterPath &path, const QPen &pen)
     m_items.emplace_back(Path{path, pen});
 }
 
-void DisplayList::append(DisplayList &&band, const QPointF &offset)
-{
-    for (auto &item : band.m_items) {
-        std::visit(
-            [&offset](auto &command) {
-                using T = std::decay_t<decltype(command)>;
-                if constexpr (std::is_same_v<T, Text> || std::is_same_v<T, Rect>) {
-                    command.rect.translate(offset);
-                } else if constexpr (std::is_same_v<T, Line>) {
-                    command.from += offset;
-                    command.to += offset;
-                } else if constexpr (std::is_same_v<T, Image>) {
-                    command.target.translate(offset);
-                    command.clip.translate(offset);
-                } else {
-                    command.path.translate(offset);
-                }
-            },
-            item);
-        m_items.push_back(std::move(item));
-    }
-    band.m_items.clear();
-}
-
 QRectF PageCountText::box(const QString &text) const
 {
     if (!autoSize)
@@ -74,21 +48,16 @@ QRectF PageCountText::box(const QString &text) const
 
 void DisplayList::paint(QPainter &painter, const QPointF &offset) const
 {
-    painter.save();
-    if (!offset.isNull())
-        painter.translate(offset);
-    // Texts in a row mostly share font and colour: the painter's state changes only when they
-    // differ (every change is work for the device).
-    const QFont *font = nullptr;
-    const QColor *color = nullptr;
+    // Texts in a row, band after band, mostly share font and colour: the painter's state changes
+    // only when they differ (every change is work for the device). Each command sets what it
+    // draws with, so the state carries over from band to band.
+    painter.translate(offset);
     for (const auto &item : m_items) {
         if (const auto *t = std::get_if<Text>(&item)) {
-            if (!font || (font != &t->font && *font != t->font))
+            if (painter.font() != t->font)
                 painter.setFont(t->font);
-            font = &t->font;
-            if (!color || *color != t->color)
-                painter.setPen(t->color);
-            color = &t->color;
+            if (const QPen pen(t->color); painter.pen() != pen)
+                painter.setPen(pen);
             if (t->clip) {
                 painter.save();
                 painter.setClipRect(t->rect);
@@ -99,7 +68,6 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
             }
             continue;
         }
-        color = nullptr; // the pen changes
         if (const auto *l = std::get_if<Line>(&item)) {
             painter.setPen(l->pen);
             painter.drawLine(l->from, l->to);
@@ -119,7 +87,7 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
             painter.drawPath(p->path);
         }
     }
-    painter.restore();
+    painter.translate(-offset);
 }
 
 } // namespace platform::report

@@ -42,9 +42,9 @@ struct PageCountText
     QRectF box(const QString &text) const;
 };
 
-/// Drawing commands in display-list units: what one band drew (it can still move, for
-/// keep-together), then, joined, what a page draws. Replayed straight onto each device: no
-/// recording format to write, check and parse again.
+/// What one band drew, as drawing commands in display-list units: it can still move (keep-together)
+/// until its page closes, and every device replays it directly (no recording format to write,
+/// check and parse again).
 class DisplayList
 {
 public:
@@ -58,14 +58,9 @@ public:
     void pageCountText(PageCountText text) { m_countTexts.push_back(std::move(text)); }
     const std::vector<PageCountText> &pageCountTexts() const { return m_countTexts; }
 
-    /// Takes over a band's commands, shifted by `offset` (units); its page-count texts stay.
-    void append(DisplayList &&band, const QPointF &offset);
     /// Draws every command, shifted by `offset` (units).
     void paint(QPainter &painter, const QPointF &offset = {}) const;
     bool isEmpty() const { return m_items.empty(); }
-    size_t size() const { return m_items.size(); }
-    /// Room for `count` commands in all, so that appending moves each command once.
-    void reserve(size_t count) { m_items.reserve(count); }
 
 private:
     struct Text

@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QVector>
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,10 @@ struct Page
 {
     int number = 0; ///< 1-based
     QSizeF paperMm;
-    DisplayList items; ///< in display-list units (Units.h), origin at the paper's corner
+    /// What the page draws: each band's commands, at its place on the paper (display-list units,
+    /// Units.h, from the paper's corner). Drawn band-relative, the PDF keeps its repeated
+    /// coordinates and compresses well.
+    std::vector<std::pair<QPointF, DisplayList>> bands;
     QVector<DrawnText> texts;
     std::vector<PageCountText> countTexts;
     /// The generation's page count, shared by its pages and set when the layout ends.

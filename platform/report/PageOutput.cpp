@@ -27,7 +27,8 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
     // The commands set what they draw with; a widget's painter starts with its palette's colours.
     painter.setPen(QPen());
     painter.setBrush(Qt::NoBrush);
-    page.items.paint(painter);
+    for (const auto &[offset, items] : page.bands)
+        items.paint(painter, offset);
     // Texts naming the page count, known once the layout has ended.
     if (page.pageCount && *page.pageCount > 0)
         for (const PageCountText &late : page.countTexts) {

@@ -253,10 +253,7 @@ void Paginator::closePage()
     page.paperMm = paper;
     page.pageCount = m_pageCount;
     const qreal left = setup.margins.left();
-    size_t commands = 0;
-    for (const Placed &placed : m_placed)
-        commands += placed.items.size();
-    page.items.reserve(commands);
+    page.bands.reserve(m_placed.size());
     for (Placed &placed : m_placed) {
         const QPointF offset(toUnits(left), toUnits(placed.y));
         const int base = int(page.texts.size());
@@ -267,7 +264,8 @@ void Paginator::closePage()
             late.textIndex += base;
             page.countTexts.push_back(std::move(late));
         }
-        page.items.append(std::move(placed.items), offset);
+        if (!placed.items.isEmpty())
+            page.bands.emplace_back(offset, std::move(placed.items));
     }
     m_pages.push_back(std::move(page));
     m_placed.clear();
