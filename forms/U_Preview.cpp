@@ -388,10 +388,11 @@ void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
         break;
     case Qt::Key_PageDown:
         if (vertical->value() == vertical->maximum()) {
-            if (ppViewer1->absolutePageNo() < ppViewer1->pageCount()) {
-                ppViewer1->nextPage();
+            // The next page may not be laid out yet: the viewer lays it out, or stays on the last.
+            const int shown = ppViewer1->absolutePageNo();
+            ppViewer1->nextPage();
+            if (ppViewer1->absolutePageNo() != shown)
                 vertical->setValue(0);
-            }
         } else {
             vertical->setValue(vertical->value() + 10 * vertical->singleStep());
         }
