@@ -159,7 +159,7 @@ void ReportViewer::updateStatus()
     if (m_pageNo == 0)
         setStatus(QStringLiteral("Nenhuma página"));
     else if (m_report->isGenerating())
-        setStatus(QStringLiteral("Página %1 - gerando páginas (%2 prontas)").arg(m_pageNo).arg(pageCount()));
+        setStatus(QStringLiteral("Página %1 - gerando páginas (prontas: %2)").arg(m_pageNo).arg(pageCount()));
     else
         setStatus(QStringLiteral("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
 }

@@ -260,7 +260,9 @@ private slots:
         platform::report::Report &report = m_fixture->report;
         report.startGeneration(); // page 1 now, the rest on the event loop
         QCOMPARE(report.pageCount(), 1);
-        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 - gerando páginas (1 prontas)"));
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 - gerando páginas (prontas: 1)"));
+        const QString folder = qEnvironmentVariable("KORVA_BINARY_DIR", QDir::tempPath());
+        QVERIFY(preview->grab().save(folder + "/preview_while_laying_out.png"));
         QScrollBar *bar = vertical(*preview);
         bar->setValue(bar->maximum());
 

@@ -143,7 +143,7 @@ private slots:
         report.startGeneration();
         QCOMPARE(viewer.absolutePageNo(), 1);
         QCOMPARE(pageSpy.count(), 1);
-        QCOMPARE(viewer.status(), QStringLiteral("Página 1 - gerando páginas (1 prontas)"));
+        QCOMPARE(viewer.status(), QStringLiteral("Página 1 - gerando páginas (prontas: 1)"));
         viewer.grab(); // painting while the page list grows
 
         viewer.gotoPage(4);
