@@ -122,13 +122,19 @@ void Report::runSlice()
 
 void Report::layOut(const std::function<bool()> &stop)
 {
+    // A handler that runs an event loop (a message box) must not start a slice inside the layout.
+    if (m_inLayout)
+        return;
     bool ended = false;
+    m_inLayout = true;
     try {
         ended = m_paginator->advance(stop);
     } catch (...) {
+        m_inLayout = false;
         cancelGeneration(); // the layout cannot go on: its pages so far are dropped
         throw;
     }
+    m_inLayout = false;
     if (!ended) {
         emit pagesAdded();
         return;

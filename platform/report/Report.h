@@ -134,6 +134,7 @@ private:
     std::unique_ptr<Paginator> m_paginator; ///< the started generation, while it runs
     QTimer *m_slices;
     std::exception_ptr m_failure;
+    bool m_inLayout = false;
 
     void layOut(const std::function<bool()> &stop);
     void stopGeneration();

@@ -5,7 +5,9 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/report/ReportViewer.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 
 /// Also notes the page count its dialog was told.
 struct DialogPrinter : RecordingPrinter
@@ -210,6 +212,34 @@ private slots:
         QCOMPARE(report.pageCount(), 11);
         QVERIFY(allTexts(report.pages().back()).contains(QStringLiteral("135460.00")));
         QCOMPARE(viewer.status(), QStringLiteral("Página %1 de 11").arg(viewer.absolutePageNo()));
+    }
+
+    void aHandlerRunningAnEventLoopDoesNotLetASliceIn()
+    {
+        auto t = makeTotalled(520);
+        Report &report = *t->report;
+        report.generate();
+        const QList<QStringList> whole = textsOfPages(report);
+        // As a message box would: an event loop inside the layout, where the user asks for the
+        // last page.
+        bool asked = false;
+        connect(&report.detail(), &Band::beforePrint, &report, [this, &report, &asked] {
+            if (m_data->query.recNo() == 100) {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, [&] {
+                    asked = true;
+                    QVERIFY(!report.layOutPage(11));
+                    report.finishGeneration();
+                });
+                QTimer::singleShot(30, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+        });
+        report.startGeneration();
+        QVERIFY(waitForTheEnd(report));
+        QVERIFY(asked);
+        QCOMPARE(t->detailsPrinted, 2 * 520);
+        QCOMPARE(textsOfPages(report), whole);
     }
 
     void aHandlerThrowingOnTheEventLoopEndsTheGeneration()
