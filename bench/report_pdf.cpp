@@ -1,6 +1,9 @@
 // Generates a report of several thousand lines to PDF and compares it with a bare QPdfWriter run
 // that draws the same strings at the same positions. Also times what the preview waits for
-// before its first page shows. Prints figures only.
+// before its first page shows, at several page counts. Prints figures only.
+//
+// Times are the measuring thread's processor time (a busy machine does not inflate them), medians
+// of several runs; each ratio is taken within one run.
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,11 +26,42 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 using namespace platform::report;
 
 namespace {
+
+constexpr int kRepeats = 5;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Median processor time of `work` over kRepeats runs, in milliseconds.
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRepeats; ++i) {
+        const double start = threadCpuMs();
+        work();
+        times.push_back(threadCpuMs() - start);
+    }
+    return median(times);
+}
 
 void fill(QSqlDatabase &db, int rows)
 {
@@ -99,6 +134,38 @@ void barePdf(const std::vector<Page> &pages, const PageSetup &setup, const QStri
     }
 }
 
+/// Rows to the first page on screen: the preview's generation (the first page laid out at once,
+/// the rest later) against laying every page out first, at several page counts.
+void firstPageFigures()
+{
+    std::printf("rows to first page on screen (median of %d, processor time):\n", kRepeats);
+    std::printf("  %6s %6s %22s %24s\n", "rows", "pages", "first page at once", "all pages first (before)");
+    for (const int rows : {500, 4200, 16800}) {
+        platform::db::Query query;
+        query.setSqlText(QStringLiteral("select * from linhas order by classificacao limit %1").arg(rows));
+        query.open();
+        Report report;
+        report.setQuery(&query);
+        layout(report);
+        ReportViewer viewer;
+        viewer.resize(1000, 800);
+        viewer.setReport(&report);
+        QImage screen(viewer.size(), QImage::Format_ARGB32);
+        const double atOnce = medianMs([&] {
+            report.startGeneration();
+            viewer.firstPage();
+            viewer.render(&screen);
+            report.cancelGeneration();
+        });
+        const double whole = medianMs([&] {
+            report.generate();
+            viewer.firstPage();
+            viewer.render(&screen);
+        });
+        std::printf("  %6d %6d %19.1f ms %21.1f ms\n", rows, report.pageCount(), atOnce, whole);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,11 +178,11 @@ int main(int argc, char **argv)
     QSqlDatabase host = QSqlDatabase::addDatabase("QSQLITE", "bench");
     host.setDatabaseName(":memory:");
     host.open();
-    fill(host, rows);
+    fill(host, std::max(rows, 16800));
     platform::db::Database database("Data_Base");
     database.adopt(&host);
     platform::db::Query query;
-    query.setSqlText("select * from linhas order by classificacao");
+    query.setSqlText(QStringLiteral("select * from linhas order by classificacao limit %1").arg(rows));
     query.open();
 
     Report report;
@@ -123,40 +190,40 @@ int main(int argc, char **argv)
     layout(report);
     QTemporaryDir dir;
 
-    QElapsedTimer timer;
-    timer.start();
-    const int pages = report.generate();
-    const qint64 generateMs = timer.elapsed();
-
-    // What the preview does before its first page shows: generate, then paint the visible page.
-    ReportViewer viewer;
-    viewer.resize(1000, 800);
-    viewer.setReport(&report);
-    QImage screen(viewer.size(), QImage::Format_ARGB32);
-    timer.restart();
-    viewer.render(&screen);
-    const qint64 paintMs = timer.elapsed();
-
-    timer.restart();
-    writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"), "Report");
-    const qint64 writeMs = timer.elapsed();
-
-    timer.restart();
-    barePdf(report.pages(), report.pageSetup(), dir.filePath("bare.pdf"));
-    const qint64 bareMs = timer.elapsed();
-
-    const qint64 engineMs = generateMs + writeMs;
-    auto perSecond = [pages](qint64 ms) { return ms > 0 ? pages * 1000.0 / ms : 0.0; };
-    std::printf("rows %d, pages %d\n", rows, pages);
-    std::printf("generate (layout into display lists): %lld ms, %.1f pages/s\n", generateMs,
+    // Engine and bare writer alternate, so that both see the same load; the ratio is each
+    // round's own, and the figures are medians over the rounds.
+    std::vector<double> generates, writes, bares, ratios;
+    for (int i = 0; i < kRepeats; ++i) {
+        double start = threadCpuMs();
+        report.generate();
+        generates.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"), "Report");
+        writes.push_back(threadCpuMs() - start);
+        start = threadCpuMs();
+        barePdf(report.pages(), report.pageSetup(), dir.filePath("bare.pdf"));
+        bares.push_back(threadCpuMs() - start);
+        ratios.push_back((generates.back() + writes.back()) / bares.back());
+    }
+    const double generateMs = median(generates);
+    const double writeMs = median(writes);
+    const double bareMs = median(bares);
+    const int pages = report.pageCount();
+    const double engineMs = generateMs + writeMs;
+    auto perSecond = [pages](double ms) { return ms > 0 ? pages * 1000.0 / ms : 0.0; };
+    std::printf("rows %d, pages %d (median of %d, processor time)\n", rows, pages, kRepeats);
+    std::printf("generate (layout into display lists): %7.1f ms, %6.1f pages/s\n", generateMs,
                 perSecond(generateMs));
-    std::printf("write PDF from display lists:         %lld ms, %.1f pages/s\n", writeMs, perSecond(writeMs));
-    std::printf("engine to PDF (generate + write):     %lld ms, %.1f pages/s\n", engineMs,
+    std::printf("write PDF from display lists:         %7.1f ms, %6.1f pages/s\n", writeMs,
+                perSecond(writeMs));
+    std::printf("engine to PDF (generate + write):     %7.1f ms, %6.1f pages/s\n", engineMs,
                 perSecond(engineMs));
-    std::printf("bare QPdfWriter, same strings:        %lld ms, %.1f pages/s\n", bareMs, perSecond(bareMs));
-    std::printf("ratio engine / bare:                  %.2f\n", bareMs > 0 ? double(engineMs) / bareMs : 0.0);
-    std::printf("preview first page: generate %lld ms + paint one page %lld ms\n", generateMs, paintMs);
+    std::printf("bare QPdfWriter, same strings:        %7.1f ms, %6.1f pages/s\n", bareMs, perSecond(bareMs));
+    std::printf("ratio engine / bare (median of the rounds' ratios): %.2f\n", median(ratios));
     std::printf("PDF sizes: engine %lld bytes, bare %lld bytes\n",
                 QFileInfo(dir.filePath("engine.pdf")).size(), QFileInfo(dir.filePath("bare.pdf")).size());
+    if (argc > 2) // keeps the engine's PDF, to compare its text before and after a change
+        QFile::copy(dir.filePath("engine.pdf"), QString::fromLocal8Bit(argv[2]));
+    firstPageFigures();
     return 0;
 }

@@ -8,7 +8,9 @@
 // through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
 // and measured again, then the database is dropped.
 // SQLite runs inside this process: its times are the median processor time of the measuring
-// thread over three runs, so that a busy machine does not skew the ratios. PostgreSQL works in
+// thread over three runs, so that a busy machine does not skew the ratios. On SQLite it also
+// runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
+// processor time and peak memory against the statement alone. PostgreSQL works in
 // its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
@@ -24,7 +26,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -98,20 +102,27 @@ void generate(const QString &dir, qint64 targetRows, QTextStream &out)
     out.flush();
 }
 
-/// The report statement, the bare scan and the first page on the server session `db`.
-void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
+struct StatementFigures
 {
+    int year = 0;
+    double reportMs = 0; ///< the report statement alone
+};
+
+/// The report statement, the bare scan and the first page on the server session `db`.
+StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
+{
+    StatementFigures figures;
     double (*clock)() = sqlite ? threadCpuMs : wallMs;
     {
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
 
         // The latest year with balances, against the year before.
-        const int year = int(scalar(QStringLiteral(
-            "SELECT MAX(DATA) FROM KORVA_FIS.SALDO_CONTA")
-                                  .replace(QLatin1String("MAX(DATA)"),
-                                           sqlite ? QLatin1String("CAST(substr(MAX(DATA), 1, 4) AS INTEGER)")
-                                                  : QLatin1String("CAST(EXTRACT(YEAR FROM MAX(DATA)) AS INTEGER)"))));
+        const int year = int(
+            scalar(QStringLiteral("SELECT MAX(DATA) FROM KORVA_FIS.SALDO_CONTA")
+                       .replace(QLatin1String("MAX(DATA)"),
+                                sqlite ? QLatin1String("CAST(substr(MAX(DATA), 1, 4) AS INTEGER)")
+                                       : QLatin1String("CAST(EXTRACT(YEAR FROM MAX(DATA)) AS INTEGER)"))));
         // On SQLite the same sums two ways: driven by the (account, date) index, and as a plain
         // full scan; PostgreSQL's planner picks its own.
         const QString bareSums =
@@ -170,11 +181,23 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         platform::report::ReportViewer viewer;
         viewer.resize(900, 1200);
         viewer.setReport(layout.ppRelatorio);
-        const double firstPageMs = medianMs([&] {
-            layout.ppRelatorio->generate();
-            viewer.firstPage();
-            viewer.grab();
-        });
+        // The preview lays out its first page at once and the rest on the event loop; laying
+        // every page out first was the way before.
+        const double firstPageMs = medianMs(
+            [&] {
+                layout.ppRelatorio->startGeneration();
+                viewer.firstPage();
+                viewer.grab();
+                layout.ppRelatorio->cancelGeneration();
+            },
+            threadCpuMs);
+        const double allPagesMs = medianMs(
+            [&] {
+                layout.ppRelatorio->generate();
+                viewer.firstPage();
+                viewer.grab();
+            },
+            threadCpuMs);
 
         out << "  bare aggregate scan of " << scanned << " balance rows: ";
         if (sqlite)
@@ -182,16 +205,74 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                 << QString::number(fullMs, 'f', 1) << " ms\n";
         else
             out << QString::number(indexedMs, 'f', 1) << " ms\n";
-        out
-            << "  report statement (" << action.Q_Relatorio->recordCount()
+        out << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
             << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
             << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
-            << " pages laid out): " << QString::number(firstPageMs, 'f', 1) << " ms\n";
+            << " pages; processor time): " << QString::number(firstPageMs, 'f', 1)
+            << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
         out.flush();
         viewer.setReport(nullptr);
         database.close();
+        figures = {year, reportMs};
     }
+    return figures;
+}
+
+/// The batch front end end to end on the SQLite folder, run under /usr/bin/time: its processor
+/// time (user and system) and peak memory are the batch's own, against the statement alone.
+void measureBatch(const QString &folder, const StatementFigures &statement, QTextStream &out)
+{
+    const QString batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korva-dre-batch");
+    const QString time = QStringLiteral("/usr/bin/time");
+    if (!QFileInfo(batch).isExecutable() || !QFileInfo(time).isExecutable()) {
+        out << "  batch front end: needs " << batch << " and " << time << "\n";
+        return;
+    }
+    QTemporaryDir dir;
+    const QString figures = dir.filePath(QStringLiteral("time.txt"));
+    const QStringList arguments{QStringLiteral("-f"),
+                                QStringLiteral("%U %S %M"),
+                                QStringLiteral("-o"),
+                                figures,
+                                batch,
+                                QStringLiteral("--db"),
+                                folder,
+                                QStringLiteral("--company"),
+                                QStringLiteral("1"),
+                                QStringLiteral("--year"),
+                                QString::number(statement.year),
+                                QStringLiteral("--out"),
+                                dir.filePath(QStringLiteral("dre.pdf"))};
+    std::vector<double> cpu, wall;
+    double peakKb = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+        QProcess process;
+        const double wallStart = wallMs();
+        process.start(time, arguments);
+        process.waitForFinished(-1);
+        wall.push_back(wallMs() - wallStart);
+        QFile file(figures);
+        const QStringList values =
+            file.open(QIODevice::ReadOnly)
+                ? QString::fromLatin1(file.readAll()).simplified().split(QLatin1Char(' '))
+                : QStringList();
+        if (process.exitCode() != 0 || values.size() < 3) {
+            out << "  batch front end failed: " << process.readAllStandardError() << "\n";
+            return;
+        }
+        cpu.push_back((values[0].toDouble() + values[1].toDouble()) * 1000.0);
+        peakKb = std::max(peakKb, values[2].toDouble());
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    out << "  batch front end end to end (korva-dre-batch to PDF): processor time "
+        << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
+        << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
+        << QString::number(peakKb / 1024, 'f', 1) << " MB\n"
+        << "  ratio batch / report statement alone (processor time): "
+        << QString::number(cpu[cpu.size() / 2] / statement.reportMs, 'f', 2) << "\n";
+    out.flush();
 }
 
 /// Runs `sql` on `db`; prints the server's message and returns false on failure.
@@ -264,12 +345,14 @@ void measure(const QString &folder, QTextStream &out)
 {
     const QString connectionName = QStringLiteral("bench_report_statement");
     out << "  SQLite:\n";
+    StatementFigures figures;
     {
         QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
-        measureServer(db, true, out);
+        figures = measureServer(db, true, out);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    measureBatch(folder, figures, out);
     measurePostgres(folder, out);
 }
 

@@ -161,7 +161,6 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
     layout->addWidget(ppViewer1, 1);
 
-
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(15);
@@ -296,7 +295,21 @@ void TF_Preview::Execute(platform::report::Report *Report)
     ppViewer1->setReport(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     QPointer<TF_Preview> self(this);
+    QPointer<platform::report::Report> report(Report);
+    // The pages after the first are laid out while the window shows; a failure there is reported
+    // as any handler's.
+    const QMetaObject::Connection failed =
+        Report
+            ? connect(Report, &platform::report::Report::generationFailed, this, guarded([report] {
+                          if (std::exception_ptr failure = report ? report->takeGenerationFailure() : nullptr)
+                              std::rethrow_exception(failure);
+                      }))
+            : QMetaObject::Connection();
     exec();
+    disconnect(failed);
+    // Closed before the layout ended: the rest is not laid out for nobody.
+    if (report)
+        report->cancelGeneration();
     if (self)
         ppViewer1->setReport(nullptr);
 }
@@ -336,8 +349,9 @@ void TF_Preview::NumEdit1Enter()
 {
     if (Executed)
         return;
+    // The viewer follows every generation of its report: the first page shows once laid out.
     if (platform::report::Report *report = ppViewer1->report())
-        report->generate(); // the viewer follows every generation of its report
+        report->startGeneration();
     Executed = true;
 }
 
@@ -374,10 +388,11 @@ void TF_Preview::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
         break;
     case Qt::Key_PageDown:
         if (vertical->value() == vertical->maximum()) {
-            if (ppViewer1->absolutePageNo() < ppViewer1->pageCount()) {
-                ppViewer1->nextPage();
+            // The next page may not be laid out yet: the viewer lays it out, or stays on the last.
+            const int shown = ppViewer1->absolutePageNo();
+            ppViewer1->nextPage();
+            if (ppViewer1->absolutePageNo() != shown)
                 vertical->setValue(0);
-            }
         } else {
             vertical->setValue(vertical->value() + 10 * vertical->singleStep());
         }

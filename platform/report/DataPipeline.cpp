@@ -8,11 +8,13 @@ void DataPipeline::setQuery(platform::db::Query *query)
 {
     m_query = query;
     m_columns.clear();
+    m_spellings.clear();
 }
 
 bool DataPipeline::first()
 {
     m_columns.clear();
+    m_spellings.clear();
     if (!m_query || !m_query->isActive())
         return false;
     const QStringList names = m_query->fieldNames();
@@ -48,7 +50,12 @@ void DataPipeline::setRow(int row)
 
 int DataPipeline::columnOf(const QString &field) const
 {
-    return m_columns.value(field.toLower(), -1);
+    // Elements ask by the same few names on every row: each spelling is lowered once.
+    if (const auto known = m_spellings.constFind(field); known != m_spellings.cend())
+        return *known;
+    const int column = m_columns.value(field.toLower(), -1);
+    m_spellings.insert(field, column);
+    return column;
 }
 
 QVariant DataPipeline::value(const QString &field) const

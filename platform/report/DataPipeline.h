@@ -35,7 +35,8 @@ private:
     int columnOf(const QString &field) const;
 
     QPointer<platform::db::Query> m_query;
-    mutable QHash<QString, int> m_columns; ///< lower-case name -> column, filled on first()
+    mutable QHash<QString, int> m_columns;   ///< lower-case name -> column, filled on first()
+    mutable QHash<QString, int> m_spellings; ///< name as asked -> column (-1: none)
 };
 
 } // namespace platform::report

@@ -48,12 +48,16 @@ QRectF PageCountText::box(const QString &text) const
 
 void DisplayList::paint(QPainter &painter, const QPointF &offset) const
 {
-    painter.save();
+    // Texts in a row, band after band, mostly share font and colour: the painter's state changes
+    // only when they differ (every change is work for the device). Each command sets what it
+    // draws with, so the state carries over from band to band.
     painter.translate(offset);
     for (const auto &item : m_items) {
         if (const auto *t = std::get_if<Text>(&item)) {
-            painter.setFont(t->font);
-            painter.setPen(t->color);
+            if (painter.font() != t->font)
+                painter.setFont(t->font);
+            if (const QPen pen(t->color); painter.pen() != pen)
+                painter.setPen(pen);
             if (t->clip) {
                 painter.save();
                 painter.setClipRect(t->rect);
@@ -62,7 +66,9 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
             } else {
                 painter.drawText(t->rect, t->flags | Qt::TextDontClip, t->text);
             }
-        } else if (const auto *l = std::get_if<Line>(&item)) {
+            continue;
+        }
+        if (const auto *l = std::get_if<Line>(&item)) {
             painter.setPen(l->pen);
             painter.drawLine(l->from, l->to);
         } else if (const auto *r = std::get_if<Rect>(&item)) {
@@ -81,7 +87,7 @@ void DisplayList::paint(QPainter &painter, const QPointF &offset) const
             painter.drawPath(p->path);
         }
     }
-    painter.restore();
+    painter.translate(-offset);
 }
 
 } // namespace platform::report

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/report/Page.h"
-
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -10,6 +8,7 @@
 #include <QPen>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 #include <variant>
 #include <vector>
@@ -18,8 +17,34 @@ class QPainter;
 
 namespace platform::report {
 
-/// What one band drew, kept as plain drawing commands in display-list units until its page is
-/// recorded. Cheaper than a QPicture per band, and it can still move (keep-together).
+/// A text as drawn on a page: what tests, the status text and a text search read.
+struct DrawnText
+{
+    QString text;
+    QRectF mmRect;   ///< on the paper, in millimetres
+    QString element; ///< name of the element that drew it
+};
+
+/// A text naming the generation's page count ("Página 2 de 5"). The count is known only when
+/// the layout ends, so the text is drawn when its page is painted, not recorded with it.
+struct PageCountText
+{
+    QRectF rect; ///< the element's box in display-list units (band-local until its page closes)
+    int flags = 0;
+    bool autoSize = true; ///< as wide as the text, keeping the edge its alignment names
+    QString format;       ///< "%1" stands for the page count
+    QFont font;           ///< sized in display-list units
+    QColor color;
+    int textIndex = -1; ///< its entry in the texts of its band, then of its page
+
+    QString text(int pageCount) const { return format.arg(pageCount); }
+    /// Where `text` stands: the box, or for an auto-sized text its width along the alignment.
+    QRectF box(const QString &text) const;
+};
+
+/// What one band drew, as drawing commands in display-list units: it can still move (keep-together)
+/// until its page closes, and every device replays it directly (no recording format to write,
+/// check and parse again).
 class DisplayList
 {
 public:
@@ -34,7 +59,7 @@ public:
     const std::vector<PageCountText> &pageCountTexts() const { return m_countTexts; }
 
     /// Draws every command, shifted by `offset` (units).
-    void paint(QPainter &painter, const QPointF &offset) const;
+    void paint(QPainter &painter, const QPointF &offset = {}) const;
     bool isEmpty() const { return m_items.empty(); }
 
 private:

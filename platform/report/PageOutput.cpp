@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 
 namespace platform::report {
@@ -23,12 +24,11 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
-    // A picture records state changes only, so it must start from the state it was recorded in
-    // (a widget's painter starts with its palette's colours).
+    // The commands set what they draw with; a widget's painter starts with its palette's colours.
     painter.setPen(QPen());
     painter.setBrush(Qt::NoBrush);
-    painter.setFont(QFont());
-    painter.drawPicture(0, 0, page.picture);
+    for (const auto &[offset, items] : page.bands)
+        items.paint(painter, offset);
     // Texts naming the page count, known once the layout has ended.
     if (page.pageCount && *page.pageCount > 0)
         for (const PageCountText &late : page.countTexts) {

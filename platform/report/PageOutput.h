@@ -12,9 +12,9 @@ namespace platform::report {
 class Printer;
 struct PrintJob;
 
-/// The resolution display lists are recorded at. Text in a QPicture replays at its size only on a
-/// device of this resolution, so every device that draws pages is set to it (vector output
-/// loses nothing by it).
+/// The resolution every device that draws pages is set to (the PDF writer, the printer, the
+/// screen through an image when its own differs), so that text lands on the same positions
+/// everywhere (vector output loses nothing by it).
 int displayListDpi();
 
 /// The one paint path: draws a page's display list with the paper's corner at the painter's

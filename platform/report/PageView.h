@@ -14,6 +14,8 @@ public:
     explicit PageView(QWidget *parent = nullptr);
 
     void setPage(const Page *page, qreal pixelsPerMm, int deadSpace);
+    /// The same page, moved in memory (its report's page list grew): nothing to repaint.
+    void follow(const Page *page) { m_page = page; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

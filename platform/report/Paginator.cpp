@@ -4,17 +4,38 @@
 #include "platform/report/Report.h"
 #include "platform/report/Units.h"
 
-#include <QPainter>
-
 namespace platform::report {
 
 namespace {
 constexpr qreal kEpsilon = 1e-6;
 }
 
-Paginator::Paginator(Report &report) : m_report(report) {}
+Paginator::Paginator(Report &report, std::vector<Page> &pages) : m_report(report), m_pages(pages) {}
 
-std::vector<Page> Paginator::run()
+bool Paginator::advance(const std::function<bool()> &stop)
+{
+    if (m_stage == Stage::Start) {
+        start();
+        m_stage = Stage::Rows;
+    }
+    if (m_stage == Stage::Rows) {
+        DataPipeline &pipeline = m_report.pipeline();
+        while (m_row >= 0) {
+            if (stop && stop())
+                return false;
+            if (pipeline.row() != m_row)
+                pipeline.setRow(m_row);
+            if (pipeline.row() != m_row)
+                break; // the rows went away (the query closed): the layout ends here
+            m_row = printRow() ? pipeline.row() : -1;
+        }
+        finish();
+        m_stage = Stage::Done;
+    }
+    return true;
+}
+
+void Paginator::start()
 {
     m_printDateTime = m_report.now();
     emit m_report.beforePrint();
@@ -26,7 +47,12 @@ std::vector<Page> Paginator::run()
         if (title.isVisible() && title.pageBreakAfter())
             closePage();
     }
-    printRows();
+    DataPipeline &pipeline = m_report.pipeline();
+    m_row = pipeline.first() ? pipeline.row() : -1;
+}
+
+void Paginator::finish()
+{
     ensurePage(); // an empty report still has a page
     closePage();
 
@@ -40,7 +66,6 @@ std::vector<Page> Paginator::run()
             drawn.text = text;
             drawn.mmRect = QRectF(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height()));
         }
-    return std::move(m_pages);
 }
 
 std::vector<QVariant> Paginator::breakValues() const
@@ -51,48 +76,44 @@ std::vector<QVariant> Paginator::breakValues() const
     return values;
 }
 
-void Paginator::printRows()
+bool Paginator::printRow()
 {
     DataPipeline &pipeline = m_report.pipeline();
     const int groups = int(m_report.groups().size());
-    bool row = pipeline.first();
-    std::vector<QVariant> previous;
-    bool first = true;
-    while (row) {
-        const std::vector<QVariant> values = breakValues();
-        int changed = first ? 0 : groups;
-        for (int i = 0; !first && i < groups; ++i)
-            if (values[size_t(i)] != previous[size_t(i)]) {
-                changed = i;
+    const std::vector<QVariant> values = breakValues();
+    int changed = m_firstRow ? 0 : groups;
+    for (int i = 0; !m_firstRow && i < groups; ++i)
+        if (values[size_t(i)] != m_previous[size_t(i)]) {
+            changed = i;
+            break;
+        }
+    for (int i = changed; i < groups; ++i)
+        openGroup(i, m_firstRow);
+    printFlowing(m_report.detail());
+
+    // Footers print while the pipeline still stands on the group's last row.
+    const int current = pipeline.row();
+    const bool row = pipeline.next();
+    int closing = 0;
+    if (row) {
+        const std::vector<QVariant> next = breakValues();
+        closing = groups;
+        for (int i = 0; i < groups; ++i)
+            if (next[size_t(i)] != values[size_t(i)]) {
+                closing = i;
                 break;
             }
-        for (int i = changed; i < groups; ++i)
-            openGroup(i, first);
-        printFlowing(m_report.detail());
-
-        // Footers print while the pipeline still stands on the group's last row.
-        const int current = pipeline.row();
-        row = pipeline.next();
-        int closing = 0;
-        if (row) {
-            const std::vector<QVariant> next = breakValues();
-            closing = groups;
-            for (int i = 0; i < groups; ++i)
-                if (next[size_t(i)] != values[size_t(i)]) {
-                    closing = i;
-                    break;
-                }
-        }
-        if (closing < groups) {
-            pipeline.setRow(current);
-            for (int i = groups - 1; i >= closing; --i)
-                closeGroup(i);
-            if (row)
-                pipeline.setRow(current + 1);
-        }
-        previous = values;
-        first = false;
     }
+    if (closing < groups) {
+        pipeline.setRow(current);
+        for (int i = groups - 1; i >= closing; --i)
+            closeGroup(i);
+        if (row)
+            pipeline.setRow(current + 1);
+    }
+    m_previous = values;
+    m_firstRow = false;
+    return row;
 }
 
 void Paginator::openGroup(int group, bool first)
@@ -231,11 +252,10 @@ void Paginator::closePage()
     page.number = m_pageNumber;
     page.paperMm = paper;
     page.pageCount = m_pageCount;
-    QPainter painter(&page.picture);
     const qreal left = setup.margins.left();
-    for (const Placed &placed : m_placed) {
+    page.bands.reserve(m_placed.size());
+    for (Placed &placed : m_placed) {
         const QPointF offset(toUnits(left), toUnits(placed.y));
-        placed.items.paint(painter, offset);
         const int base = int(page.texts.size());
         for (const DrawnText &text : placed.texts)
             page.texts.append({text.text, text.mmRect.translated(left, placed.y), text.element});
@@ -244,10 +264,9 @@ void Paginator::closePage()
             late.textIndex += base;
             page.countTexts.push_back(std::move(late));
         }
+        if (!placed.items.isEmpty())
+            page.bands.emplace_back(offset, std::move(placed.items));
     }
-    painter.end();
-    page.picture.setBoundingRect(
-        QRect(0, 0, qRound(toUnits(paper.width())), qRound(toUnits(paper.height()))));
     m_pages.push_back(std::move(page));
     m_placed.clear();
     m_open = false;

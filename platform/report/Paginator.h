@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,13 +17,27 @@ class Report;
 /// Lays a report's bands out into pages. Plain code, no widgets: each band is recorded when it
 /// prints (after its before-print handlers ran), placed in the body between the page header and
 /// the space kept for the page footer, and a page becomes one display list when it closes.
+///
+/// The layout can stop between detail rows and go on later (the preview lays out its first page
+/// at once and the rest on the event loop): a closed page never changes again, except for the
+/// texts naming the page count, filled in when the layout ends.
 class Paginator
 {
 public:
-    explicit Paginator(Report &report);
-    std::vector<Page> run();
+    /// Closed pages are appended to `pages`.
+    Paginator(Report &report, std::vector<Page> &pages);
+
+    /// Lays the rest of the report out.
+    void run() { advance({}); }
+    /// Lays out until `stop` answers true (asked before each detail row) or the layout ends; true
+    /// once it has ended and the page count is known. The pipeline's row may be moved by others
+    /// between calls: each call goes back to the row it stopped at.
+    bool advance(const std::function<bool()> &stop);
+    bool finished() const { return m_stage == Stage::Done; }
 
 private:
+    enum class Stage { Start, Rows, Done };
+
     struct Placed
     {
         DisplayList items;
@@ -37,7 +52,10 @@ private:
         size_t index = 0; ///< where its bands start in m_placed
     };
 
-    void printRows();
+    void start();
+    /// Prints the current row with the group headers and footers around it; false past the last.
+    bool printRow();
+    void finish();
     void openGroup(int group, bool first);
     void closeGroup(int group);
     /// Fires the band's events around printing it in the body; false when it was not visible.
@@ -51,8 +69,13 @@ private:
     std::vector<QVariant> breakValues() const;
 
     Report &m_report;
+    std::vector<Page> &m_pages;
+    Stage m_stage = Stage::Start;
     QDateTime m_printDateTime;
-    std::vector<Page> m_pages;
+    // Where the rows stand between calls.
+    int m_row = -1; ///< the pipeline row to print next, -1 past the last
+    bool m_firstRow = true;
+    std::vector<QVariant> m_previous;
     std::shared_ptr<int> m_pageCount = std::make_shared<int>(0);
     std::vector<bool> m_groupOpen;
     KeepTogether m_keep;

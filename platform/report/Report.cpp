@@ -5,14 +5,20 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/Printer.h"
 
+#include <QElapsedTimer>
+
 namespace platform::report {
 
 Report::Report(QObject *parent)
     : QObject(parent), m_title(new Band(BandKind::Title, QStringLiteral("Title"), &m_pipeline, this)),
       m_pageHeader(new Band(BandKind::PageHeader, QStringLiteral("Header"), &m_pipeline, this)),
       m_detail(new Band(BandKind::Detail, QStringLiteral("Detail"), &m_pipeline, this)),
-      m_pageFooter(new Band(BandKind::PageFooter, QStringLiteral("Footer"), &m_pipeline, this))
-{}
+      m_pageFooter(new Band(BandKind::PageFooter, QStringLiteral("Footer"), &m_pipeline, this)),
+      m_slices(new QTimer(this))
+{
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, &Report::runSlice);
+}
 
 Report::~Report() = default;
 
@@ -46,10 +52,95 @@ Element *Report::findElement(const QString &name) const
 
 int Report::generate()
 {
-    std::vector<Page> pages = Paginator(*this).run();
+    stopGeneration(); // its pages stay shown until the new ones replace them
+    std::vector<Page> pages;
+    Paginator(*this, pages).run();
     m_pages.swap(pages);
     emit generated();
     return pageCount();
+}
+
+// The rest of the layout runs on the event loop, in the GUI thread, rather than on a worker
+// thread: laying out runs the report's print-time handlers, which change the bands' elements and
+// read the query's current row, and a database connection serves only the thread that opened it.
+// A slice stops between rows after a few milliseconds, so the preview keeps answering.
+void Report::startGeneration()
+{
+    stopGeneration();
+    if (!m_pages.empty()) {
+        m_pages.clear();
+        emit pagesAdded();
+    }
+    m_paginator = std::make_unique<Paginator>(*this, m_pages);
+    layOut([this] { return !m_pages.empty(); });
+    if (m_paginator)
+        m_slices->start();
+}
+
+bool Report::layOutPage(int number)
+{
+    if (m_paginator && pageCount() < number)
+        layOut([this, number] { return pageCount() >= number; });
+    return number >= 1 && number <= pageCount();
+}
+
+void Report::finishGeneration()
+{
+    if (m_paginator)
+        layOut({});
+}
+
+void Report::cancelGeneration()
+{
+    if (!m_paginator)
+        return;
+    stopGeneration();
+    m_pages.clear();
+    emit pagesAdded();
+}
+
+void Report::stopGeneration()
+{
+    m_slices->stop();
+    m_paginator.reset();
+}
+
+void Report::runSlice()
+{
+    if (!m_paginator)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        layOut([&slice] { return slice.elapsed() >= 15; });
+    } catch (...) {
+        // Nothing on the event loop can take an exception: whoever shows the report reports it.
+        m_failure = std::current_exception();
+        emit generationFailed();
+    }
+}
+
+void Report::layOut(const std::function<bool()> &stop)
+{
+    // A handler that runs an event loop (a message box) must not start a slice inside the layout.
+    if (m_inLayout)
+        return;
+    bool ended = false;
+    m_inLayout = true;
+    try {
+        ended = m_paginator->advance(stop);
+    } catch (...) {
+        m_inLayout = false;
+        cancelGeneration(); // the layout cannot go on: its pages so far are dropped
+        throw;
+    }
+    m_inLayout = false;
+    if (!ended) {
+        emit pagesAdded();
+        return;
+    }
+    stopGeneration();
+    emit generated();
 }
 
 bool Report::print()
@@ -68,7 +159,7 @@ bool Report::print()
         PrintJob job;
         job.documentName = m_documentName;
         job.pageSetup = m_pageSetup;
-        job.pageCount = pageCount();
+        job.pageCount = isGenerating() ? 0 : pageCount();
         job.showCancelDialog = m_showCancelDialog;
         Printer &device = printer();
         if (m_showPrintDialog && !device.execDialog(job))

@@ -8,9 +8,12 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -18,6 +21,8 @@ class Query;
 }
 
 namespace platform::report {
+
+class Paginator;
 
 enum class DeviceType { Screen, Printer, PdfFile };
 
@@ -27,6 +32,8 @@ enum class DeviceType { Screen, Printer, PdfFile };
 /// generate() fires beforePrint(), lays every band out into pages and keeps each page as a
 /// display list; print() generates for the device chosen by setDeviceType(): the screen (a
 /// ReportViewer showing the pages), the printer (through the installed Printer) or a PDF file.
+/// startGeneration() lays out the first page at once and the rest on the event loop, for the
+/// preview; every other generation cancels it first.
 class Report : public QObject
 {
     Q_OBJECT
@@ -73,7 +80,25 @@ public:
 
     /// Lays the report out into pages; returns the page count. Each call is a new generation.
     int generate();
+    /// Starts a new generation that lays out the first page now and the rest in short slices on
+    /// the event loop: pagesAdded() follows each slice, generated() the end. pages() grows
+    /// meanwhile; the texts naming the page count show once it is known.
+    void startGeneration();
+    bool isGenerating() const { return m_paginator != nullptr; }
+    /// Lays out, now, until page `number` exists or the layout ends; false when there is no such
+    /// page. Only as much as that page needs is laid out. A handler's exception cancels the
+    /// generation and reaches the caller, as in generate().
+    bool layOutPage(int number);
+    /// Lays out the rest of a started generation now.
+    void finishGeneration();
+    /// Stops a started generation and drops its pages; nothing of it runs afterwards.
+    void cancelGeneration();
+    /// Why a started generation stopped short on the event loop (a handler threw, see
+    /// generationFailed()), or null; cleared when taken.
+    std::exception_ptr takeGenerationFailure() { return std::exchange(m_failure, nullptr); }
+
     const std::vector<Page> &pages() const { return m_pages; }
+    /// The pages laid out so far; the page count once the layout has ended.
     int pageCount() const { return int(m_pages.size()); }
 
     /// Generates to the device. The printer asks its dialog first (when shown) and prints the
@@ -86,6 +111,10 @@ signals:
     void beforePrint();
     /// A generation finished; pages() holds its pages.
     void generated();
+    /// A started generation laid out more pages, or was cancelled or failed (pages() changed).
+    void pagesAdded();
+    /// A slice of a started generation threw; the generation is cancelled.
+    void generationFailed();
 
 private:
     PageSetup m_pageSetup;
@@ -102,6 +131,14 @@ private:
     bool m_showCancelDialog = true;
     std::function<QDateTime()> m_clock;
     std::vector<Page> m_pages;
+    std::unique_ptr<Paginator> m_paginator; ///< the started generation, while it runs
+    QTimer *m_slices;
+    std::exception_ptr m_failure;
+    bool m_inLayout = false;
+
+    void layOut(const std::function<bool()> &stop);
+    void stopGeneration();
+    void runSlice();
 };
 
 } // namespace platform::report

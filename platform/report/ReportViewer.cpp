@@ -19,9 +19,12 @@ ReportViewer::ReportViewer(QWidget *parent) : QScrollArea(parent), m_view(new Pa
 void ReportViewer::setReport(Report *report)
 {
     disconnect(m_connection);
+    disconnect(m_addedConnection);
     m_report = report;
-    if (report)
+    if (report) {
         m_connection = connect(report, &Report::generated, this, &ReportViewer::reportGenerated);
+        m_addedConnection = connect(report, &Report::pagesAdded, this, &ReportViewer::pagesAdded);
+    }
     reportGenerated();
 }
 
@@ -79,11 +82,15 @@ void ReportViewer::nextPage()
 
 void ReportViewer::lastPage()
 {
+    if (m_report)
+        m_report->finishGeneration();
     gotoPage(pageCount());
 }
 
 void ReportViewer::gotoPage(int pageNo)
 {
+    if (m_report)
+        m_report->layOutPage(pageNo); // waits for that page only, when the layout still runs
     const int count = pageCount();
     const int target = count == 0 ? 0 : qBound(1, pageNo, count);
     if (target == m_pageNo)
@@ -126,14 +133,35 @@ void ReportViewer::reportGenerated()
         emit pageChanged();
 }
 
+void ReportViewer::pagesAdded()
+{
+    const int count = pageCount();
+    if (m_pageNo == 0 || m_pageNo > count) {
+        reportGenerated();
+        return;
+    }
+    // The page shown is unchanged; only the list holding it grew.
+    m_view->follow(&m_report->pages()[size_t(m_pageNo - 1)]);
+    updateStatus();
+}
+
 void ReportViewer::showPage()
 {
     const Page *page = m_pageNo > 0 ? &m_report->pages()[size_t(m_pageNo - 1)] : nullptr;
     m_view->setPage(page, pixelsPerMm(), m_deadSpace);
     if (!page)
         m_view->resize(viewport()->size());
-    setStatus(page ? QStringLiteral("Página %1 de %2").arg(m_pageNo).arg(pageCount())
-                   : QStringLiteral("Nenhuma página"));
+    updateStatus();
+}
+
+void ReportViewer::updateStatus()
+{
+    if (m_pageNo == 0)
+        setStatus(QStringLiteral("Nenhuma página"));
+    else if (m_report->isGenerating())
+        setStatus(QStringLiteral("Página %1 - gerando páginas (prontas: %2)").arg(m_pageNo).arg(pageCount()));
+    else
+        setStatus(QStringLiteral("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
 }
 
 void ReportViewer::setStatus(const QString &status)

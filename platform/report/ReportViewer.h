@@ -11,7 +11,9 @@ class Report;
 enum class ZoomSetting { PageWidth, WholePage, Percentage };
 
 /// Shows a report's pages one at a time. It follows the report: every generation (report.print()
-/// on the screen device) refreshes it. Its scroll bars are QScrollArea's.
+/// on the screen device) refreshes it, and a started generation shows its first page while the
+/// rest is laid out; going to a page not laid out yet lays out up to it. Its scroll bars are
+/// QScrollArea's.
 class ReportViewer : public QScrollArea
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
     /// Device pixels per millimetre at the current zoom.
     qreal pixelsPerMm() const;
 
+    /// The pages laid out so far; the report's page count once its layout has ended.
     int pageCount() const;
     /// 1-based; 0 while there is no page.
     int absolutePageNo() const { return m_pageNo; }
@@ -40,6 +43,7 @@ public:
     void firstPage();
     void priorPage();
     void nextPage();
+    /// Lays out the rest of the report first when its layout is still running.
     void lastPage();
     /// Goes to an absolute page number, kept within the pages there are.
     void gotoPage(int pageNo);
@@ -56,7 +60,9 @@ protected:
 
 private:
     void reportGenerated();
+    void pagesAdded();
     void showPage();
+    void updateStatus();
     void setStatus(const QString &status);
 
     QPointer<Report> m_report;
@@ -67,6 +73,7 @@ private:
     int m_pageNo = 0;
     QString m_status;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_addedConnection;
 };
 
 } // namespace platform::report

@@ -64,7 +64,9 @@ void TextElement::drawText(PrintContext &context, const QString &text) const
         clip = metrics.boundingRect(box, flags, text).height() > box.height() ||
                metrics.boundingRect(box, flags, text).width() > box.width();
     } else {
-        clip = metrics.horizontalAdvance(text) > box.width();
+        // No glyph is wider than the font's widest: most texts fit without being shaped here.
+        clip =
+            text.size() * metrics.maxWidth() > box.width() && metrics.horizontalAdvance(text) > box.width();
     }
 
     context.canvas->text(box, flags, text, m_unitFont, m_color, clip);

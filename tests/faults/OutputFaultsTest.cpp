@@ -42,9 +42,11 @@ std::vector<Page> twoPages()
     for (int i = 0; i < 2; ++i) {
         pages[size_t(i)].number = i + 1;
         pages[size_t(i)].paperMm = QSizeF(210, 297);
-        QPainter painter(&pages[size_t(i)].picture);
-        painter.drawText(QPointF(100, 100),
-                         QStringLiteral("Demonstrativo de Resultado Anual, página %1").arg(i + 1));
+        platform::report::DisplayList items;
+        items.text(QRectF(1000, 1000, 10000, 500), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("Demonstrativo de Resultado Anual, página %1").arg(i + 1),
+                   platform::report::unitFont(platform::report::arial(10)), Qt::black, false);
+        pages[size_t(i)].bands.emplace_back(QPointF(), std::move(items));
     }
     return pages;
 }

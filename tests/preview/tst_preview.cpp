@@ -254,6 +254,45 @@ private slots:
         }
     }
 
+    void pagingWhileTheRestIsLaidOut()
+    {
+        auto preview = openPreview();
+        platform::report::Report &report = m_fixture->report;
+        report.startGeneration(); // page 1 now, the rest on the event loop
+        QCOMPARE(report.pageCount(), 1);
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 - gerando páginas (prontas: 1)"));
+        const QString folder = qEnvironmentVariable("KORVA_BINARY_DIR", QDir::tempPath());
+        QVERIFY(preview->grab().save(folder + "/preview_while_laying_out.png"));
+        QScrollBar *bar = vertical(*preview);
+        bar->setValue(bar->maximum());
+
+        QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown); // page 2 is laid out for it
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(preview->NumEdit1->Value(), 2.0);
+        QCOMPARE(bar->value(), 0);
+
+        QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!report.isGenerating());
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), PreviewFixture::pageCount);
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 3 de 3"));
+    }
+
+    void closingBeforeTheLayoutEndsLeavesNothingRunning()
+    {
+        TF_Preview preview;
+        platform::report::Report &report = m_fixture->report;
+        QTimer::singleShot(0, &preview, [&] {
+            report.startGeneration();
+            preview.close();
+        });
+        preview.Execute(&report);
+        // Nothing runs on once the window is gone, and no half of a report is left: dropped, or
+        // finished by slices that ran before the window's loop ended.
+        QVERIFY(!report.isGenerating());
+        QVERIFY(report.pageCount() == 0 || report.pageCount() == PreviewFixture::pageCount);
+        QVERIFY(m_handled.isEmpty());
+    }
+
     void arrowsScrollByOneStep()
     {
         auto preview = openPreview();
