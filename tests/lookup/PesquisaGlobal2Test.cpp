@@ -187,6 +187,8 @@ void PesquisaGlobal2Test::enterInSearchPanelSearchesAndFocusesGrid()
 
 void PesquisaGlobal2Test::rowidIsAnOrdinaryColumn()
 {
+    if (LookupFixture::isPostgreSQL())
+        QSKIP("Oracle and SQLite only: ROWID is their pseudo-column, PostgreSQL has none");
     const QString sql =
         QStringLiteral("SELECT ROWID, CODIGO_OBJETO_CUSTO \"Código\" FROM KORVA_GER.OBJETO_CUSTO");
     ModalDriver driver(m_dialog);
