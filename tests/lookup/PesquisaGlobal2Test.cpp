@@ -122,6 +122,41 @@ void PesquisaGlobal2Test::caseModes()
     QVERIFY(m_fixture->takeErrors().isEmpty());
 }
 
+// PostgreSQL's LIKE escapes with a backslash; typed in a word it is a letter, as on the others.
+void PesquisaGlobal2Test::backslashIsALetter_data()
+{
+    QTest::addColumn<int>("caseMode");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("inside the word") << int(same) << "Contendo"
+                                     << "C:\\d" << QList<int>{1};
+    QTest::newRow("inside the word, upper case") << int(upper) << "Iniciado"
+                                                 << "c:\\D" << QList<int>{1};
+    QTest::newRow("at the end of the word") << int(same) << "Finalizado"
+                                            << "dados\\" << QList<int>{2};
+    QTest::newRow("doubled") << int(same) << "Contendo"
+                             << "\\\\" << QList<int>{4};
+    QTest::newRow("relational operator") << int(same) << "="
+                                         << "C:\\dados" << QList<int>{1};
+}
+
+void PesquisaGlobal2Test::backslashIsALetter()
+{
+    QFETCH(int, caseMode);
+    QFETCH(QString, operador);
+    QFETCH(QString, word);
+    QFETCH(QList<int>, expected);
+    const QString paths = QStringLiteral("SELECT 1 \"Código\", 'C:\\dados' \"Nome\" FROM DUAL "
+                                         "UNION ALL SELECT 2, 'C:dados\\' FROM DUAL "
+                                         "UNION ALL SELECT 3, 'C:dados' FROM DUAL "
+                                         "UNION ALL SELECT 4, '\\\\servidor' FROM DUAL");
+    QList<int> codes;
+    QCOMPARE(searchCount(paths, caseMode, operador, word, &codes), expected.size());
+    QCOMPARE(codes, expected);
+    QVERIFY(m_fixture->takeErrors().isEmpty());
+}
+
 void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral_data()
 {
     QTest::addColumn<QString>("word");

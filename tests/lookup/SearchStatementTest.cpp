@@ -74,9 +74,11 @@ void SearchStatementTest::caseModes_data()
                                               << "WHERE Upper(\"Filial\") LIKE '%X%' ";
     // PostgreSQL converts no number or date to text by itself; its LIKE escapes with a backslash.
     QTest::newRow("upper on PostgreSQL: the column as text")
-        << upper << postgresql << "ç" << "WHERE Upper(CAST(\"Filial\" AS TEXT)) LIKE '%Ç%' ";
+        << upper << postgresql << "ç"
+        << "WHERE Upper(CAST(\"Filial\" AS TEXT)) LIKE '%Ç%' ";
     QTest::newRow("identical LIKE on PostgreSQL: the column as text, backslash doubled")
-        << same << postgresql << "c:\\x" << "WHERE CAST(\"Filial\" AS TEXT) LIKE '%c:\\\\x%' ";
+        << same << postgresql << "c:\\x"
+        << "WHERE CAST(\"Filial\" AS TEXT) LIKE '%c:\\\\x%' ";
 }
 
 void SearchStatementTest::caseModes()
@@ -93,8 +95,8 @@ void SearchStatementTest::caseModes()
 void SearchStatementTest::layoutAndReplacements()
 {
     QStringList lines = buildStatement(QStringLiteral("select 1 a from dual"), QStringLiteral(" a "));
-    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ") pesquisa", "/* Clausula WHERE */",
-                                 "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
+    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ") pesquisa",
+                                 "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 
     replaceCondition(lines, QStringLiteral("WHERE c1"));
     replaceCondition(lines, QStringLiteral("WHERE c2"));
