@@ -257,6 +257,45 @@ private slots:
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 2);
     }
 
+    // What the data module writes in the session (staged keys, the host's parameter rows) is the
+    // session's own: another session neither sees nor clears it, and a new session starts empty.
+    void sessionRowsStayInTheSession()
+    {
+        const auto countIn = [this](QSqlDatabase &db, const char *sql) {
+            return m_server->column(db, QString::fromLatin1(sql)).value(0).toInt();
+        };
+        ::GravaClausulaIn(6, QVariant(7.0));
+        CompanyServerFixture::exec(m_host,
+                                   m_server->server.sql("INSERT INTO korva.korva_session (name, c_value, "
+                                                        "n_value) VALUES ('*BDE*USER NAME', 'ana', 1)"));
+        QSqlDatabase other = m_server->openSession(QStringLiteral("other"));
+        QCOMPARE(countIn(other, "select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(countIn(other, "select count(*) from KORVA.korva_session"), 0);
+
+        CompanyServerFixture::exec(other,
+                                   m_server->server.sql("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) "
+                                                        "VALUES (6, 8)"));
+        CompanyServerFixture::exec(other,
+                                   m_server->server.sql("INSERT INTO korva.korva_session (name, c_value, "
+                                                        "n_value) VALUES ('*BDE*LANGUAGE', '2', 2)"));
+        QCOMPARE(::LeParametrosSessao(), QStringLiteral("USER NAME=ana\r\n"));
+        QCOMPARE(count("select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 6"), 7);
+        ::LimpaClausulaIn(6);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(countIn(other, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 6"), 8);
+        QCOMPARE(countIn(other, "select count(*) from KORVA.korva_session"), 1);
+
+        // The host's session ends; its next one starts empty.
+        ::GravaClausulaIn(6, QVariant(9.0));
+        m_db->close();
+        m_host = QSqlDatabase();
+        m_server->server.close(QStringLiteral("host"));
+        m_host = m_server->openSession(QStringLiteral("host again"));
+        m_db->adopt(&m_host);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(count("select count(*) from KORVA.korva_session"), 0);
+    }
+
     void EmpresaAtualAndLogo_data()
     {
         QTest::addColumn<QVariant>("empresa");
