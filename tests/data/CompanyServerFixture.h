@@ -20,7 +20,8 @@ public:
     QTemporaryDir dir; ///< for files beside the server (settings)
     testserver::TestServer server;
 
-    explicit CompanyServerFixture(testserver::ServerKind kind) : server(kind) {}
+    explicit CompanyServerFixture(testserver::ServerKind kind = testserver::ServerKind::SQLite) : server(kind)
+    {}
 
     /// A new server session, with the session formats set as a host does. Throws platform::Error.
     QSqlDatabase openSession(const QString &name)
@@ -78,17 +79,19 @@ public:
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
 
-    /// The first column of `sql`, session objects named KORVA.<name>.
-    QVariantList column(QSqlDatabase &db, const QString &sql) const
+    static QVariantList column(QSqlDatabase &db, const QString &sql)
     {
         QSqlQuery q(db);
         QVariantList values;
-        if (!q.exec(server.sql(sql)))
+        if (!q.exec(sql))
             qWarning() << q.lastError().text();
         while (q.next())
             values << q.value(0);
         return values;
     }
+
+    /// column() with the session objects of `sql` (KORVA.<name>) named as this server names them.
+    QVariantList rows(QSqlDatabase &db, const QString &sql) const { return column(db, server.sql(sql)); }
 
 private:
     static void insertCompany(QSqlDatabase &db, int code, const QString &name, const QVariant &logo)

@@ -38,7 +38,7 @@ private:
     QSqlDatabase m_host;
     std::unique_ptr<Database> m_db;
 
-    int count(const QString &sql) { return m_server->column(m_host, sql).value(0).toInt(); }
+    int count(const QString &sql) { return m_server->rows(m_host, sql).value(0).toInt(); }
     bool isPostgreSQL() const { return m_kind == testserver::ServerKind::PostgreSQL; }
 
     /// A settings file in the fixture's folder with the given mode; returns its path.
@@ -236,17 +236,17 @@ private slots:
         ::GravaClausulaIn(5, QVariant(QStringLiteral("0123")));
         QList<double> numbers;
         for (const QVariant &v :
-             m_server->column(m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 "
-                                      "order by NUMERO"))
+             m_server->rows(m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 "
+                                    "order by NUMERO"))
             numbers << v.toDouble();
         QCOMPARE(numbers, (QList<double>{0, 0.5, 1234, 1234}));
         const QVariant data =
-            m_server->column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4").value(0);
+            m_server->rows(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4").value(0);
         QCOMPARE(data.metaType() == QMetaType::fromType<QDateTime>()
                      ? data.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                      : data.toString(),
                  QStringLiteral("2024-03-05 13:45:10"));
-        QCOMPARE(m_server->column(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
+        QCOMPARE(m_server->rows(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
                  QVariantList{"0123"});
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3 and (DATA is not null or "
                        "CARACTER is not null)"),
@@ -262,7 +262,7 @@ private slots:
     void sessionRowsStayInTheSession()
     {
         const auto countIn = [this](QSqlDatabase &db, const char *sql) {
-            return m_server->column(db, QString::fromLatin1(sql)).value(0).toInt();
+            return m_server->rows(db, QString::fromLatin1(sql)).value(0).toInt();
         };
         ::GravaClausulaIn(6, QVariant(7.0));
         CompanyServerFixture::exec(m_host,
@@ -329,7 +329,7 @@ private slots:
     {
         // The server's clock, not the local one: between two readings of the server's own.
         const auto serverNow = [this] {
-            const QVariant now = m_server->column(m_host, "SELECT SYSDATE FROM DUAL").value(0);
+            const QVariant now = m_server->rows(m_host, "SELECT SYSDATE FROM DUAL").value(0);
             return now.metaType() == QMetaType::fromType<QDateTime>()
                        ? now.toDateTime()
                        : QDateTime::fromString(now.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
