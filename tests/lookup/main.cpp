@@ -32,10 +32,17 @@ int main(int argc, char **argv)
     for (const testserver::ServerKind kind : testserver::servers()) {
         LookupFixture::setServer(kind);
         std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
-        status |= run<PesquisaGlobal5Test>(argc, argv);
-        status |= run<PesquisaGlobal2Test>(argc, argv);
-        status |= run<PesquisaGlobalTest>(argc, argv);
-        status |= run<PesquisaGlobal5ReportTest>(argc, argv);
+        // A server that cannot be prepared fails the pass (QTest passes the fixture's exception on).
+        try {
+            status |= run<PesquisaGlobal5Test>(argc, argv);
+            status |= run<PesquisaGlobal2Test>(argc, argv);
+            status |= run<PesquisaGlobalTest>(argc, argv);
+            status |= run<PesquisaGlobal5ReportTest>(argc, argv);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "FAIL!  : server %s: %s\n", qPrintable(server::serverKindName(kind)),
+                         e.what());
+            status |= 1;
+        }
     }
     return status;
 }
