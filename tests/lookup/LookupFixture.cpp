@@ -1,5 +1,6 @@
 #include "LookupFixture.h"
 
+#include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -29,6 +30,19 @@ testserver::ServerKind LookupFixture::server()
 LookupFixture::LookupFixture() : m_server(currentServer)
 {
     testserver::loadDemo(m_server);
+    if (m_server.isPostgreSQL()) {
+        // As on old servers, the database's default reads a backslash in a literal as an escape;
+        // the session must read literals as the standard says, or a typed word could end one.
+        const QString admin = QStringLiteral("lookup_admin");
+        {
+            QSqlDatabase db = m_server.openAdmin(admin);
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+                            .arg(m_server.serverName())))
+                throw platform::Error(q.lastError().text());
+        }
+        m_server.close(admin);
+    }
     m_connection = m_server.open(QStringLiteral("KORVA"), connectionName);
     m_database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
     m_database->adopt(&m_connection);

@@ -169,6 +169,8 @@ void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral_data()
     QTest::newRow("double-quoted name") << "\"Nome\"" << 0;
     QTest::newRow("percent sign is a wildcard") << "%" << 6;
     QTest::newRow("quote found in the data") << "'" << 1;
+    QTest::newRow("backslash before a quote") << "\\' OR 1=1 --" << 0;
+    QTest::newRow("backslash at the end") << "x\\" << 0;
 }
 
 void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral()
