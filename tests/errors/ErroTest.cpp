@@ -234,24 +234,32 @@ void ErroTest::failingWindowStillResets()
 
 void ErroTest::failingTranslationReachesStandardBoxOnce_data()
 {
-    QTest::addColumn<bool>("serverGone");
-    QTest::newRow("translation function fails") << false;
-    QTest::newRow("server gone") << true;
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("translation function fails") << "function";
+    QTest::newRow("server gone") << "closed";
+    QTest::newRow("connection lost") << "lost";
 }
 
 void ErroTest::failingTranslationReachesStandardBoxOnce()
 {
-    QFETCH(bool, serverGone);
+    QFETCH(QString, failure);
     auto &fixture = ErrorsFixture::instance();
-    if (serverGone)
+    if (failure == QLatin1String("lost") && !fixture.isPostgreSQL())
+        QSKIP("PostgreSQL only: an embedded server has no connection to lose");
+    if (failure == QLatin1String("closed"))
         fixture.database().close();
+    else if (failure == QLatin1String("lost"))
+        fixture.execAsOwner(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     else
         fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM RENAME TO ERRO_MENSAGEM_X"));
     auto watcher = std::make_unique<ModalWatcher>();
     raise(QStringLiteral("ORA-00001: original"));
-    if (serverGone) {
+    if (failure == QLatin1String("closed")) {
         QSqlDatabase connection = fixture.connection();
         fixture.database().adopt(&connection);
+    } else if (failure == QLatin1String("lost")) {
+        fixture.reconnect();
     } else {
         fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM_X RENAME TO ERRO_MENSAGEM"));
     }

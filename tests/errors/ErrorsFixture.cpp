@@ -91,6 +91,17 @@ ErrorsFixture::~ErrorsFixture()
     m_connection = QSqlDatabase();
 }
 
+void ErrorsFixture::reconnect()
+{
+    m_database->close();
+    m_connection = QSqlDatabase();
+    m_server.close(connectionName);
+    m_connection = m_server.open(QStringLiteral("KORVA"), connectionName);
+    if (!isPostgreSQL())
+        traceSQLite();
+    m_database->adopt(&m_connection);
+}
+
 void ErrorsFixture::traceSQLite()
 {
     const QVariant handle = m_connection.driver()->handle();

@@ -31,6 +31,8 @@ public:
     /// Runs `sql` as the owner of the tables (renames): the session on SQLite, the cluster's
     /// superuser on PostgreSQL, whose sessions may not change the schema.
     void execAsOwner(const QString &sql);
+    /// Replaces the session by a new one of the same user, adopted by "Data_Base".
+    void reconnect();
     /// The server's clock, as the session reads it.
     QDateTime serverTime();
 
