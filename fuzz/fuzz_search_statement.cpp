@@ -58,6 +58,7 @@ void checkOutside(const QString &rest)
     static const QSet<QString> allowed{
         QStringLiteral("WHERE"), QStringLiteral("Upper"), QStringLiteral("Lower"), QStringLiteral("LIKE"),
         QStringLiteral("GLOB"),  QStringLiteral("AND"),   QStringLiteral("ORDER"), QStringLiteral("BY"),
+        QStringLiteral("CAST"),  QStringLiteral("AS"),    QStringLiteral("TEXT"),
         QStringLiteral("("),     QStringLiteral(")"),     QStringLiteral("="),     QStringLiteral("<>"),
         QStringLiteral("<"),     QStringLiteral(">"),     QStringLiteral("<="),    QStringLiteral(">=")};
     QString spaced = rest;

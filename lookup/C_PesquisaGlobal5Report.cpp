@@ -244,6 +244,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         // in result-set order until the user sorts it.
         cxGrid1->sortByColumn(-1, Qt::AscendingOrder);
         m_flagColumn = -1;
+        m_flagName = p.nomeCampoAtivo;
         GridModel->setMarkerColumn(-1);
         MontarSQL();
         B_Localiza->show();
@@ -253,8 +254,10 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         if (names.size() > dataColumns + (multi ? 2 : 1))
             throw platform::Error(QStringLiteral("O resultado tem mais colunas do que a pesquisa mostra."));
         for (int i = 0; i < names.size(); ++i) {
-            if (!p.nomeCampoAtivo.isEmpty() && names[i].toUpper() == p.nomeCampoAtivo.toUpper())
+            if (!p.nomeCampoAtivo.isEmpty() && names[i].toUpper() == p.nomeCampoAtivo.toUpper()) {
                 m_flagColumn = i;
+                m_flagName = names[i];
+            }
             if (multi && names[i].toUpper() == markerName)
                 GridModel->setMarkerColumn(i);
         }
@@ -337,7 +340,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     // Rebuilt from the caller's statement: every tick made so far goes.
     QStringList lines = withSearchCondition(wrappedStatement());
     if (stateFilterShown()) {
-        const QString flag = lookup::quoteIdentifier(parametrosPesquisa.nomeCampoAtivo);
+        // Quoted as the result names it: a server folding names to lower case finds it too.
+        const QString flag = lookup::quoteIdentifier(m_flagName);
         if (chkAtivos->isChecked() && !chkInativos->isChecked())
             lines << QStringLiteral(" AND ") + flag + QStringLiteral(" = 1 ");
         else if (chkInativos->isChecked() && !chkAtivos->isChecked())

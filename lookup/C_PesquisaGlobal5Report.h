@@ -87,6 +87,7 @@ private:
     void markRows(const std::function<int(int)> &mark);
     QStringList currentRowTexts();
     int m_flagColumn = -1;
+    QString m_flagName; ///< the flag column as the result names it (PostgreSQL: lower case)
 };
 
 extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;

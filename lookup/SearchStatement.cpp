@@ -38,6 +38,20 @@ QString globFromLike(const QString &like)
     return glob;
 }
 
+// `expression` as the case mode compares it.
+QString underCaseMode(CaseMode mode, const QString &expression)
+{
+    switch (mode) {
+    case CaseMode::Maiusculas:
+        return QStringLiteral("Upper(") + expression + QLatin1Char(')');
+    case CaseMode::Minusculas:
+        return QStringLiteral("Lower(") + expression + QLatin1Char(')');
+    case CaseMode::Identico:
+        break;
+    }
+    return expression;
+}
+
 } // namespace
 
 QStringList wrapStatement(const QString &open, const QString &sql, const QString &close)
@@ -128,15 +142,7 @@ QString Predicado(const QString &operador, const QString &valor)
 
 QString columnExpression(CaseMode mode, const QString &column)
 {
-    switch (mode) {
-    case CaseMode::Maiusculas:
-        return QStringLiteral("Upper(") + quoteIdentifier(column) + QLatin1Char(')');
-    case CaseMode::Minusculas:
-        return QStringLiteral("Lower(") + quoteIdentifier(column) + QLatin1Char(')');
-    case CaseMode::Identico:
-        break;
-    }
-    return quoteIdentifier(column);
+    return underCaseMode(mode, quoteIdentifier(column));
 }
 
 QString caseWord(CaseMode mode, const QString &word)
@@ -157,10 +163,21 @@ QString caseWord(CaseMode mode, const QString &word)
 QString searchCondition(CaseMode mode, const QString &column, const QString &operador, const QString &word,
                         platform::db::Dialect dialect)
 {
-    const QString compared = caseWord(mode, word);
-    QString line = QStringLiteral("WHERE ") + columnExpression(mode, column) + QLatin1Char(' ') +
-                   Predicado(operador, compared);
-    if (mode == CaseMode::Identico && dialect == platform::db::Dialect::SQLite && isLikeOperator(operador))
+    const bool postgres = dialect == platform::db::Dialect::PostgreSQL;
+    const bool like = isLikeOperator(operador);
+    QString compared = caseWord(mode, word);
+    QString subject = columnExpression(mode, column);
+    if (postgres) {
+        // PostgreSQL turns no number or date into text by itself, as Upper, Lower and LIKE need.
+        if (mode != CaseMode::Identico || like)
+            subject = underCaseMode(mode, QStringLiteral("CAST(") + quoteIdentifier(column) +
+                                              QStringLiteral(" AS TEXT)"));
+        // Its LIKE takes a backslash as an escape character; on the other servers it is a letter.
+        if (like)
+            compared.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    }
+    QString line = QStringLiteral("WHERE ") + subject + QLatin1Char(' ') + Predicado(operador, compared);
+    if (mode == CaseMode::Identico && dialect == platform::db::Dialect::SQLite && like)
         line += QStringLiteral("AND ") + quoteIdentifier(column) + QStringLiteral(" GLOB ") +
                 quoteLiteral(globFromLike(likePattern(operador, trimControl(compared)))) + QLatin1Char(' ');
     return line;

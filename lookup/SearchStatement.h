@@ -71,7 +71,10 @@ QString columnExpression(CaseMode mode, const QString &column);
 QString caseWord(CaseMode mode, const QString &word);
 
 /// The whole condition line: "WHERE <column expression> <predicate>". On SQLite, whose LIKE
-/// ignores the case of ASCII letters, the identical mode adds a case-sensitive GLOB twin.
+/// ignores the case of ASCII letters, the identical mode adds a case-sensitive GLOB twin. On
+/// PostgreSQL the column is cast to text where Upper, Lower or LIKE take it (numbers and dates
+/// are searched as text, as the other servers do), and a backslash in a LIKE word is doubled
+/// (PostgreSQL's LIKE escape character; a letter like any other elsewhere).
 QString searchCondition(CaseMode mode, const QString &column, const QString &operador, const QString &word,
                         platform::db::Dialect dialect);
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "server/sqlite/Connection.h"
-#include "server/sqlite/Schema.h"
+#include "support/TestServer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -13,31 +12,21 @@
 
 #include <sqlite3.h>
 
-/// A small server on createSchema: three companies, one of them a branch of another, with a
-/// bitmap logo, a PNG logo and none. Sessions are host connections opened on it.
+/// A small server of the running pass's kind: three companies, one of them a branch of another,
+/// with a bitmap logo, a PNG logo and none. Sessions are host connections opened on it.
 class CompanyServerFixture
 {
 public:
-    QTemporaryDir dir;
+    QTemporaryDir dir; ///< for files beside the server (settings)
+    testserver::TestServer server;
 
-    CompanyServerFixture() { server::sqlite::createSchema(dir.path()); }
-    ~CompanyServerFixture()
-    {
-        for (const QString &name : std::as_const(m_connections)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
+    explicit CompanyServerFixture(testserver::ServerKind kind = testserver::ServerKind::SQLite) : server(kind)
+    {}
 
-    /// A new server session, with the session formats set as a host does.
+    /// A new server session, with the session formats set as a host does. Throws platform::Error.
     QSqlDatabase openSession(const QString &name)
     {
-        server::sqlite::ConnectionSettings s;
-        s.folder = dir.path();
-        s.connectionName = name;
-        s.userName = QStringLiteral("KORVA");
-        QSqlDatabase db = server::sqlite::openConnection(s);
-        m_connections << name;
+        QSqlDatabase db = server.open(QStringLiteral("KORVA"), name);
         exec(db, QStringLiteral("SELECT SET_NLS_PARAMETERS()"));
         return db;
     }
@@ -55,7 +44,7 @@ public:
                             "CODIGO_FILIAL) VALUES (1, 1, 10, 1)"));
     }
 
-    /// Stops the server's clock of session `db` at `at` (SYSDATE and DUAL answer it).
+    /// Stops the SQLite server's clock of session `db` at `at` (SYSDATE and DUAL answer it).
     static void fixServerClock(QSqlDatabase &db, const QDateTime &at)
     {
         const QVariant handle = db.driver()->handle();
@@ -101,6 +90,9 @@ public:
         return values;
     }
 
+    /// column() with the session objects of `sql` (KORVA.<name>) named as this server names them.
+    QVariantList rows(QSqlDatabase &db, const QString &sql) const { return column(db, server.sql(sql)); }
+
 private:
     static void insertCompany(QSqlDatabase &db, int code, const QString &name, const QVariant &logo)
     {
@@ -109,6 +101,4 @@ private:
                  "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (?, ?, ?)"),
              {code, name, logo});
     }
-
-    QStringList m_connections;
 };

@@ -10,10 +10,12 @@
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -27,11 +29,17 @@ class TestData : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestData(testserver::ServerKind kind) : m_kind(kind) {}
+
+private:
+    testserver::ServerKind m_kind;
     std::unique_ptr<CompanyServerFixture> m_server;
     QSqlDatabase m_host;
     std::unique_ptr<Database> m_db;
 
-    int count(const QString &sql) { return CompanyServerFixture::column(m_host, sql).value(0).toInt(); }
+    int count(const QString &sql) { return m_server->rows(m_host, sql).value(0).toInt(); }
+    bool isPostgreSQL() const { return m_kind == testserver::ServerKind::PostgreSQL; }
 
     /// A settings file in the fixture's folder with the given mode; returns its path.
     QString writeSettings(const QByteArray &text, int mode,
@@ -51,7 +59,8 @@ private slots:
     void init()
     {
         platform::format::settings() = {};
-        m_server = std::make_unique<CompanyServerFixture>();
+        m_server = std::make_unique<CompanyServerFixture>(m_kind);
+        QVERIFY_SERVER(m_server->server);
         m_host = m_server->openSession(QStringLiteral("host"));
         m_server->addCompanies(m_host);
         m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
@@ -94,7 +103,9 @@ private slots:
         for (const QString &row : rows) {
             const QStringList f = row.split(QLatin1Char('|'));
             CompanyServerFixture::exec(
-                m_host, "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)",
+                m_host,
+                m_server->server.sql(
+                    "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (?, ?, ?)"),
                 {f[0], f[1], f[2].toInt()});
         }
         QCOMPARE(::LeParametrosSessao(), expected);
@@ -223,14 +234,20 @@ private slots:
         ::GravaClausulaIn(3, QVariant(0.5));
         ::GravaClausulaIn(4, QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))));
         ::GravaClausulaIn(5, QVariant(QStringLiteral("0123")));
-        QCOMPARE(CompanyServerFixture::column(
-                     m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 order by rowid"),
-                 (QVariantList{0, 1234, 1234, 0.5}));
-        QCOMPARE(CompanyServerFixture::column(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4"),
-                 QVariantList{"2024-03-05 13:45:10"});
-        QCOMPARE(
-            CompanyServerFixture::column(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
-            QVariantList{"0123"});
+        QList<double> numbers;
+        for (const QVariant &v :
+             m_server->rows(m_host, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 3 "
+                                    "order by NUMERO"))
+            numbers << v.toDouble();
+        QCOMPARE(numbers, (QList<double>{0, 0.5, 1234, 1234}));
+        const QVariant data =
+            m_server->rows(m_host, "select DATA from KORVA.CLAUSULA_IN where CHAVE = 4").value(0);
+        QCOMPARE(data.metaType() == QMetaType::fromType<QDateTime>()
+                     ? data.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                     : data.toString(),
+                 QStringLiteral("2024-03-05 13:45:10"));
+        QCOMPARE(m_server->rows(m_host, "select CARACTER from KORVA.CLAUSULA_IN where CHAVE = 5"),
+                 QVariantList{"0123"});
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3 and (DATA is not null or "
                        "CARACTER is not null)"),
                  0);
@@ -238,6 +255,45 @@ private slots:
         ::LimpaClausulaIn(3);
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE = 3"), 0);
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 2);
+    }
+
+    // What the data module writes in the session (staged keys, the host's parameter rows) is the
+    // session's own: another session neither sees nor clears it, and a new session starts empty.
+    void sessionRowsStayInTheSession()
+    {
+        const auto countIn = [this](QSqlDatabase &db, const char *sql) {
+            return m_server->rows(db, QString::fromLatin1(sql)).value(0).toInt();
+        };
+        ::GravaClausulaIn(6, QVariant(7.0));
+        CompanyServerFixture::exec(m_host,
+                                   m_server->server.sql("INSERT INTO korva.korva_session (name, c_value, "
+                                                        "n_value) VALUES ('*BDE*USER NAME', 'ana', 1)"));
+        QSqlDatabase other = m_server->openSession(QStringLiteral("other"));
+        QCOMPARE(countIn(other, "select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(countIn(other, "select count(*) from KORVA.korva_session"), 0);
+
+        CompanyServerFixture::exec(other,
+                                   m_server->server.sql("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) "
+                                                        "VALUES (6, 8)"));
+        CompanyServerFixture::exec(other,
+                                   m_server->server.sql("INSERT INTO korva.korva_session (name, c_value, "
+                                                        "n_value) VALUES ('*BDE*LANGUAGE', '2', 2)"));
+        QCOMPARE(::LeParametrosSessao(), QStringLiteral("USER NAME=ana\r\n"));
+        QCOMPARE(count("select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 6"), 7);
+        ::LimpaClausulaIn(6);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(countIn(other, "select NUMERO from KORVA.CLAUSULA_IN where CHAVE = 6"), 8);
+        QCOMPARE(countIn(other, "select count(*) from KORVA.korva_session"), 1);
+
+        // The host's session ends; its next one starts empty.
+        ::GravaClausulaIn(6, QVariant(9.0));
+        m_db->close();
+        m_host = QSqlDatabase();
+        m_server->server.close(QStringLiteral("host"));
+        m_host = m_server->openSession(QStringLiteral("host again"));
+        m_db->adopt(&m_host);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 0);
+        QCOMPARE(count("select count(*) from KORVA.korva_session"), 0);
     }
 
     void EmpresaAtualAndLogo_data()
@@ -271,6 +327,24 @@ private slots:
 
     void DataServidor()
     {
+        // The server's clock, not the local one: between two readings of the server's own.
+        const auto serverNow = [this] {
+            const QVariant now = m_server->rows(m_host, "SELECT SYSDATE FROM DUAL").value(0);
+            return now.metaType() == QMetaType::fromType<QDateTime>()
+                       ? now.toDateTime()
+                       : QDateTime::fromString(now.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        };
+        const QDateTime before = serverNow();
+        const QDateTime read = ::DataServidor();
+        const QDateTime after = serverNow();
+        QVERIFY(before.isValid());
+        QVERIFY2(before <= read && read <= after, qPrintable(read.toString(Qt::ISODate)));
+    }
+
+    void DataServidorOfAStoppedClock()
+    {
+        if (isPostgreSQL())
+            QSKIP("SQLite only: the test stops the clock by replacing the server's SYSDATE function");
         CompanyServerFixture::fixServerClock(m_host, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
         QCOMPARE(::DataServidor(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
     }
@@ -290,7 +364,10 @@ private slots:
         QFETCH(int, expected);
         m_db.reset(); // the data module brings its own "Data_Base"
         qunsetenv("KORVA_SETTINGS_FILE");
-        qputenv("KORVA_SERVER_NAME", QFile::encodeName(m_server->dir.path()));
+        const server::ServerSettings own = m_server->server.settings(QStringLiteral("KORVA"), {});
+        qputenv("KORVA_SERVER_TYPE", server::serverKindName(m_kind).toUtf8());
+        qputenv("KORVA_SERVER_NAME", QFile::encodeName(own.serverName));
+        qputenv("KORVA_USER_NAME", own.userName.toUtf8());
         TDataModule_Library dm;
         QStringList params = dm.Database1->params();
         params.removeIf([](const QString &l) { return l.startsWith(QLatin1String("DEFAULT COMPANY=")); });
@@ -303,13 +380,15 @@ private slots:
         // Session formats were set: a fraction with the module's separator reaches NUMERO.
         ::GravaClausulaIn(1, QVariant(2.5));
         platform::db::Query q;
-        q.setSqlText(QStringLiteral("select NUMERO from KORVA.CLAUSULA_IN"));
+        q.setSqlText(m_server->server.sql(QStringLiteral("select NUMERO from KORVA.CLAUSULA_IN")));
         q.open();
         QCOMPARE(q.fieldByName(QStringLiteral("NUMERO")).asFloat(), 2.5);
 
         dm.SetEmpresa(10);
         QCOMPARE(::EmpresaAtual().toInt(), 10);
+        qunsetenv("KORVA_SERVER_TYPE");
         qunsetenv("KORVA_SERVER_NAME");
+        qunsetenv("KORVA_USER_NAME");
     }
 
     // The grids' translation file beside the host executable is optional; an unreadable one is
@@ -485,5 +564,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestData)
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    for (const testserver::ServerKind kind : testserver::servers()) {
+        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+        TestData test(kind);
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    return failed;
+}
 #include "tst_data.moc"

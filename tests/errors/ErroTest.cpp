@@ -97,6 +97,37 @@ void ErroTest::ordinaryErrorShowsTranslationAndKeepsRawText()
     QVERIFY(!ErrorsFixture::instance().ran("GRAVA_INCONSISTENCIA"));
 }
 
+// Statements the server refuses: each server's own text reaches the dialog through its
+// translation table.
+void ErroTest::serverErrorShowsTranslation_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("duplicate key")
+        << "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'x')"
+        << "Registro já cadastrado. Verifique os dados informados.";
+    QTest::newRow("text that is no number") << "SELECT TO_NUMBER('doze') FROM DUAL"
+                                            << "Valor numérico inválido. Verifique os números informados.";
+    QTest::newRow("month 13") << "SELECT TO_DATE('2025-13-01') FROM DUAL"
+                              << "Data inválida. Informe a data no formato dd/mm/aaaa.";
+}
+
+void ErroTest::serverErrorShowsTranslation()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    QStringList memos;
+    ModalWatcher watcher(closeErro(&memos));
+    runHandler([&] {
+        platform::db::Query query;
+        query.setSqlText(sql);
+        query.execSql();
+    });
+    QCOMPARE(memos, QStringList{shown});
+    QVERIFY(!F_Erro->mensagemTecnica().isEmpty());
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
 void ErroTest::abortAndForeignObjects()
 {
     {
@@ -171,12 +202,12 @@ void ErroTest::postingErrorWithoutInconsistenciesShowsNothingAndResets()
 void ErroTest::failingRecordSkipsTheReset()
 {
     auto &fixture = ErrorsFixture::instance();
-    fixture.exec(
+    fixture.execAsOwner(
         QStringLiteral("ALTER TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO RENAME TO INCONSISTENCIA_X"));
     fixture.clearLog();
     ModalWatcher watcher;
     raise(QStringLiteral("ORA-20100: CTB_ONLINE"));
-    fixture.exec(
+    fixture.execAsOwner(
         QStringLiteral("ALTER TABLE KORVA_FIS.INCONSISTENCIA_X RENAME TO INCONSISTENCIA_CONTABILIZACAO"));
     QVERIFY(watcher.shown.isEmpty());
     QCOMPARE(m_boxes->shown.size(), 1);
@@ -188,41 +219,49 @@ void ErroTest::failingWindowStillResets()
     // The window's creation reads the company name: without the company table it fails.
     auto &fixture = ErrorsFixture::instance();
     fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
-    fixture.exec(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA RENAME TO EMPRESA_X"));
+    fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA RENAME TO EMPRESA_X"));
     fixture.clearLog();
     ModalWatcher watcher;
     raise(QStringLiteral("ORA-20100: CTB_ONLINE"));
-    fixture.exec(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA_X RENAME TO EMPRESA"));
+    fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_FIS.EMPRESA_X RENAME TO EMPRESA"));
     fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(NULL)"));
     QVERIFY(watcher.shown.isEmpty());
     QCOMPARE(m_boxes->shown.size(), 1);
-    QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("EMPRESA")));
+    QVERIFY(m_boxes->shown[0].text.contains(QStringLiteral("EMPRESA"), Qt::CaseInsensitive));
     QVERIFY(fixture.ran("PKG_INCONSISTENCIA_CONTABIL_LIMPA"));
     QCOMPARE(fixture.scalar("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
 }
 
 void ErroTest::failingTranslationReachesStandardBoxOnce_data()
 {
-    QTest::addColumn<bool>("serverGone");
-    QTest::newRow("translation function fails") << false;
-    QTest::newRow("server gone") << true;
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("translation function fails") << "function";
+    QTest::newRow("server gone") << "closed";
+    QTest::newRow("connection lost") << "lost";
 }
 
 void ErroTest::failingTranslationReachesStandardBoxOnce()
 {
-    QFETCH(bool, serverGone);
+    QFETCH(QString, failure);
     auto &fixture = ErrorsFixture::instance();
-    if (serverGone)
+    if (failure == QLatin1String("lost") && !fixture.isPostgreSQL())
+        QSKIP("PostgreSQL only: an embedded server has no connection to lose");
+    if (failure == QLatin1String("closed"))
         fixture.database().close();
+    else if (failure == QLatin1String("lost"))
+        fixture.execAsOwner(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     else
-        fixture.exec(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM RENAME TO ERRO_MENSAGEM_X"));
+        fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM RENAME TO ERRO_MENSAGEM_X"));
     auto watcher = std::make_unique<ModalWatcher>();
     raise(QStringLiteral("ORA-00001: original"));
-    if (serverGone) {
+    if (failure == QLatin1String("closed")) {
         QSqlDatabase connection = fixture.connection();
         fixture.database().adopt(&connection);
+    } else if (failure == QLatin1String("lost")) {
+        fixture.reconnect();
     } else {
-        fixture.exec(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM_X RENAME TO ERRO_MENSAGEM"));
+        fixture.execAsOwner(QStringLiteral("ALTER TABLE KORVA_GER.ERRO_MENSAGEM_X RENAME TO ERRO_MENSAGEM"));
     }
     QVERIFY(watcher->shown.isEmpty());
     watcher.reset();

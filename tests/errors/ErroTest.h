@@ -19,6 +19,8 @@ private slots:
 
     void ordinaryErrorShowsTranslationAndKeepsRawText_data();
     void ordinaryErrorShowsTranslationAndKeepsRawText();
+    void serverErrorShowsTranslation_data();
+    void serverErrorShowsTranslation();
     void abortAndForeignObjects();
     void postingErrorShowsInconsistenciesAndResets();
     void postingErrorWithoutInconsistenciesShowsNothingAndResets();

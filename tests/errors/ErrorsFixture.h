@@ -1,28 +1,40 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "support/TestServer.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
 
-/// The demo server made by the generator in a temporary folder, one session on it adopted by
-/// "Data_Base", and a log of the statements that session runs.
+/// The demo server of the running pass (SQLite or PostgreSQL), one session on it adopted by
+/// "Data_Base", and a log of the server routines that session calls.
 class ErrorsFixture
 {
 public:
+    /// The server of the fixtures made from now on.
+    static void setServer(testserver::ServerKind kind);
+    static testserver::ServerKind server();
+
     static ErrorsFixture &instance();
     static void release();
     ~ErrorsFixture();
 
+    bool isPostgreSQL() const { return m_server.isPostgreSQL(); }
     QSqlDatabase connection() const { return m_connection; }
     platform::db::Database &database() { return *m_database; }
 
     QVariant scalar(const QString &sql);
     void exec(const QString &sql);
+    /// Runs `sql` as the owner of the tables (renames): the session on SQLite, the cluster's
+    /// superuser on PostgreSQL, whose sessions may not change the schema.
+    void execAsOwner(const QString &sql);
+    /// Replaces the session by a new one of the same user, adopted by "Data_Base".
+    void reconnect();
+    /// The server's clock, as the session reads it.
+    QDateTime serverTime();
 
     /// Empties the recorded inconsistencies and puts back what the next failed posting reports.
     void resetInconsistencies();
@@ -30,17 +42,22 @@ public:
     void addPending(int empresa, const QString &isoDate, int chave, const QString &especie,
                     const QString &documento, const QString &descricao);
 
-    /// Statements the session ran since the last clearLog().
-    QStringList statementLog() const { return m_log; }
-    void clearLog() { m_log.clear(); }
-    bool ran(const QString &fragment) const;
+    void clearLog();
+    /// Whether the session called a server routine whose call contains `fragment` (any case)
+    /// since the last clearLog(). SQLite: every statement the session ran; PostgreSQL: the
+    /// package routines of the error handler, recorded by the routines themselves.
+    bool ran(const QString &fragment);
 
 private:
     ErrorsFixture();
     static int trace(unsigned type, void *context, void *statement, void *sql);
+    void traceSQLite();
+    void tracePostgreSQL();
+    void insertPending(const QVariantList &row);
 
-    QTemporaryDir m_dir;
+    testserver::TestServer m_server;
     QSqlDatabase m_connection;
     std::unique_ptr<platform::db::Database> m_database;
+    QList<QVariantList> m_demoPending;
     QStringList m_log;
 };

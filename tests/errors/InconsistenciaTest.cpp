@@ -166,9 +166,8 @@ void InconsistenciaTest::headerTexts()
     }
     auto form = createWindow();
     QCOMPARE(form->sEmpresaContabil, name);
-    const QString today = platform::format::formatDateTime(
-        QStringLiteral("dd/mm/yyyy"), QDateTime::fromString(fixture.scalar("SELECT SYSDATE()").toString(),
-                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString today =
+        platform::format::formatDateTime(QStringLiteral("dd/mm/yyyy"), fixture.serverTime());
     QCOMPARE(form->sPeriodoContabil, today + QStringLiteral(" a ") + today);
 }
 

@@ -1,9 +1,10 @@
 #include "LookupFixture.h"
 
+#include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
-#include "server/sqlite/Connection.h"
-#include "tools/DataGenerator.h"
+#include "platform/db/Statements.h"
+#include "support/DemoServer.h"
 
 #include <QHeaderView>
 #include <QSqlError>
@@ -13,18 +14,36 @@
 
 namespace {
 const QString connectionName = QStringLiteral("lookup_host");
+testserver::ServerKind currentServer = testserver::ServerKind::SQLite;
+} // namespace
+
+void LookupFixture::setServer(testserver::ServerKind kind)
+{
+    currentServer = kind;
 }
 
-LookupFixture::LookupFixture()
+testserver::ServerKind LookupFixture::server()
 {
-    tools::DataGenOptions options;
-    options.outDir = m_dir.path();
-    tools::DataGenerator(options).run();
-    server::sqlite::ConnectionSettings s;
-    s.folder = m_dir.path();
-    s.connectionName = connectionName;
-    s.userName = QStringLiteral("KORVA");
-    m_connection = server::sqlite::openConnection(s);
+    return currentServer;
+}
+
+LookupFixture::LookupFixture() : m_server(currentServer)
+{
+    testserver::loadDemo(m_server);
+    if (m_server.isPostgreSQL()) {
+        // As on old servers, the database's default reads a backslash in a literal as an escape;
+        // the session must read literals as the standard says, or a typed word could end one.
+        const QString admin = QStringLiteral("lookup_admin");
+        {
+            QSqlDatabase db = m_server.openAdmin(admin);
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+                            .arg(m_server.serverName())))
+                throw platform::Error(q.lastError().text());
+        }
+        m_server.close(admin);
+    }
+    m_connection = m_server.open(QStringLiteral("KORVA"), connectionName);
     m_database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
     m_database->adopt(&m_connection);
 
@@ -39,9 +58,7 @@ LookupFixture::~LookupFixture()
     platform::app::Application::instance().setExceptionHandler({});
     platform::app::setMessages(nullptr);
     m_database.reset();
-    m_connection.close();
     m_connection = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 QVariant LookupFixture::scalar(const QString &sql)
@@ -70,17 +87,11 @@ QStringList LookupFixture::takeMessages()
 
 QString LookupFixture::branchStatement(int empresa)
 {
-    const QString code = QString::number(empresa);
-    return QStringLiteral("SELECT /*PRG # 8378*/ * FROM (\n"
-                          "SELECT F.CODIGO_FILIAL \"Código\", E.RAZAO_SOCIAL \"Filial\"\n"
-                          "  FROM KORVA_FIS.FILIAL F, KORVA_FIS.EMPRESA E\n"
-                          " WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA\n"
-                          "   AND F.CODIGO_EMPRESA = DECODE( %1,0,F.CODIGO_EMPRESA,%1) \n"
-                          "   AND F.ATIVO = 1 AND F.COLIGADA = 0\n"
-                          "UNION\n"
-                          "SELECT 0, '<Matriz>' FROM DUAL)\n"
-                          "ORDER BY \"Código\"")
-        .arg(code);
+    const platform::db::Dialect dialect =
+        isPostgreSQL() ? platform::db::Dialect::PostgreSQL : platform::db::Dialect::SQLite;
+    return platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"),
+                                       dialect)
+        .replace(QLatin1String("{CODIGO_EMPRESA}"), QString::number(empresa));
 }
 
 QString LookupFixture::costObjectStatement()

@@ -2,6 +2,7 @@
 
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
+#include "support/TestServer.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -15,11 +16,17 @@ class Query;
 }
 #include <memory>
 
-/// The demo database made by the generator, one server session on it adopted as "Data_Base",
-/// recording message boxes and an exception handler that records what reaches it.
+/// The demo database made by the generator on the running pass's server, one session on it
+/// adopted as "Data_Base", recording message boxes and an exception handler that records what
+/// reaches it.
 class LookupFixture
 {
 public:
+    /// The server of the fixtures made from now on.
+    static void setServer(testserver::ServerKind kind);
+    static testserver::ServerKind server();
+    static bool isPostgreSQL() { return server() == testserver::ServerKind::PostgreSQL; }
+
     LookupFixture();
     ~LookupFixture();
     LookupFixture(const LookupFixture &) = delete;
@@ -33,7 +40,8 @@ public:
     /// Texts of the message boxes shown since the last call.
     QStringList takeMessages();
 
-    /// The report form's branch lookup for company `empresa` (0: every company).
+    /// The report form's branch lookup for company `empresa` (0: every company), in the
+    /// pass's dialect.
     static QString branchStatement(int empresa);
     /// The report form's cost-object lookup.
     static QString costObjectStatement();
@@ -46,7 +54,7 @@ public:
     static void doubleClick(QTableView *grid, const QModelIndex &index);
 
 private:
-    QTemporaryDir m_dir;
+    testserver::TestServer m_server;
     QSqlDatabase m_connection;
     std::unique_ptr<platform::db::Database> m_database;
     std::shared_ptr<platform::app::RecordingMessageBoxes> m_messages;

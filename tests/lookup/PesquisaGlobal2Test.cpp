@@ -122,6 +122,41 @@ void PesquisaGlobal2Test::caseModes()
     QVERIFY(m_fixture->takeErrors().isEmpty());
 }
 
+// PostgreSQL's LIKE escapes with a backslash; typed in a word it is a letter, as on the others.
+void PesquisaGlobal2Test::backslashIsALetter_data()
+{
+    QTest::addColumn<int>("caseMode");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("inside the word") << int(same) << "Contendo"
+                                     << "C:\\d" << QList<int>{1};
+    QTest::newRow("inside the word, upper case") << int(upper) << "Iniciado"
+                                                 << "c:\\D" << QList<int>{1};
+    QTest::newRow("at the end of the word") << int(same) << "Finalizado"
+                                            << "dados\\" << QList<int>{2};
+    QTest::newRow("doubled") << int(same) << "Contendo"
+                             << "\\\\" << QList<int>{4};
+    QTest::newRow("relational operator") << int(same) << "="
+                                         << "C:\\dados" << QList<int>{1};
+}
+
+void PesquisaGlobal2Test::backslashIsALetter()
+{
+    QFETCH(int, caseMode);
+    QFETCH(QString, operador);
+    QFETCH(QString, word);
+    QFETCH(QList<int>, expected);
+    const QString paths = QStringLiteral("SELECT 1 \"Código\", 'C:\\dados' \"Nome\" FROM DUAL "
+                                         "UNION ALL SELECT 2, 'C:dados\\' FROM DUAL "
+                                         "UNION ALL SELECT 3, 'C:dados' FROM DUAL "
+                                         "UNION ALL SELECT 4, '\\\\servidor' FROM DUAL");
+    QList<int> codes;
+    QCOMPARE(searchCount(paths, caseMode, operador, word, &codes), expected.size());
+    QCOMPARE(codes, expected);
+    QVERIFY(m_fixture->takeErrors().isEmpty());
+}
+
 void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral_data()
 {
     QTest::addColumn<QString>("word");
@@ -134,6 +169,8 @@ void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral_data()
     QTest::newRow("double-quoted name") << "\"Nome\"" << 0;
     QTest::newRow("percent sign is a wildcard") << "%" << 6;
     QTest::newRow("quote found in the data") << "'" << 1;
+    QTest::newRow("backslash before a quote") << "\\' OR 1=1 --" << 0;
+    QTest::newRow("backslash at the end") << "x\\" << 0;
 }
 
 void PesquisaGlobal2Test::hostileWordsChangeNothingButTheLiteral()
@@ -187,6 +224,8 @@ void PesquisaGlobal2Test::enterInSearchPanelSearchesAndFocusesGrid()
 
 void PesquisaGlobal2Test::rowidIsAnOrdinaryColumn()
 {
+    if (LookupFixture::isPostgreSQL())
+        QSKIP("Oracle and SQLite only: ROWID is their pseudo-column, PostgreSQL has none");
     const QString sql =
         QStringLiteral("SELECT ROWID, CODIGO_OBJETO_CUSTO \"Código\" FROM KORVA_GER.OBJETO_CUSTO");
     ModalDriver driver(m_dialog);

@@ -23,6 +23,8 @@ private slots:
 
     void caseModes_data();
     void caseModes();
+    void backslashIsALetter_data();
+    void backslashIsALetter();
     void hostileWordsChangeNothingButTheLiteral_data();
     void hostileWordsChangeNothingButTheLiteral();
     void oneRowDoesNotConfirm();

@@ -181,6 +181,8 @@ void PesquisaGlobal5Test::initialOrderField()
 
 void PesquisaGlobal5Test::rowidHiddenUnlistedButCounted()
 {
+    if (LookupFixture::isPostgreSQL())
+        QSKIP("Oracle and SQLite only: ROWID is their pseudo-column, PostgreSQL has none");
     const QString sql =
         QStringLiteral("SELECT ROWID, CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO \"Descrição\" "
                        "FROM KORVA_GER.OBJETO_CUSTO");

@@ -55,7 +55,8 @@ void SearchStatementTest::caseModes_data()
     QTest::addColumn<QString>("expected");
     const int upper = int(CaseMode::Maiusculas), lower = int(CaseMode::Minusculas),
               same = int(CaseMode::Identico);
-    const int sqlite = int(Dialect::SQLite), oracle = int(Dialect::Oracle);
+    const int sqlite = int(Dialect::SQLite), oracle = int(Dialect::Oracle),
+              postgresql = int(Dialect::PostgreSQL);
     // Accented letters follow the case mode too, as the server's Upper/Lower treat the column.
     QTest::newRow("upper: column and word upper-cased, accents included")
         << upper << oracle << "açaí"
@@ -71,6 +72,13 @@ void SearchStatementTest::caseModes_data()
         << "WHERE \"Filial\" LIKE '%a_b*c%%' AND \"Filial\" GLOB '*a?b[*]c**' ";
     QTest::newRow("upper on SQLite: no twin") << upper << sqlite << "x"
                                               << "WHERE Upper(\"Filial\") LIKE '%X%' ";
+    // PostgreSQL converts no number or date to text by itself; its LIKE escapes with a backslash.
+    QTest::newRow("upper on PostgreSQL: the column as text")
+        << upper << postgresql << "ç"
+        << "WHERE Upper(CAST(\"Filial\" AS TEXT)) LIKE '%Ç%' ";
+    QTest::newRow("identical LIKE on PostgreSQL: the column as text, backslash doubled")
+        << same << postgresql << "c:\\x"
+        << "WHERE CAST(\"Filial\" AS TEXT) LIKE '%c:\\\\x%' ";
 }
 
 void SearchStatementTest::caseModes()
@@ -87,8 +95,8 @@ void SearchStatementTest::caseModes()
 void SearchStatementTest::layoutAndReplacements()
 {
     QStringList lines = buildStatement(QStringLiteral("select 1 a from dual"), QStringLiteral(" a "));
-    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ") pesquisa", "/* Clausula WHERE */",
-                                 "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
+    QCOMPARE(lines, (QStringList{"SELECT * FROM (", "select 1 a from dual", ") pesquisa",
+                                 "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"a\""}));
 
     replaceCondition(lines, QStringLiteral("WHERE c1"));
     replaceCondition(lines, QStringLiteral("WHERE c2"));

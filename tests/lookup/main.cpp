@@ -1,3 +1,4 @@
+#include "LookupFixture.h"
 #include "OrdenarPorColunaTest.h"
 #include "PesquisaGlobal2Test.h"
 #include "PesquisaGlobal5ReportTest.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QtTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -22,11 +25,24 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int status = 0;
+    // Statement text only, no server.
     status |= run<SearchStatementTest>(argc, argv);
     status |= run<OrdenarPorColunaTest>(argc, argv);
-    status |= run<PesquisaGlobal5Test>(argc, argv);
-    status |= run<PesquisaGlobal2Test>(argc, argv);
-    status |= run<PesquisaGlobalTest>(argc, argv);
-    status |= run<PesquisaGlobal5ReportTest>(argc, argv);
+    // The dialogs: one pass per server.
+    for (const testserver::ServerKind kind : testserver::servers()) {
+        LookupFixture::setServer(kind);
+        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+        // A server that cannot be prepared fails the pass (QTest passes the fixture's exception on).
+        try {
+            status |= run<PesquisaGlobal5Test>(argc, argv);
+            status |= run<PesquisaGlobal2Test>(argc, argv);
+            status |= run<PesquisaGlobalTest>(argc, argv);
+            status |= run<PesquisaGlobal5ReportTest>(argc, argv);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "FAIL!  : server %s: %s\n", qPrintable(server::serverKindName(kind)),
+                         e.what());
+            status |= 1;
+        }
+    }
     return status;
 }

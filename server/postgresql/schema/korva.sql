@@ -154,6 +154,9 @@ BEGIN
         documento VARCHAR(30), descricao_erro VARCHAR(4000));
     -- Unqualified, the package functions and DUAL resolve as on the other servers.
     PERFORM set_config('search_path', 'korva, korva_fis, korva_ger, public', false);
+    -- A backslash in a literal is a letter, whatever the server's or the database's default: the
+    -- module quotes text (a typed search word) by doubling single quotes only.
+    PERFORM set_config('standard_conforming_strings', 'on', false);
     DELETE FROM pg_temp.empresas_permitidas;
     INSERT INTO pg_temp.empresas_permitidas (codigo_empresa)
     SELECT DISTINCT codigo_empresa FROM korva_ger.usuario_empresa WHERE upper(usuario) = upper(session_user);
