@@ -2,9 +2,10 @@
 -- Movement is aggregated per account first (one pass over the balances or the postings of both
 -- years), then rolled up: the sub-accounts of C are the classifications in the byte range
 -- [C, C || x'FF'), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
--- The pass reads each row once: the period bounds are constant expressions of the parameters
--- (computed once, not joined per row), the WHERE keeps the two years, so one comparison splits
--- them, and rows the head-office rule zeroes are left out instead of summed as zero.
+-- The period bounds are constant expressions of the parameters (computed once, not joined per
+-- row). Balances are summed one year at a time, each year a range of the (account, date) index,
+-- so no row is compared against the year boundary; rows the head-office rule zeroes are left out
+-- instead of summed as zero.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -40,16 +41,26 @@ objetos(codigo) AS MATERIALIZED (
   SELECT codigo FROM arvore_objetos
 ),
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
-  SELECT S.CODIGO_CONTA_CONTABIL,
-         TOTAL(CASE WHEN S.DATA <= printf('%04d-12-31 00:00:00', :ano_ant) THEN S.TOTAL_DEBITO - S.TOTAL_CREDITO END),
-         TOTAL(CASE WHEN S.DATA >= printf('%04d-01-01 00:00:00', :ano) THEN S.TOTAL_DEBITO - S.TOTAL_CREDITO END)
-    FROM KORVA_FIS.SALDO_CONTA S
-   WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-     AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano)
-     AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-     AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-     AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
-   GROUP BY S.CODIGO_CONTA_CONTABIL
+  SELECT codigo_conta_contabil, TOTAL(mov_ant), TOTAL(mov)
+    FROM (SELECT S.CODIGO_CONTA_CONTABIL codigo_conta_contabil,
+                 TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO) mov_ant, NULL mov
+            FROM KORVA_FIS.SALDO_CONTA S
+           WHERE :DESCONSIDERA_ENCERRAMENTO = 0
+             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
+             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
+           GROUP BY S.CODIGO_CONTA_CONTABIL
+          UNION ALL
+          SELECT S.CODIGO_CONTA_CONTABIL, NULL, TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO)
+            FROM KORVA_FIS.SALDO_CONTA S
+           WHERE :DESCONSIDERA_ENCERRAMENTO = 0
+             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
+             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
+           GROUP BY S.CODIGO_CONTA_CONTABIL)
+   GROUP BY codigo_conta_contabil
   UNION ALL
   SELECT I.CODIGO_CONTA_CONTABIL,
          TOTAL(CASE WHEN L.DATA <= printf('%04d-12-31 00:00:00', :ano_ant)
