@@ -16,7 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 #include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"

@@ -16,6 +16,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/report/viewer/SystemPrinter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,6 +73,8 @@ void LoadSequence()
     own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
     own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
+    // Reports print through QPrinter and its dialogs (made on the first print).
+    platform::report::setSystemPrinter([] { return std::make_shared<platform::report::SystemPrinter>(); });
     // Report forms follow the module's language.
     TF_Print_Form5::setDefaultLanguageDispatcher(DataModule_Library->siLangDispatcher_Main);
 

@@ -16,6 +16,8 @@
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/report/Printer.h"
+#include "platform/report/viewer/SystemPrinter.h"
 #include "tools/DataGenerator.h"
 
 #include <QDialog>
@@ -221,6 +223,14 @@ private slots:
                      QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
             QCOMPARE(m_boxes->shown.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         }
+    }
+
+    // Reports print on the system's printers once the module is loaded.
+    void loadProvidesTheSystemPrinter()
+    {
+        platform::report::setPrinter(nullptr);
+        QVERIFY(dynamic_cast<platform::report::SystemPrinter *>(&platform::report::printer()));
+        platform::report::setPrinter(nullptr);
     }
 
     void builtLibraryHasExactlyTheThreeExports()

@@ -8,7 +8,7 @@
 #include "platform/app/Seams.h"
 #include "platform/report/Printer.h"
 #include "platform/report/RecordingPrinter.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
