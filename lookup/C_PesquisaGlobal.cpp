@@ -10,6 +10,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -106,7 +107,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(QStringLite
 
     Pesquisar2 = addSearchPanelItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"));
     layOut(Panel1);
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
 
     // Only the grid and the search panel carry menus; Esc elsewhere does nothing.
     Keys->setMenu(Panel1, PopupMenu2);

@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,7 +83,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
 
     layOut(Panel1);
 
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
     connectHandlers(B_Pesquisa, true);
     Keys->setMenu(Panel1, PopupMenu2);
     Keys->watchChildren();

@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,7 +63,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : WordSearchDialog(paren
 
     layOut(Panel1);
 
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
     connectHandlers(B_Localiza, true);
     bindSearchBox(B_Localiza);
     connect(Query, &platform::db::Query::opened, this, guarded([this](auto &&...) { QueryAfterOpen(); }));

@@ -3,6 +3,7 @@
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -317,7 +318,7 @@ private slots:
         query.setSql({"select CODIGO, NOME", "  from CONTA"});
         db::DataSource source(&query);
         QTableView grid;
-        source.bindView(&grid);
+        platform::views::bindView(source, &grid);
         query.open();
 
         form.CliqueTitulo(&grid, 1);
@@ -340,7 +341,7 @@ private slots:
         query.setSql({"select CODIGO, NOME from CONTA", "order by NOME"});
         db::DataSource source(&query);
         QTableView grid;
-        source.bindView(&grid);
+        platform::views::bindView(source, &grid);
         query.open();
         QVERIFY_THROWS_EXCEPTION(platform::Error, form.CliqueTitulo(&grid, 0));
         QCOMPARE(app::WaitCursor::depth(), 0);
