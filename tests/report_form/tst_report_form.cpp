@@ -282,6 +282,7 @@ private slots:
     void batch();
     void batchPdfText();
     void batchTakesTheFormsDefaults();
+    void batchLoadsNoWidgets();
 };
 
 void tst_ReportForm::footerTotal_data()
@@ -1187,6 +1188,22 @@ void tst_ReportForm::batchTakesTheFormsDefaults()
     const QString without = pdfText(pdf);
     QVERIFY(!without.contains(QStringLiteral("4.1.02")));
     QVERIFY(without.contains(QStringLiteral("4.1.01")));
+}
+
+// The batch front end runs the report's core and engine only: no widgets library is loaded.
+void tst_ReportForm::batchLoadsNoWidgets()
+{
+    const QString ldd = QStandardPaths::findExecutable(QStringLiteral("ldd"));
+    if (ldd.isEmpty())
+        QSKIP("ldd is not installed");
+    QProcess process;
+    process.start(ldd, {qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY(libraries.contains(QLatin1String("libQt6Gui")));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6Widgets")), qPrintable(libraries));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6PrintSupport")), qPrintable(libraries));
 }
 
 // One pass per server: the same test bodies on SQLite and on PostgreSQL.
