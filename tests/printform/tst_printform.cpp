@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 #include "platform/i18n/LanguageDispatcher.h"
 

@@ -5,7 +5,7 @@
 #include "platform/report/CheckBox.h"
 #include "platform/report/Memo.h"
 #include "platform/report/PageOutput.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 #include "platform/report/viewer/ReportViewer.h"
 
 #include <QPainter>

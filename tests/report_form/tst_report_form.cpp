@@ -10,8 +10,10 @@
 #include "forms/U_Preview.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/FixedClock.h"
 #include "platform/app/Seams.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/Band.h"
