@@ -130,7 +130,7 @@ void measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 
         // Company 1 with every branch it lists by default, every cost object, every account.
         IncomeStatementAction action;
-        IncomeStatementLayout layout({[year] { return QString::number(year); }, [] { return false; }, {}});
+        IncomeStatementLayout layout;
         layout.setQuery(action.Q_Relatorio);
         IncomeStatementChoices choices;
         platform::db::Query companies;

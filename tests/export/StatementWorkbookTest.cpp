@@ -151,8 +151,7 @@ struct InProcessStatement
     std::unique_ptr<platform::db::Database> database;
     IncomeStatementChoices choices;
     IncomeStatementAction action;
-    IncomeStatementLayout layout{{[this] { return choices.anoTexto; }, [] { return false; },
-                                  [] { return std::unique_ptr<QImage>(); }}};
+    IncomeStatementLayout layout;
 
     InProcessStatement(const QString &folder, const QStringList &filiais, const QString &ano)
     {
