@@ -57,9 +57,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(QStringLite
     strip.buttons->addStretch(1);
 
     // Search panel: the mode caption and the three modes in a row, the search box and its button.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMinimumHeight(62);
+    Panel1 = makeSearchPanel(62);
     auto *panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(1, 3, 4, 3);
     panel->setSpacing(3);
