@@ -12,7 +12,7 @@
 #include "platform/report/Line.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 

@@ -18,7 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 #include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
@@ -141,7 +141,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 
         // Company 1 with every branch it lists by default, every cost object, every account.
         IncomeStatementAction action;
-        IncomeStatementLayout layout({[year] { return QString::number(year); }, [] { return false; }, {}});
+        IncomeStatementLayout layout;
         layout.setQuery(action.Q_Relatorio);
         IncomeStatementChoices choices;
         platform::db::Query companies;

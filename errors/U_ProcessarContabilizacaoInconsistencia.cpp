@@ -3,6 +3,7 @@
 #include "data/U_FuncoesBanco.h"
 #include "platform/app/FormFont.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 #include "platform/format/Format.h"
 #include "platform/report/Label.h"
 #include "platform/report/Report.h"
@@ -93,7 +94,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
     cxGrid1DBTableView1->horizontalHeader()->setSectionsMovable(false);
-    DS_Inconsistencia->bindView(cxGrid1DBTableView1);
+    platform::views::bindView(*DS_Inconsistencia, cxGrid1DBTableView1);
     connect(DS_Inconsistencia->model(), &QAbstractItemModel::modelReset, this, [this] {
         layoutGrid();
         updateFooter();

@@ -59,27 +59,6 @@ private:
     QMap<QPair<int, int>, QVariant> m_cells;
 };
 
-/// Records every call as a line ("putCell 2 1 double:7"); widths and cells are kept as set.
-class RecordingSpreadsheetApplication : public SpreadsheetApplication
-{
-public:
-    QStringList calls;
-    QMap<int, double> widths;
-    QMap<QPair<int, int>, QVariant> cells;
-
-    int workbookCount() override;
-    void addWorkbook(int templateKind) override;
-    void selectWorksheet(int index) override;
-    double columnWidth(int column) override;
-    void setColumnWidth(int column, double width) override;
-    void putCell(int row, int column, const QVariant &value) override;
-    void saveAs(int workbook, const QString &path) override;
-    void quit() override;
-
-private:
-    int m_workbooks = 0;
-};
-
 using SpreadsheetApplicationFactory = std::function<std::unique_ptr<SpreadsheetApplication>()>;
 /// A new application object ("Excel.Application"): a new instance on every call.
 std::unique_ptr<SpreadsheetApplication> createSpreadsheetApplication();

@@ -5,7 +5,7 @@
 #include "platform/app/FormFont.h"
 #include "platform/format/Format.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -133,13 +133,10 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
     choices.desconsiderarEncerramento = o.desconsideraEncerramento;
     choices.somenteResultado = o.somenteResultado;
     choices.imprimirCapa = o.capa;
-    // As the form leaves it: "Incluir Objetos Filhos" counts only while cost objects are listed.
-    choices.objetosFilhosHabilitado = !choices.objetosTexto.trimmed().isEmpty();
-    choices.objetosFilhos = !choices.objetosFilhosHabilitado || !o.semFilhos;
+    choices.escolheObjetosFilhos(!o.semFilhos);
 
     IncomeStatementAction action;
-    IncomeStatementLayout layout(
-        {[&] { return o.year; }, [&] { return o.capa; }, [] { return LogotipoEmpresa(); }});
+    IncomeStatementLayout layout([] { return LogotipoEmpresa(); });
     layout.setQuery(action.Q_Relatorio);
     try {
         action.run(choices, layout);

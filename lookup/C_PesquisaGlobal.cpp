@@ -10,6 +10,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -56,9 +57,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(QStringLite
     strip.buttons->addStretch(1);
 
     // Search panel: the mode caption and the three modes in a row, the search box and its button.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMinimumHeight(62);
+    Panel1 = makeSearchPanel(62);
     auto *panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(1, 3, 4, 3);
     panel->setSpacing(3);
@@ -106,7 +105,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(QStringLite
 
     Pesquisar2 = addSearchPanelItem(QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"));
     layOut(Panel1);
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
 
     // Only the grid and the search panel carry menus; Esc elsewhere does nothing.
     Keys->setMenu(Panel1, PopupMenu2);

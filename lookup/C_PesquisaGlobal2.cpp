@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,21 +40,15 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
     strip.buttons->addStretch(1);
 
     // Search panel: the lists and the search box above one row of case modes and the button.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMinimumHeight(51);
+    Panel1 = makeSearchPanel(51);
     auto *grid = new QGridLayout(Panel1);
     grid->setContentsMargins(2, 3, 4, 2);
     grid->setHorizontalSpacing(5);
     grid->setVerticalSpacing(2);
-    ComboBox1->setParent(Panel1);
-    ComboBox1->setMinimumWidth(145);
-    ComboBox2->setParent(Panel1);
+    placeSearchBox(Panel1, 197);
     QFont listFont = ComboBox2->font();
     listFont.setBold(true);
     ComboBox2->setFont(listFont);
-    Word_Search->setParent(Panel1);
-    Word_Search->setMinimumWidth(197);
     auto *lists = new QHBoxLayout;
     lists->setSpacing(5);
     lists->addWidget(ComboBox1);
@@ -63,34 +58,19 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : WordSearchDialog(paren
     auto *modes = new QHBoxLayout;
     modes->setSpacing(12);
     modes->setContentsMargins(7, 0, 0, 0);
-    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
-        r->setParent(Panel1);
-        modes->addWidget(r);
-    }
+    placeCaseModes(Panel1, modes);
     B_Pesquisa = lookup::makeToolButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"),
                                         QStyle::SP_FileDialogContentsView, 81, false);
     modes->addWidget(B_Pesquisa);
     modes->addStretch(1);
     grid->addLayout(modes, 1, 0);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, RadioMinuscula);
-    setTabOrder(RadioMinuscula, RadioIdentico);
-    setTabOrder(RadioIdentico, B_Pesquisa);
-    setTabOrder(B_Pesquisa, DBGrid1);
+    setSearchTabOrder({B_Pesquisa, DBGrid1});
 
     layOut(Panel1);
 
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
     connectHandlers(B_Pesquisa, true);
-    Keys->setMenu(Panel1, PopupMenu2);
-    Keys->watchChildren();
-    Keys->setFallback([this](QWidget *target, QKeyEvent *key) {
-        if (target == DBGrid1)
-            runHandler([&] { DBGrid1KeyDown(key); });
-        return false;
-    });
+    routeKeys(Panel1, DBGrid1, [this](QKeyEvent *key) { DBGrid1KeyDown(key); });
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -116,11 +96,6 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
 void TF_PesquisaGlobal2::B_PesquisaClick()
 {
     search();
-}
-
-void TF_PesquisaGlobal2::DBGrid1DblClick()
-{
-    B_OKClick();
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QKeyEvent *key)

@@ -23,13 +23,11 @@ public:
     QToolButton *B_Pesquisa;
 
     void B_PesquisaClick();
-    void DBGrid1DblClick();
     void DBGrid1KeyDown(QKeyEvent *key);
     void FormShow();
 
 protected:
     void searchClick() override { B_PesquisaClick(); }
-    void gridDoubleClick() override { DBGrid1DblClick(); }
     void showEvent(QShowEvent *event) override;
 };
 

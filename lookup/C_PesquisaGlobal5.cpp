@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,17 +29,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : WordSearchDialog(paren
     B_Localiza = addLocalizar(strip);
 
     // Search panel: the two lists and the search box in a row, the case modes stacked at the right.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMinimumHeight(54);
+    Panel1 = makeSearchPanel(54);
     auto *row = new QHBoxLayout(Panel1);
     row->setContentsMargins(2, 4, 4, 2);
     row->setSpacing(5);
-    ComboBox1->setParent(Panel1);
-    ComboBox1->setMinimumWidth(145);
-    ComboBox2->setParent(Panel1);
-    Word_Search->setParent(Panel1);
-    Word_Search->setMinimumWidth(196);
+    placeSearchBox(Panel1, 196);
     row->addWidget(ComboBox1, 0, Qt::AlignTop);
     row->addWidget(ComboBox2, 0, Qt::AlignTop);
     row->addWidget(Word_Search, 1, Qt::AlignTop);
@@ -47,22 +42,15 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : WordSearchDialog(paren
     QFont radioFont = font();
     radioFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     radioFont.setBold(true);
-    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
-        r->setParent(Panel1);
+    placeCaseModes(Panel1, modes);
+    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
         r->setFont(radioFont);
-        modes->addWidget(r);
-    }
     row->addLayout(modes);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, RadioMinuscula);
-    setTabOrder(RadioMinuscula, RadioIdentico);
-    setTabOrder(RadioIdentico, DBGrid1);
+    setSearchTabOrder({DBGrid1});
 
     layOut(Panel1);
 
-    DataSource1->bindView(DBGrid1);
+    platform::views::bindView(*DataSource1, DBGrid1);
     connectHandlers(B_Localiza, true);
     bindSearchBox(B_Localiza);
     connect(Query, &platform::db::Query::opened, this, guarded([this](auto &&...) { QueryAfterOpen(); }));
@@ -100,11 +88,6 @@ void TF_PesquisaGlobal5::B_LocalizaClick()
 {
     search();
     confirmSingleMatch();
-}
-
-void TF_PesquisaGlobal5::DBGrid1DblClick()
-{
-    B_OKClick();
 }
 
 void TF_PesquisaGlobal5::QueryAfterOpen()

@@ -29,13 +29,11 @@ public:
     int Tag = 0;
 
     void B_LocalizaClick();
-    void DBGrid1DblClick();
     void QueryAfterOpen();
     void FormShow();
 
 protected:
     void searchClick() override { B_LocalizaClick(); }
-    void gridDoubleClick() override { DBGrid1DblClick(); }
     void showEvent(QShowEvent *event) override;
 };
 

@@ -67,11 +67,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : WordSearch
     auto *lists = new QHBoxLayout(Panel5);
     lists->setContentsMargins(2, 4, 4, 4);
     lists->setSpacing(5);
-    ComboBox1->setParent(Panel5);
-    ComboBox1->setMinimumWidth(145);
-    ComboBox2->setParent(Panel5);
-    Word_Search->setParent(Panel5);
-    Word_Search->setMinimumWidth(150);
+    placeSearchBox(Panel5, 150);
     Word_Search->setContextMenuPolicy(Qt::NoContextMenu);
     lists->addWidget(ComboBox1);
     lists->addWidget(ComboBox2);
@@ -97,10 +93,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : WordSearch
     auto *modes = new QVBoxLayout(Panel3);
     modes->setContentsMargins(4, 2, 4, 2);
     modes->setSpacing(0);
-    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
-        r->setParent(Panel3);
-        modes->addWidget(r);
-    }
+    placeCaseModes(Panel3, modes);
     panel->addWidget(Panel3);
 
     // The base's grid is this dialog's grid: ticks in the marker column, local sorting.

@@ -83,6 +83,14 @@ void LookupDialog::connectHandlers(QToolButton *searchButton, bool titleClicks)
     Columns = new ColumnSizer(DBGrid1);
 }
 
+QWidget *LookupDialog::makeSearchPanel(int minimumHeight)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setMinimumHeight(minimumHeight);
+    return panel;
+}
+
 void LookupDialog::layOut(QWidget *searchPanel, QWidget *bottom)
 {
     auto *layout = new QVBoxLayout(this);

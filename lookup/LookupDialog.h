@@ -68,6 +68,8 @@ protected:
     /// Binds the shared handlers: the tool bar, both menus, the grid's double click, `searchButton`
     /// to searchClick() and, when `titleClicks`, the title click. Call once the widgets exist.
     void connectHandlers(QToolButton *searchButton, bool titleClicks);
+    /// The search panel "Panel1", at least `minimumHeight` pixels high; the dialog lays it out.
+    QWidget *makeSearchPanel(int minimumHeight);
     /// The layout every lookup has: the tool bar strip, `searchPanel`, the grid filling the rest,
     /// then `bottom` when given.
     void layOut(QWidget *searchPanel, QWidget *bottom = nullptr);

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <vector>
+
 using platform::app::guarded;
 using platform::app::runHandler;
 
@@ -45,6 +47,32 @@ WordSearchDialog::WordSearchDialog(QWidget *parent) : LookupDialog(QStringLitera
     Keys->setMenu(this, PopupMenu1);
 }
 
+void WordSearchDialog::placeSearchBox(QWidget *panel, int searchBoxWidth)
+{
+    ComboBox1->setParent(panel);
+    ComboBox1->setMinimumWidth(145);
+    ComboBox2->setParent(panel);
+    Word_Search->setParent(panel);
+    Word_Search->setMinimumWidth(searchBoxWidth);
+}
+
+void WordSearchDialog::placeCaseModes(QWidget *panel, QBoxLayout *layout)
+{
+    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
+        r->setParent(panel);
+        layout->addWidget(r);
+    }
+}
+
+void WordSearchDialog::setSearchTabOrder(std::initializer_list<QWidget *> after)
+{
+    std::vector<QWidget *> order{ComboBox1,      ComboBox2,      Word_Search,
+                                 RadioMaiuscula, RadioMinuscula, RadioIdentico};
+    order.insert(order.end(), after);
+    for (size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
 QToolButton *WordSearchDialog::addLocalizar(const ToolBarStrip &strip)
 {
     setOperators({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
@@ -63,16 +91,27 @@ QToolButton *WordSearchDialog::addLocalizar(const ToolBarStrip &strip)
     return button;
 }
 
+void WordSearchDialog::routeKeys(QWidget *menuOwner, QWidget *keyTarget,
+                                 std::function<void(QKeyEvent *)> keyDown)
+{
+    Keys->setMenu(menuOwner, PopupMenu2);
+    Keys->watchChildren();
+    Keys->setFallback([this, keyTarget, keyDown = std::move(keyDown)](QWidget *target, QKeyEvent *key) {
+        if (target == keyTarget)
+            runHandler([&] { keyDown(key); });
+        return false;
+    });
+}
+
+void WordSearchDialog::DBGrid1DblClick()
+{
+    B_OKClick();
+}
+
 void WordSearchDialog::bindSearchBox(QToolButton *searchButton)
 {
     m_searchButton = searchButton;
-    Keys->setMenu(Word_Search, PopupMenu2);
-    Keys->watchChildren();
-    Keys->setFallback([this](QWidget *target, QKeyEvent *key) {
-        if (target == Word_Search)
-            runHandler([&] { Word_SearchKeyDown(key); });
-        return false;
-    });
+    routeKeys(Word_Search, Word_Search, [this](QKeyEvent *key) { Word_SearchKeyDown(key); });
     connect(Word_Search, &QLineEdit::textChanged, this, guarded([this](auto &&...) { Word_SearchChange(); }));
 }
 

@@ -6,6 +6,10 @@
 
 #include <QVariant>
 
+#include <functional>
+#include <initializer_list>
+
+class QBoxLayout;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -40,9 +44,12 @@ public:
     void Word_SearchChange();
     /// Enter searches; other keys pass.
     void Word_SearchKeyDown(QKeyEvent *key);
+    /// A double click in the grid confirms the dialog.
+    void DBGrid1DblClick();
 
 protected:
     void titleClick(int column) override { DBGrid1TitleClick(column); }
+    void gridDoubleClick() override { DBGrid1DblClick(); }
 
     /// B_Localiza "&Localizar" after a 1-pixel spacer, disabled until a word is typed, and the
     /// operator list that goes with it ("Iniciado" first).
@@ -50,6 +57,16 @@ protected:
     /// The search box with its own menu (Enter searches), its key handler and the search button
     /// enabled only while the box holds text.
     void bindSearchBox(QToolButton *searchButton);
+    /// The search panel's menu (Enter, F3, Esc) for `menuOwner` and its children; keys the menu
+    /// leaves to `keyTarget` go to `keyDown`.
+    void routeKeys(QWidget *menuOwner, QWidget *keyTarget, std::function<void(QKeyEvent *)> keyDown);
+    /// Moves the column and operator lists and the search box into `panel` (the column list at
+    /// least 145 pixels wide, the box at least `searchBoxWidth`).
+    void placeSearchBox(QWidget *panel, int searchBoxWidth);
+    /// Moves the case modes into `panel`, added to `layout` in their order.
+    void placeCaseModes(QWidget *panel, QBoxLayout *layout);
+    /// Tab order: the lists, the search box, the case modes, then `after` in its order.
+    void setSearchTabOrder(std::initializer_list<QWidget *> after);
 
     /// Closes the query and rebuilds the statement around `sql`, then opens it (a server error
     /// propagates). Widths the user gave the columns are forgotten.

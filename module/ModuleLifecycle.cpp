@@ -16,6 +16,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/report/viewer/SystemPrinter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,6 +73,8 @@ void LoadSequence()
     own(F_PesquisaGlobal5Report, new TF_PesquisaGlobal5Report);
     own(F_Erro, new TF_Erro);
     own(DataModule_Library, new TDataModule_Library);
+    // Reports print through QPrinter and its dialogs (made on the first print).
+    platform::report::setSystemPrinter([] { return std::make_shared<platform::report::SystemPrinter>(); });
     // Report forms follow the module's language.
     TF_Print_Form5::setDefaultLanguageDispatcher(DataModule_Library->siLangDispatcher_Main);
 
@@ -95,9 +98,9 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
     if (!DataModule_Library)
         throw platform::Error(QStringLiteral("DBSync: o módulo não está carregado."));
 
-    // 1. Qt needs no hidden application window; the application object is there from load.
+    // Qt needs no hidden application window; the application object is there from load.
     ensureApplication();
-    // 2. Exception handler, once the error dialog exists.
+    // Errors escaping a handler go to the error dialog, once it exists.
     platform::app::Application::instance().setExceptionHandler([](std::exception_ptr e) {
         if (F_Erro)
             F_Erro->Translate(e);
@@ -106,16 +109,16 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
     });
 
     platform::db::Database &database = *DataModule_Library->Database1;
-    // 3-4. Close every dataset, detach, adopt the host's handle.
+    // Every dataset closed and the old connection dropped before the host's handle is adopted.
     database.close();
     database.adopt(DatabaseHandle);
-    // 5. The parameters the host left on the server (deleted there as they are read).
+    // The parameters the host left on the server (deleted there as they are read).
     const QString parametros = LeParametrosSessao();
-    // 6. The list can only be replaced while detached.
+    // The parameter list can only be replaced while detached.
     database.close();
     database.setParams(parametros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     database.adopt(DatabaseHandle);
-    // 7-8. The language; missing, not a whole number or unknown gives Portuguese.
+    // The language; missing, not a whole number or unknown gives Portuguese.
     int language = platform::format::strToIntDef(database.param(QStringLiteral("LANGUAGE")), 1);
     if (language < 1 || language > 3)
         language = 1;

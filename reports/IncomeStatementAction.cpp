@@ -7,6 +7,7 @@
 #include "data/U_FuncoesBanco.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
+#include "platform/report/Band.h"
 #include "platform/report/CheckBox.h"
 #include "platform/report/Label.h"
 
@@ -106,8 +107,6 @@ void prepare(Query &q)
 void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeStatementLayout &layout)
 {
     const QString anoTexto = choices.anoTexto;
-    TotalAnoAtual = 0;
-    TotalAnoAnterior = 0;
     m_visualizaMatriz = 0;
     m_ano = 0;
     m_filiaisPadraoLidas = false;
@@ -328,6 +327,8 @@ void IncomeStatementAction::escreveTextos(const IncomeStatementChoices &choices,
     layout.myCheckBoxPendente->setChecked(choices.desconsiderarEncerramento);
     layout.myCheckBoxResultado->setChecked(choices.somenteResultado);
 
+    layout.ppTitleBand2->setVisible(choices.imprimirCapa);
+    layout.LabelAno->setText(anoTexto);
     if (choices.imprimirCapa) {
         layout.LabelEmpresaCapa->setText(e.razaoSocial);
         layout.LabelCNPJCapa->setText(QStringLiteral("CNPJ: ") + e.cgc);

@@ -37,7 +37,8 @@ public:
     platform::db::Query *Q_FilialPadrao = nullptr;
 
     /// Checks the choices (year, branches, cost objects, the closing), stages them for the
-    /// server, opens Q_Relatorio and writes the report's texts into `layout`.
+    /// server, opens Q_Relatorio and writes the choices into `layout`: the header and cover
+    /// texts, the year, whether the cover prints and the option boxes.
     void run(const IncomeStatementChoices &choices, IncomeStatementLayout &layout);
 
     // What the last run derived.

@@ -32,3 +32,14 @@ QStringList IncomeStatementChoices::linhas(const QString &memoText)
         lines.removeLast();
     return lines;
 }
+
+bool IncomeStatementChoices::objetosFilhosHabilitados(const QString &objetosTexto)
+{
+    return !objetosTexto.trimmed().isEmpty();
+}
+
+void IncomeStatementChoices::escolheObjetosFilhos(bool incluir)
+{
+    objetosFilhosHabilitado = objetosFilhosHabilitados(objetosTexto);
+    objetosFilhos = incluir || !objetosFilhosHabilitado;
+}

@@ -40,6 +40,13 @@ struct IncomeStatementChoices
     /// Memo's lines.
     QStringList objetos() const { return linhas(objetosTexto); }
 
+    /// "Incluir Objetos Filhos" can be chosen only while cost objects are listed; without any,
+    /// it is disabled and checked.
+    static bool objetosFilhosHabilitados(const QString &objetosTexto);
+    /// Sets "Incluir Objetos Filhos" for the cost objects in objetosTexto: `incluir` where it can
+    /// be chosen, checked where it cannot.
+    void escolheObjetosFilhos(bool incluir);
+
     /// The lines of a memo's text; a line break at the very end ends the last line and starts
     /// no new one, as a memo counts its lines.
     static QStringList linhas(const QString &text);

@@ -76,8 +76,8 @@ Image *logo(Band &band, const QString &name, const QRectF &rect)
 
 } // namespace
 
-IncomeStatementLayout::IncomeStatementLayout(Inputs inputs, QObject *parent)
-    : QObject(parent), m_inputs(std::move(inputs))
+IncomeStatementLayout::IncomeStatementLayout(Logotipo logotipo, QObject *parent)
+    : QObject(parent), m_logotipo(std::move(logotipo))
 {
     ppRelatorio = new Report(this);
     ppRelatorio->setObjectName(QStringLiteral("ppRelatorio"));
@@ -119,6 +119,7 @@ void IncomeStatementLayout::buildTitle()
     b.setHeight(159.01);
     b.setDynamicHeight(true);
     b.setPageBreakAfter(true);
+    b.setVisible(false); // the cover prints only when the choices ask for it
 
     ppImage2 = logo(b, QStringLiteral("ppImage2"), {3.70, 4.23, 42.86, 18.52});
     const QFont italic8 = arial(8, false, true);
@@ -302,8 +303,8 @@ void IncomeStatementLayout::loadLogo(Image *image)
         return;
     image->setTag(1);
     try {
-        if (m_inputs.logotipo)
-            if (const std::unique_ptr<QImage> picture = m_inputs.logotipo())
+        if (m_logotipo)
+            if (const std::unique_ptr<QImage> picture = m_logotipo())
                 image->setPicture(*picture);
     } catch (...) {
         // A logo that cannot be loaded leaves the image empty.
@@ -314,8 +315,7 @@ void IncomeStatementLayout::ppRelatorioBeforePrint()
 {
     loadLogo(ppImage1);
     loadLogo(ppImage2);
-    LabelAno->setText(m_inputs.anoTexto ? m_inputs.anoTexto() : QString());
-    ppTitleBand2->setVisible(m_inputs.imprimirCapa && m_inputs.imprimirCapa());
+    // Every generation counts from zero (printing from the preview generates again).
     TotalAnoAtual = 0;
     TotalAnoAnterior = 0;
 }

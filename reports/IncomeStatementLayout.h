@@ -24,28 +24,23 @@ class Shape;
 class SystemVariable;
 } // namespace platform::report
 
-/// Running totals of the result line: one pair for the whole module. The action and the
-/// report's before-print handler reset them; each top-level detail line adds to them.
+/// Running totals of the result line: one pair for the whole module. The report's before-print
+/// handler resets them; each top-level detail line adds to them.
 extern double TotalAnoAtual;
 extern double TotalAnoAnterior;
 
 /// ppRelatorio, the banded layout of the annual income statement, with its print-time handlers
-/// (cover, logos, totals, line spacing by level). Plain of widgets: the report form and the batch
-/// front end each own one and feed it through the pipeline ppDBE_Relatorio over Q_Relatorio.
+/// (logos, totals, line spacing by level). Plain of widgets: the report form and the batch front
+/// end each own one; the report action writes the choices' texts into it and the rows come through
+/// the pipeline ppDBE_Relatorio over Q_Relatorio.
 class IncomeStatementLayout : public QObject
 {
     Q_OBJECT
 public:
-    /// What the handlers read from the parameter form while the report prints.
-    struct Inputs
-    {
-        std::function<QString()> anoTexto;  ///< NumEdit2's text
-        std::function<bool()> imprimirCapa; ///< CheckBoxImprimirCapa
-        /// The company logo; may throw or return nothing (the images then stay empty).
-        std::function<std::unique_ptr<QImage>()> logotipo;
-    };
+    /// The company logo; may throw or return nothing (the images then stay empty).
+    using Logotipo = std::function<std::unique_ptr<QImage>()>;
 
-    explicit IncomeStatementLayout(Inputs inputs, QObject *parent = nullptr);
+    explicit IncomeStatementLayout(Logotipo logotipo = {}, QObject *parent = nullptr);
     ~IncomeStatementLayout() override;
 
     /// ppDBE_Relatorio: the rows come from `Q_Relatorio`, read through its current row.
@@ -132,6 +127,6 @@ private:
     void buildPageFooter();
     void loadLogo(platform::report::Image *image);
 
-    Inputs m_inputs;
+    Logotipo m_logotipo;
     platform::db::Query *m_query = nullptr;
 };

@@ -141,10 +141,7 @@ TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *pa
     Q_Relatorio = m_action->Q_Relatorio;
 
     buildControls();
-    m_layout = new IncomeStatementLayout({[this] { return NumEdit2->text(); },
-                                          [this] { return CheckBoxImprimirCapa->isChecked(); },
-                                          [] { return LogotipoEmpresa(); }},
-                                         this);
+    m_layout = new IncomeStatementLayout([] { return LogotipoEmpresa(); }, this);
     m_layout->setQuery(Q_Relatorio);
 
     // Both visible toolbar buttons reach the same action.
@@ -364,7 +361,7 @@ void TF_RelDemonstrativoResultadoAnual::b_ObjetoCustoClick()
 
 void TF_RelDemonstrativoResultadoAnual::MemoExit()
 {
-    if (!Memo->toPlainText().trimmed().isEmpty()) {
+    if (IncomeStatementChoices::objetosFilhosHabilitados(Memo->toPlainText())) {
         ckObjetosFilhos->setEnabled(true);
         Label11->setVisible(false);
     } else {

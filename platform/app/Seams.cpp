@@ -77,20 +77,6 @@ QMessageBox::StandardButton RealMessageBoxes::show(Kind kind, const QString &tit
     return QMessageBox::StandardButton(box.exec());
 }
 
-QMessageBox::StandardButton RecordingMessageBoxes::show(Kind kind, const QString &title, const QString &text,
-                                                        QMessageBox::StandardButtons buttons, QWidget *)
-{
-    shown.append({kind, title, text, buttons});
-    if (!answers.isEmpty())
-        return answers.takeFirst();
-    for (int bit = 0; bit < 32; ++bit) {
-        const auto b = QMessageBox::StandardButton(1u << bit);
-        if (buttons.testFlag(b))
-            return b;
-    }
-    return QMessageBox::NoButton;
-}
-
 MessageBoxes &messages()
 {
     return *boxesHolder();
@@ -131,12 +117,6 @@ QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent
     return dialog.selectedFiles().constFirst();
 }
 
-QString RecordingSaveDialogs::getSaveFileName(const Request &request, QWidget *)
-{
-    asked.append(request);
-    return answers.isEmpty() ? QString() : answers.takeFirst();
-}
-
 SaveDialogs &saveDialogs()
 {
     return *saveDialogsHolder();
@@ -162,23 +142,6 @@ bool SystemUserOpener::startDetached(const QString &program, const QStringList &
 bool SystemUserOpener::openWithDesktop(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-QString RecordingUserOpener::findProgram(const QString &name)
-{
-    return installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
-}
-
-bool RecordingUserOpener::startDetached(const QString &program, const QStringList &arguments)
-{
-    started.append(QStringList{program} + arguments);
-    return starts;
-}
-
-bool RecordingUserOpener::openWithDesktop(const QString &path)
-{
-    desktopOpened.append(path);
-    return desktopOpens;
 }
 
 UserOpener &userOpener()

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace platform::app {
 
-/// Message boxes. The real one shows QMessageBox; the recording one answers from a script.
+/// Message boxes. The real one shows QMessageBox; tests install one that answers from a script.
 class MessageBoxes
 {
 public:
@@ -20,37 +20,19 @@ public:
     virtual ~MessageBoxes() = default;
     /// Shows a box with the given icon and buttons; returns the button pressed.
     virtual QMessageBox::StandardButton show(Kind kind, const QString &title, const QString &text,
-                                             QMessageBox::StandardButtons buttons,
-                                             QWidget *parent) = 0;
+                                             QMessageBox::StandardButtons buttons, QWidget *parent) = 0;
 
     void warning(const QString &text, QWidget *parent = nullptr);
     void error(const QString &text, QWidget *parent = nullptr);
     void information(const QString &text, QWidget *parent = nullptr);
-    QMessageBox::StandardButton question(const QString &text,
-                                         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-                                         QWidget *parent = nullptr);
+    QMessageBox::StandardButton
+    question(const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+             QWidget *parent = nullptr);
 };
 
 class RealMessageBoxes : public MessageBoxes
 {
 public:
-    QMessageBox::StandardButton show(Kind kind, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons, QWidget *parent) override;
-};
-
-class RecordingMessageBoxes : public MessageBoxes
-{
-public:
-    struct Shown
-    {
-        Kind kind;
-        QString title;
-        QString text;
-        QMessageBox::StandardButtons buttons;
-    };
-    QList<Shown> shown;
-    QList<QMessageBox::StandardButton> answers; ///< popped in order; default: first button offered
-
     QMessageBox::StandardButton show(Kind kind, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons, QWidget *parent) override;
 };
@@ -71,13 +53,6 @@ class SystemClock : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-class FixedClock : public Clock
-{
-public:
-    explicit FixedClock(QDateTime at) : at(std::move(at)) {}
-    QDateTime now() const override { return at; }
-    QDateTime at;
 };
 Clock &clock();
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock);
@@ -105,15 +80,6 @@ public:
     QString getSaveFileName(const Request &request, QWidget *parent) override;
 };
 
-class RecordingSaveDialogs : public SaveDialogs
-{
-public:
-    QList<Request> asked;
-    QStringList answers; ///< popped in order; none left: the user cancels
-
-    QString getSaveFileName(const Request &request, QWidget *parent) override;
-};
-
 SaveDialogs &saveDialogs();
 std::shared_ptr<SaveDialogs> setSaveDialogs(std::shared_ptr<SaveDialogs> dialogs);
 
@@ -134,20 +100,6 @@ public:
 class SystemUserOpener : public UserOpener
 {
 public:
-    QString findProgram(const QString &name) override;
-    bool startDetached(const QString &program, const QStringList &arguments) override;
-    bool openWithDesktop(const QString &path) override;
-};
-
-class RecordingUserOpener : public UserOpener
-{
-public:
-    QStringList installed;      ///< program names found (as "/usr/bin/<name>")
-    bool starts = true;         ///< startDetached's answer
-    bool desktopOpens = true;   ///< openWithDesktop's answer
-    QList<QStringList> started; ///< program, then its arguments
-    QStringList desktopOpened;
-
     QString findProgram(const QString &name) override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
     bool openWithDesktop(const QString &path) override;

@@ -2,10 +2,6 @@
 
 #include "platform/db/FieldTypes.h"
 
-#include <QAbstractItemView>
-#include <QHeaderView>
-#include <QTableView>
-
 namespace platform::db {
 
 QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query)
@@ -61,36 +57,6 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 DataSource::DataSource(Query *query, QObject *parent)
     : QObject(parent), m_query(query), m_model(new QueryModel(query, this))
 {
-}
-
-void DataSource::bindView(QAbstractItemView *view)
-{
-    view->setModel(m_model);
-    auto syncColumns = [this, view] {
-        if (auto *table = qobject_cast<QTableView *>(view))
-            for (int c = 0; c < m_model->columnCount(); ++c)
-                table->setColumnHidden(c, !m_query->field(c).isVisible());
-    };
-    auto selectCurrent = [this, view](int row) {
-        if (row < 0)
-            return;
-        const QModelIndex current = view->currentIndex();
-        if (current.row() == row)
-            return;
-        view->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
-    };
-    connect(m_model, &QAbstractItemModel::modelReset, view, [this, syncColumns, selectCurrent] {
-        syncColumns();
-        selectCurrent(m_query->recNo());
-    });
-    connect(m_query, &Query::currentChanged, view, selectCurrent);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_query && current.row() != m_query->recNo())
-                    m_query->setRecNo(current.row());
-            });
-    syncColumns();
-    selectCurrent(m_query->recNo());
 }
 
 } // namespace platform::db

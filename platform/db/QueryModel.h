@@ -5,8 +5,6 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
-class QAbstractItemView;
-
 namespace platform::db {
 
 /// Read-only table model over a query's buffered rows: one column per field, titled with the
@@ -27,8 +25,7 @@ private:
     QPointer<Query> m_query;
 };
 
-/// A data source: a query and its model; binding a view keeps the view's current row and the
-/// query's current row in step, both ways. Columns of invisible fields are hidden in the view.
+/// A data source: a query and its model. platform::views::bindView shows it in a view.
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -36,7 +33,6 @@ public:
     explicit DataSource(Query *query, QObject *parent = nullptr);
     Query *dataSet() const { return m_query; }
     QueryModel *model() const { return m_model; }
-    void bindView(QAbstractItemView *view);
 
 private:
     QPointer<Query> m_query;

@@ -15,7 +15,7 @@ struct FormatSettings
 {
     QChar decimalSeparator = QLatin1Char(',');
     QChar thousandSeparator = QLatin1Char('.');
-    QString shortDateFormat = QStringLiteral("dd/mm/yyyy"); ///< Delphi-style pattern (mm = month)
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy"); ///< formatDateTime pattern (mm = month)
     QString longTimeFormat = QStringLiteral("hh:nn:ss");    ///< nn = minutes
     QChar dateSeparator = QLatin1Char('/');                 ///< what '/' prints and what dates are split on
     QChar timeSeparator = QLatin1Char(':');                 ///< what ':' prints
@@ -55,8 +55,8 @@ QString floatToStr(double value, const FormatSettings &fs = settings());
 /// scientific (digits past the 15th significant one print as 0).
 QString formatFixed(double value, int decimals, const FormatSettings &fs = settings());
 
-/// StrToInt: optional sign and decimal digits only (surrounding blanks tolerated, as the
-/// run time does), within 32 bits; anything else throws platform::ConvertError:
+/// StrToInt: optional sign and decimal digits only (surrounding blanks tolerated), within
+/// 32 bits; anything else throws platform::ConvertError:
 /// "'abc' não é um valor inteiro válido".
 int strToInt(const QString &text);
 /// StrToIntDef.
@@ -73,14 +73,14 @@ double strToFloat(const QString &text, const FormatSettings &fs = settings());
 /// blanks as h:n[:s[.zzz]], optionally with AM/PM. Anything else, or an impossible date, fails.
 std::optional<QDateTime> tryStrToDateTime(const QString &text, const FormatSettings &fs = settings());
 
-/// FormatDateTime with Delphi tokens: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn
-/// s ss z zzz t tt am/pm a/p ampm / : and quotes; m or mm right after h or hh means minutes. Tokens
-/// are case-insensitive. An invalid value gives "".
+/// FormatDateTime: the value by a pattern of the tokens c d dd ddd dddd ddddd dddddd m mm mmm mmmm
+/// yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm / : and quotes; m or mm right after h or hh
+/// means minutes. Tokens are case-insensitive. An invalid value gives "".
 QString formatDateTime(const QString &pattern, const QDateTime &value, const FormatSettings &fs = settings());
 /// DateTimeToStr: short date, then " hh:nn:ss" unless the time is midnight.
 QString dateTimeToStr(const QDateTime &value, const FormatSettings &fs = settings());
 
-/// The run time's variant-to-text conversion: integers in decimal digits, fractions with the
+/// A variant as text: integers in decimal digits, fractions with the
 /// decimal separator (floatToStr), date-times by dateTimeToStr, dates by the short date format,
 /// strings as they are, booleans "True"/"False", null or invalid -> "".
 QString variantToText(const QVariant &value, const FormatSettings &fs = settings());

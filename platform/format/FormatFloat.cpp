@@ -1,4 +1,4 @@
-// FormatFloat: the run time's section patterns.
+// FormatFloat: a number by a pattern of up to three sections (positive;negative;zero).
 #include "platform/format/DecimalDigits.h"
 #include "platform/format/Format.h"
 

@@ -6,7 +6,7 @@ namespace platform::format {
 
 namespace detail {
 
-QString delphiPatternFromQt(const QString &qt)
+QString dateTimePatternFromQt(const QString &qt)
 {
     QString out;
     bool meridiemDone = false;
@@ -109,8 +109,8 @@ void initFromSystemLocale()
     fs.thousandSeparator = group.isEmpty() ? QLatin1Char(',') : group.at(0);
     const QString date = system.dateFormat(QLocale::ShortFormat);
     const QString time = system.timeFormat(QLocale::LongFormat);
-    fs.shortDateFormat = detail::delphiPatternFromQt(date);
-    fs.longTimeFormat = detail::delphiPatternFromQt(time);
+    fs.shortDateFormat = detail::dateTimePatternFromQt(date);
+    fs.longTimeFormat = detail::dateTimePatternFromQt(time);
     fs.dateSeparator = detail::separatorOf(date, QLatin1Char('/'));
     fs.timeSeparator = detail::separatorOf(time, QLatin1Char(':'));
     fs.locale = system;

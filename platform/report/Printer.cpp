@@ -1,6 +1,6 @@
 #include "platform/report/Printer.h"
 
-#include "platform/report/SystemPrinter.h"
+#include "platform/Error.h"
 
 namespace platform::report {
 
@@ -10,12 +10,19 @@ std::shared_ptr<Printer> &installed()
     static std::shared_ptr<Printer> printer;
     return printer;
 }
+std::function<std::shared_ptr<Printer>()> &systemPrinter()
+{
+    static std::function<std::shared_ptr<Printer>()> make;
+    return make;
+}
 } // namespace
 
 Printer &printer()
 {
+    if (!installed() && systemPrinter())
+        installed() = systemPrinter()();
     if (!installed())
-        installed() = std::make_shared<SystemPrinter>();
+        throw platform::Error(QStringLiteral("Nenhuma impressora disponível."));
     return *installed();
 }
 
@@ -24,6 +31,11 @@ std::shared_ptr<Printer> setPrinter(std::shared_ptr<Printer> printer)
     std::shared_ptr<Printer> previous = std::move(installed());
     installed() = std::move(printer);
     return previous;
+}
+
+void setSystemPrinter(std::function<std::shared_ptr<Printer>()> make)
+{
+    systemPrinter() = std::move(make);
 }
 
 } // namespace platform::report

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,7 +23,7 @@ struct PrintJob
 };
 
 /// The printer step of the report: the print dialog, the device pages go to, and the cancel
-/// dialog. SystemPrinter drives QPrinter; RecordingPrinter records for tests.
+/// dialog. The viewer library's SystemPrinter drives QPrinter; tests install a recording one.
 class Printer
 {
 public:
@@ -39,9 +40,13 @@ public:
     virtual void end(bool cancelled) = 0;
 };
 
-/// The module's printer (SystemPrinter unless another is installed).
+/// The module's printer: the installed one, else the system printer (made on first use).
+/// Throws platform::Error when neither is there.
 Printer &printer();
 /// Installs another printer (tests); returns the previous one. nullptr restores the system one.
 std::shared_ptr<Printer> setPrinter(std::shared_ptr<Printer> printer);
+/// How the system printer is made. The engine draws no dialogs itself: whoever links the
+/// widgets (the module's load) provides it.
+void setSystemPrinter(std::function<std::shared_ptr<Printer>()> make);
 
 } // namespace platform::report

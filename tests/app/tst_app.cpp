@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "data/InstallationSettings.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_FuncoesBanco.h"
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/i18n/GridLocalizer.h"

@@ -2,6 +2,7 @@
 #include "platform/db/ParamParser.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 #include "platform/format/Format.h"
 
 #include <QAbstractItemModelTester>
@@ -366,7 +367,7 @@ private slots:
         q.sql() << "select id from t order by id";
         DataSource ds(&q);
         QTableView view;
-        ds.bindView(&view);
+        platform::views::bindView(ds, &view);
         q.open();
         view.setCurrentIndex(ds.model()->index(2, 0));
         QCOMPARE(q.recNo(), 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 
 #include <QObject>

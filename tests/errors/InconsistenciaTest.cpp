@@ -5,7 +5,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 #include "platform/report/Report.h"
 
 #include <QHeaderView>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/RecordingSaveDialogs.h"
+#include "doubles/RecordingUserOpener.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -3,6 +3,8 @@
 #include "export/ExportFixture.h"
 #include "export/XlsxReader.h"
 
+#include "doubles/RecordingSpreadsheetApplication.h"
+
 #include "forms/C_Print_Form5.h"
 #include "forms/SpreadsheetAutomation.h"
 #include "platform/db/DatabaseError.h"

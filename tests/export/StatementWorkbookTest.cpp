@@ -7,11 +7,15 @@
 #include "host/HostSession.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/FixedClock.h"
+#include "doubles/RecordingSaveDialogs.h"
+#include "doubles/RecordingUserOpener.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Label.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 #include "platform/report/Report.h"
 #include "reports/IncomeStatementAction.h"
 #include "reports/IncomeStatementLayout.h"
@@ -147,8 +151,7 @@ struct InProcessStatement
     std::unique_ptr<platform::db::Database> database;
     IncomeStatementChoices choices;
     IncomeStatementAction action;
-    IncomeStatementLayout layout{{[this] { return choices.anoTexto; }, [] { return false; },
-                                  [] { return std::unique_ptr<QImage>(); }}};
+    IncomeStatementLayout layout;
 
     InProcessStatement(const QString &folder, const QStringList &filiais, const QString &ano)
     {

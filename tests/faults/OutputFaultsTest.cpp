@@ -5,10 +5,12 @@
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/FixedClock.h"
 #include "platform/app/Seams.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/PageSetup.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 #include "platform/report/Units.h"
 #include "forms/NumEdit.h"
 #include "lookup/C_PesquisaGlobal5.h"

@@ -439,7 +439,7 @@ void TestFormat::systemPatterns()
 {
     QFETCH(QString, qt);
     QFETCH(QString, expected);
-    QCOMPARE(platform::format::detail::delphiPatternFromQt(qt), expected);
+    QCOMPARE(platform::format::detail::dateTimePatternFromQt(qt), expected);
 }
 
 void TestFormat::moduleSettingsAreTheDefault()

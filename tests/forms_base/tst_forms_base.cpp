@@ -1,8 +1,10 @@
 #include "forms/C_Consult_Form5.h"
+#include "forms/C_Print_Form5.h"
 #include "forms/EnterKeyNavigation.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/QueryModel.h"
+#include "platform/views/DataSourceView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,60 +117,79 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("forms_base"));
     }
 
-    void enterInEditMovesToNextControlWithoutTyping()
+    // Enter through each form base's key preview: real key events, the shared rules.
+    void enterInEitherFormBase_data()
     {
-        FieldsForm form;
-        showActive(&form);
-        form.first->setFocus();
-        QTest::keyClick(form.first, Qt::Key_Return);
-        QCOMPARE(form.focusWidget(), form.second);
-        QVERIFY(form.first->text().isEmpty());
-        QTest::keyClick(form.second, Qt::Key_Enter);
-        QCOMPARE(form.focusWidget(), form.memo);
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column"); ///< current column of the grid before Enter
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<int>("columnAfter");
+        for (const char *base : {"single", "print"}) {
+            const auto row = [base](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", base, name);
+            };
+            row("edit: on to the next control, nothing typed")
+                << base << "first" << int(Qt::Key_Return) << -1 << "second" << -1;
+            row("edit: the keypad's Enter too")
+                << base << "second" << int(Qt::Key_Enter) << -1 << "memo" << -1;
+            row("memo: a line break") << base << "memo" << int(Qt::Key_Return) << -1 << "memo" << -1;
+            row("grid: first column to the second")
+                << base << "grid" << int(Qt::Key_Return) << 0 << "grid" << 1;
+            row("grid: middle column to the last")
+                << base << "grid" << int(Qt::Key_Return) << 1 << "grid" << 2;
+            row("grid: last column wraps to the first")
+                << base << "grid" << int(Qt::Key_Return) << 2 << "grid" << 0;
+            row("grid-control data area keeps Enter")
+                << base << "gridSite" << int(Qt::Key_Return) << 0 << "gridSite" << 0;
+        }
     }
-
-    void enterInMemoBreaksTheLine()
+    void enterInEitherFormBase()
     {
-        FieldsForm form;
-        showActive(&form);
-        form.memo->setFocus();
-        QTest::keyClicks(form.memo, "ab");
-        QTest::keyClick(form.memo, Qt::Key_Return);
-        QTest::keyClicks(form.memo, "c");
-        QCOMPARE(form.memo->toPlainText(), QStringLiteral("ab\nc"));
-        QCOMPARE(form.focusWidget(), form.memo);
-    }
-
-    void enterInGridSelectsNextColumn_data()
-    {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        QTest::newRow("first column goes to the second") << 0 << 1;
-        QTest::newRow("last column wraps to the first") << 2 << 0;
-    }
-    void enterInGridSelectsNextColumn()
-    {
-        QFETCH(int, from);
-        QFETCH(int, to);
-        FieldsForm form;
-        showActive(&form);
-        form.grid->setFocus();
-        form.grid->setCurrentIndex(form.model->index(1, from));
-        QTest::keyClick(form.grid, Qt::Key_Return);
-        QCOMPARE(form.grid->currentIndex().column(), to);
-        QCOMPARE(form.grid->currentIndex().row(), 1);
-        QCOMPARE(form.focusWidget(), form.grid);
-    }
-
-    void gridSiteKeepsEnter()
-    {
-        FieldsForm form;
-        form.grid->setProperty("cxGridSite", true);
-        showActive(&form);
-        form.grid->setFocus();
-        form.grid->setCurrentIndex(form.model->index(0, 0));
-        QTest::keyClick(form.grid, Qt::Key_Return);
-        QCOMPARE(form.grid->currentIndex().column(), 0);
+        QFETCH(QString, base);
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(QString, focusAfter);
+        QFETCH(int, columnAfter);
+        std::unique_ptr<QDialog> form;
+        if (base == QLatin1String("print"))
+            form = std::make_unique<TF_Print_Form5>();
+        else
+            form = std::make_unique<TF_Single_Form5>();
+        QStandardItemModel model(2, 3);
+        int top = 40;
+        const auto add = [&](QWidget *w, const char *name, int height) {
+            w->setObjectName(QLatin1String(name));
+            w->setGeometry(10, top, 300, height);
+            top += height + 2;
+        };
+        add(new QLineEdit(form.get()), "first", 20);
+        add(new QLineEdit(form.get()), "second", 20);
+        add(new QPlainTextEdit(form.get()), "memo", 30);
+        for (const char *name : {"grid", "gridSite"}) {
+            auto *grid = new QTableView(form.get());
+            grid->setModel(&model);
+            grid->setProperty("cxGridSite", QByteArray(name) == "gridSite");
+            add(grid, name, 40);
+        }
+        showActive(form.get());
+        auto *control = form->findChild<QWidget *>(focused);
+        auto *view = qobject_cast<QTableView *>(control);
+        if (view)
+            view->setCurrentIndex(model.index(1, column));
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key(key));
+        QCOMPARE(form->focusWidget()->objectName(), focusAfter);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            QVERIFY(edit->text().isEmpty());
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+        if (view) {
+            QCOMPARE(view->currentIndex().row(), 1);
+            QCOMPARE(view->currentIndex().column(), columnAfter);
+        }
     }
 
     void enterKeyRules_data()
@@ -317,7 +338,7 @@ private slots:
         query.setSql({"select CODIGO, NOME", "  from CONTA"});
         db::DataSource source(&query);
         QTableView grid;
-        source.bindView(&grid);
+        platform::views::bindView(source, &grid);
         query.open();
 
         form.CliqueTitulo(&grid, 1);
@@ -340,7 +361,7 @@ private slots:
         query.setSql({"select CODIGO, NOME from CONTA", "order by NOME"});
         db::DataSource source(&query);
         QTableView grid;
-        source.bindView(&grid);
+        platform::views::bindView(source, &grid);
         query.open();
         QVERIFY_THROWS_EXCEPTION(platform::Error, form.CliqueTitulo(&grid, 0));
         QCOMPARE(app::WaitCursor::depth(), 0);

@@ -10,12 +10,16 @@
 #include "module/Exibir.h"
 #include "module/ModuleLifecycle.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/FixedClock.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/report/Printer.h"
+#include "platform/report/viewer/SystemPrinter.h"
 #include "tools/DataGenerator.h"
 
 #include <QDialog>
@@ -223,6 +227,14 @@ private slots:
         }
     }
 
+    // Reports print on the system's printers once the module is loaded.
+    void loadProvidesTheSystemPrinter()
+    {
+        platform::report::setPrinter(nullptr);
+        QVERIFY(dynamic_cast<platform::report::SystemPrinter *>(&platform::report::printer()));
+        platform::report::setPrinter(nullptr);
+    }
+
     void builtLibraryHasExactlyTheThreeExports()
     {
         ModuleLoader loader;
@@ -237,6 +249,23 @@ private slots:
         symbols.removeIf([](const QString &s) { return s.startsWith('_'); }); // linker's own (_init, _end...)
         symbols.sort();
         QCOMPARE(symbols, (QStringList{"DBSync", "Ex_F_RelDemonstrativoResultadoAnual", "LibExit"}));
+    }
+
+    // The recording stand-ins of the tests stay out of the library the host loads.
+    void builtLibraryHoldsNoTestDoubles()
+    {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {"--demangle", "--defined-only", KORVA_MODULE_FILE});
+        if (!nm.waitForFinished() || nm.exitCode() != 0)
+            QSKIP("nm is not available");
+        const QStringList symbols =
+            QString::fromLatin1(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (symbols.isEmpty())
+            QSKIP("the library is stripped");
+        QVERIFY(!symbols.filter(QStringLiteral("platform::app::RealMessageBoxes")).isEmpty());
+        for (const char *name : {"Recording", "FixedClock"})
+            QVERIFY2(symbols.filter(QLatin1String(name)).isEmpty(),
+                     qPrintable(symbols.filter(QLatin1String(name)).join('\n')));
     }
 
     void hostRefusesAnIncompleteModule()

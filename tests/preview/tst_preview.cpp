@@ -5,10 +5,11 @@
 #include "forms/U_Preview.h"
 #include "platform/app/Application.h"
 #include "platform/Error.h"
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 #include "platform/report/Printer.h"
-#include "platform/report/RecordingPrinter.h"
-#include "platform/report/ReportViewer.h"
+#include "doubles/RecordingPrinter.h"
+#include "platform/report/viewer/ReportViewer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 #include "platform/i18n/LanguageDispatcher.h"
 
@@ -242,52 +243,6 @@ private slots:
         QCOMPARE(form.exitedWith, QStringLiteral("12"));
         QTest::keyClick(form.second, Qt::Key_Enter); // the keypad's Enter too
         QVERIFY(!form.second->hasFocus());
-    }
-
-    void enterInAMemoBreaksTheLine()
-    {
-        TF_Print_Form5 form;
-        auto *memo = new QPlainTextEdit(&form);
-        memo->move(10, 50);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.activateWindow();
-        memo->setFocus();
-        QTest::keyClicks(memo, "a");
-        QTest::keyClick(memo, Qt::Key_Return);
-        QTest::keyClicks(memo, "b");
-        QVERIFY(memo->hasFocus());
-        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
-    }
-
-    void enterInAGridSelectsTheNextColumn_data()
-    {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        QTest::newRow("first column goes to the second") << 0 << 1;
-        QTest::newRow("middle column goes to the last") << 1 << 2;
-        QTest::newRow("last column wraps to the first") << 2 << 0;
-    }
-    void enterInAGridSelectsTheNextColumn()
-    {
-        QFETCH(int, from);
-        QFETCH(int, to);
-        TF_Print_Form5 form;
-        QStandardItemModel model(2, 3);
-        auto *grid = new QTableView(&form);
-        grid->setModel(&model);
-        grid->setGeometry(10, 50, 300, 120);
-        auto *after = new QLineEdit(&form);
-        after->move(10, 175);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.activateWindow();
-        grid->setFocus();
-        grid->setCurrentIndex(model.index(1, from));
-        QTest::keyClick(grid, Qt::Key_Return);
-        QVERIFY(grid->hasFocus());
-        QCOMPARE(grid->currentIndex().row(), 1);
-        QCOMPARE(grid->currentIndex().column(), to);
     }
 
     void otherKeysPassUntouched()

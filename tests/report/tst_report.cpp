@@ -5,8 +5,8 @@
 #include "platform/report/CheckBox.h"
 #include "platform/report/Memo.h"
 #include "platform/report/PageOutput.h"
-#include "platform/report/RecordingPrinter.h"
-#include "platform/report/ReportViewer.h"
+#include "doubles/RecordingPrinter.h"
+#include "platform/report/viewer/ReportViewer.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -441,6 +441,35 @@ private slots:
             QCOMPARE(m_printer->jobs.last().documentName, QStringLiteral("Report"));
             QVERIFY(!m_printer->printedPages.first().boundingRect().isEmpty());
         }
+    }
+
+    // The engine shows no dialog of its own: the system printer is whatever its owner provides,
+    // made on first use and again after a test printer is taken away.
+    void systemPrinterMadeOnFirstUse()
+    {
+        setPrinter(nullptr);
+        m_data->setNumberedRows(1);
+        auto report = makeReport(&m_data->query);
+        report->setDeviceType(DeviceType::Printer);
+        QVERIFY_THROWS_EXCEPTION(platform::Error, report->print());
+
+        int made = 0;
+        auto system = std::make_shared<RecordingPrinter>();
+        setSystemPrinter([&] {
+            ++made;
+            return system;
+        });
+        QCOMPARE(made, 0);
+        QVERIFY(report->print());
+        QCOMPARE(system->printedPageNumbers, QList<int>{1});
+        QCOMPARE(&printer(), system.get());
+        QCOMPARE(made, 1);
+        setPrinter(m_printer);
+        QCOMPARE(&printer(), m_printer.get());
+        setPrinter(nullptr);
+        QCOMPARE(&printer(), system.get());
+        QCOMPARE(made, 2);
+        setSystemPrinter({});
     }
 
     void pdfDevice()

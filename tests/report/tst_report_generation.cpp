@@ -2,8 +2,8 @@
 #include "ReportFixture.h"
 
 #include "platform/Error.h"
-#include "platform/report/RecordingPrinter.h"
-#include "platform/report/ReportViewer.h"
+#include "doubles/RecordingPrinter.h"
+#include "platform/report/viewer/ReportViewer.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

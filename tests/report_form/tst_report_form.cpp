@@ -10,8 +10,10 @@
 #include "forms/U_Preview.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "doubles/FixedClock.h"
 #include "platform/app/Seams.h"
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/Band.h"
@@ -107,22 +109,31 @@ QStringList allTexts(const Page &page)
     return found;
 }
 
-/// A layout whose inputs the test sets, counting logo loads.
-struct Layout
+/// The statement as the form and the batch run it: one action feeding one layout, with the logo
+/// loads counted.
+struct Statement
 {
-    QString ano = QStringLiteral("2024");
-    bool capa = false;
     int logoCalls = 0;
     bool logoThrows = false;
-    IncomeStatementLayout layout{{[this] { return ano; }, [this] { return capa; },
-                                  [this] {
-                                      ++logoCalls;
-                                      if (logoThrows)
-                                          throw platform::Error(QStringLiteral("sem logotipo"));
-                                      auto image = std::make_unique<QImage>(20, 10, QImage::Format_RGB32);
-                                      image->fill(Qt::blue);
-                                      return image;
-                                  }}};
+    IncomeStatementAction action;
+    IncomeStatementLayout layout{[this] {
+        ++logoCalls;
+        if (logoThrows)
+            throw platform::Error(QStringLiteral("sem logotipo"));
+        auto image = std::make_unique<QImage>(20, 10, QImage::Format_RGB32);
+        image->fill(Qt::blue);
+        return image;
+    }};
+
+    Statement() { layout.setQuery(action.Q_Relatorio); }
+    void run(const IncomeStatementChoices &c) { action.run(c, layout); }
+    /// Runs the action and lays the report out.
+    const std::vector<Page> &print(const IncomeStatementChoices &c)
+    {
+        run(c);
+        layout.ppRelatorio->generate();
+        return layout.ppRelatorio->pages();
+    }
 };
 
 /// The demo database of a fixed last month (November 2025: 2024 closed, 2025 open) on the pass's
@@ -255,6 +266,8 @@ private slots:
     void branchStaging();
     void costObjectCaption_data();
     void costObjectCaption();
+    void childCostObjects_data();
+    void childCostObjects();
     void refusals_data();
     void refusals();
     void badYear();
@@ -282,6 +295,7 @@ private slots:
     void batch();
     void batchPdfText();
     void batchTakesTheFormsDefaults();
+    void batchLoadsNoWidgets();
 };
 
 void tst_ReportForm::footerTotal_data()
@@ -315,14 +329,11 @@ void tst_ReportForm::footerTotal()
 void tst_ReportForm::reportPages()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
-    action.run(choices(), l.layout);
-    l.layout.ppRelatorio->generate();
+    Statement dre;
+    dre.print(choices());
 
-    QCOMPARE(l.layout.ppRelatorio->pageCount(), 1);
-    const Page &page = l.layout.ppRelatorio->pages().front();
+    QCOMPARE(dre.layout.ppRelatorio->pageCount(), 1);
+    const Page &page = dre.layout.ppRelatorio->pages().front();
     QCOMPARE(texts(page, QStringLiteral("ppLBEmpresa")),
              QStringList{QStringLiteral("01 - Alfa Comércio Ltda")});
     QCOMPARE(texts(page, QStringLiteral("ppLbCNPJ")),
@@ -333,8 +344,8 @@ void tst_ReportForm::reportPages()
     QCOMPARE(texts(page, QStringLiteral("lblAnoAnterior")), QStringList{QStringLiteral("2023")});
     // No cost object listed: "Incluir Objetos Filhos" is absent.
     QVERIFY(!allTexts(page).contains(QStringLiteral("Incluir Objetos Filhos")));
-    QVERIFY(l.layout.myCheckBox1->isChecked());
-    QVERIFY(!l.layout.myCheckBoxPendente->isChecked());
+    QVERIFY(dre.layout.myCheckBox1->isChecked());
+    QVERIFY(!dre.layout.myCheckBoxPendente->isChecked());
 
     // One line per account; amounts without a minus sign, the sign beside them.
     QCOMPARE(texts(page, QStringLiteral("ppDBText23")).size(), 10);
@@ -355,16 +366,12 @@ void tst_ReportForm::reportPages()
 void tst_ReportForm::coverPage()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
+    Statement dre;
     IncomeStatementChoices c = choices();
     c.imprimirCapa = true;
-    l.capa = true;
-    action.run(c, l.layout);
-    l.layout.ppRelatorio->generate();
-    QCOMPARE(l.layout.ppRelatorio->pageCount(), 2);
-    const Page &cover = l.layout.ppRelatorio->pages().front();
+    dre.print(c);
+    QCOMPARE(dre.layout.ppRelatorio->pageCount(), 2);
+    const Page &cover = dre.layout.ppRelatorio->pages().front();
     QCOMPARE(texts(cover, QStringLiteral("LabelAno")), QStringList{QStringLiteral("2024")});
     QCOMPARE(texts(cover, QStringLiteral("LabelEmpresaCapa")),
              QStringList{QStringLiteral("Alfa Comércio Ltda")});
@@ -372,25 +379,22 @@ void tst_ReportForm::coverPage()
              QStringList{QStringLiteral("Alfa Comércio Ltda - CNPJ: 00.000.001/0001-00")});
     QCOMPARE(texts(cover, QStringLiteral("ppLabel17")), QStringList{QStringLiteral("31 de Dezembro")});
     QVERIFY(texts(cover, QStringLiteral("ppDBText23")).isEmpty());
-    QCOMPARE(texts(l.layout.ppRelatorio->pages().at(1), QStringLiteral("ppDBText23")).size(), 10);
+    QCOMPARE(texts(dre.layout.ppRelatorio->pages().at(1), QStringLiteral("ppDBText23")).size(), 10);
 
-    // Cleared again: the report starts with the page header.
-    l.capa = false;
-    l.layout.ppRelatorio->generate();
-    QCOMPARE(l.layout.ppRelatorio->pageCount(), 1);
-    QVERIFY(texts(l.layout.ppRelatorio->pages().front(), QStringLiteral("LabelAno")).isEmpty());
+    // Cleared for the next run: the report starts with the page header.
+    c.imprimirCapa = false;
+    dre.print(c);
+    QCOMPARE(dre.layout.ppRelatorio->pageCount(), 1);
+    QVERIFY(texts(dre.layout.ppRelatorio->pages().front(), QStringLiteral("LabelAno")).isEmpty());
 }
 
 void tst_ReportForm::totalsRestartEveryGeneration()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
-    action.run(choices(), l.layout);
-    l.layout.ppRelatorio->generate();
-    l.layout.ppRelatorio->generate(); // printing from the preview generates again
-    QCOMPARE(texts(l.layout.ppRelatorio->pages().front(), QStringLiteral("lblTotalAnoAtual")),
+    Statement dre;
+    dre.print(choices());
+    dre.layout.ppRelatorio->generate(); // printing from the preview generates again
+    QCOMPARE(texts(dre.layout.ppRelatorio->pages().front(), QStringLiteral("lblTotalAnoAtual")),
              QStringList{QStringLiteral("1.115,00")});
     QCOMPARE(TotalAnoAtual, -1115.0);
 }
@@ -400,12 +404,9 @@ void tst_ReportForm::lineSpacingByLevel()
     DreFixture fixture;
     fixture.exec(QStringLiteral(
         "INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (4111, 1, '4.1.02.001', 'Luz', 41021, '04', NULL)"));
-    Layout l;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
-    action.run(choices(), l.layout);
-    l.layout.ppRelatorio->generate();
-    const Page &page = l.layout.ppRelatorio->pages().front();
+    Statement dre;
+    dre.print(choices());
+    const Page &page = dre.layout.ppRelatorio->pages().front();
     QVector<QRectF> rects;
     for (const auto &t : page.texts)
         if (t.element == QLatin1String("ppDBText23"))
@@ -428,15 +429,12 @@ void tst_ReportForm::lineSpacingByLevel()
 void tst_ReportForm::logoTriedOnceEach()
 {
     DreFixture fixture;
-    Layout l;
-    l.logoThrows = true;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
-    action.run(choices(), l.layout);
-    l.layout.ppRelatorio->generate();
-    l.layout.ppRelatorio->generate();
-    QCOMPARE(l.logoCalls, 2); // header and cover image, once in the life of the layout
-    QVERIFY(l.layout.ppImage1->picture().isNull());
+    Statement dre;
+    dre.logoThrows = true;
+    dre.print(choices());
+    dre.layout.ppRelatorio->generate();
+    QCOMPARE(dre.logoCalls, 2); // header and cover image, once in the life of the layout
+    QVERIFY(dre.layout.ppImage1->picture().isNull());
 }
 
 void tst_ReportForm::branchStaging_data()
@@ -475,12 +473,11 @@ void tst_ReportForm::branchStaging()
     QFETCH(QStringList, key1);
     QFETCH(QStringList, key2);
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
-    action.run(choices(lines), l.layout);
-    QCOMPARE(action.legendaFilial(), caption);
-    QCOMPARE(l.layout.ppLbFilial->text(), caption);
-    QCOMPARE(action.visualizaMatriz(), matriz);
+    Statement dre;
+    dre.run(choices(lines));
+    QCOMPARE(dre.action.legendaFilial(), caption);
+    QCOMPARE(dre.layout.ppLbFilial->text(), caption);
+    QCOMPARE(dre.action.visualizaMatriz(), matriz);
     QCOMPARE(staged(1), key1);
     QCOMPARE(staged(2), key2);
     for (int key = 4; key <= 14; ++key)
@@ -507,17 +504,42 @@ void tst_ReportForm::costObjectCaption()
     QFETCH(QString, caption);
     QFETCH(QStringList, key3);
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
+    Statement dre;
     IncomeStatementChoices c = choices();
     c.objetosTexto = memo;
     c.objetosFilhosHabilitado = enabled;
-    action.run(c, l.layout);
-    QCOMPARE(l.layout.ppLabel10->text(), caption);
-    QCOMPARE(action.todosObjCusto(), memo.trimmed().isEmpty() ? 1 : 0);
+    dre.run(c);
+    QCOMPARE(dre.layout.ppLabel10->text(), caption);
+    QCOMPARE(dre.action.todosObjCusto(), memo.trimmed().isEmpty() ? 1 : 0);
     QCOMPARE(staged(3), key3);
-    QCOMPARE(l.layout.myCheckBox2->isVisible(), enabled);
-    QCOMPARE(l.layout.ppLabel11->isVisible(), enabled);
+    QCOMPARE(dre.layout.myCheckBox2->isVisible(), enabled);
+    QCOMPARE(dre.layout.ppLabel11->isVisible(), enabled);
+}
+
+void tst_ReportForm::childCostObjects_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("included");
+    QTest::newRow("no cost object: the box is off and the children count") << "" << false << false << true;
+    QTest::newRow("blanks and line breaks are no cost object") << " \n \n" << false << false << true;
+    QTest::newRow("cost objects listed: left out when not wanted") << "20" << false << true << false;
+    QTest::newRow("cost objects listed: included when wanted") << "20\n30" << true << true << true;
+}
+
+void tst_ReportForm::childCostObjects()
+{
+    QFETCH(QString, memo);
+    QFETCH(bool, wanted);
+    QFETCH(bool, enabled);
+    QFETCH(bool, included);
+    IncomeStatementChoices c;
+    c.objetosTexto = memo;
+    c.escolheObjetosFilhos(wanted);
+    QCOMPARE(c.objetosFilhosHabilitado, enabled);
+    QCOMPARE(c.objetosFilhos, included);
+    QCOMPARE(IncomeStatementChoices::objetosFilhosHabilitados(memo), enabled);
 }
 
 void tst_ReportForm::refusals_data()
@@ -583,14 +605,13 @@ void tst_ReportForm::refusals()
 
     DreFixture fixture;
     fixture.stage(2, 7); // left over by an earlier action
-    Layout l;
-    IncomeStatementAction action;
+    Statement dre;
     IncomeStatementChoices c = choices(branches);
     c.objetosTexto = costObjects;
     c.anoTexto = year;
     c.desconsiderarEncerramento = disregardClosing;
     try {
-        action.run(c, l.layout);
+        dre.run(c);
         QFAIL("the action went on");
     } catch (const IncomeStatementRefusal &refusal) {
         QCOMPARE(refusal.message(), message);
@@ -598,34 +619,32 @@ void tst_ReportForm::refusals()
         QCOMPARE(int(refusal.focus()), focus);
     }
     QCOMPARE(staged(2), key2);
-    QVERIFY(!action.Q_Relatorio->isActive());
+    QVERIFY(!dre.action.Q_Relatorio->isActive());
 }
 
 void tst_ReportForm::badYear()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
+    Statement dre;
     IncomeStatementChoices c = choices({QStringLiteral("3")});
     c.anoTexto = QStringLiteral("20x4");
     // Without the closing check the conversion fails at the report query, after the staging.
-    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, action.run(c, l.layout));
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.action.run(c, dre.layout));
     QCOMPARE(staged(2), (QStringList{"0", "10"}));
     // With it, at the closing check, before anything is staged.
     fixture.clearKeys();
     c.desconsiderarEncerramento = true;
-    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, action.run(c, l.layout));
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.action.run(c, dre.layout));
     QVERIFY(staged(2).isEmpty());
 }
 
 void tst_ReportForm::notANumberLine()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
+    Statement dre;
     // Still the server's error for the error dialog, naming the line it was about.
     try {
-        action.run(choices({QStringLiteral("0"), QStringLiteral("3a")}), l.layout);
+        dre.run(choices({QStringLiteral("0"), QStringLiteral("3a")}));
         QFAIL("the action went on");
     } catch (const IncomeStatementLineError &e) {
         QVERIFY2(e.message().contains(fixture.testServer().isPostgreSQL()
@@ -637,7 +656,7 @@ void tst_ReportForm::notANumberLine()
     IncomeStatementChoices c = choices();
     c.objetosTexto = QStringLiteral("20\nloja");
     try {
-        action.run(c, l.layout);
+        dre.run(c);
         QFAIL("the action went on");
     } catch (const IncomeStatementLineError &e) {
         QCOMPARE(e.lineCaption(), QStringLiteral("Objeto Custo (loja)"));
@@ -647,17 +666,16 @@ void tst_ReportForm::notANumberLine()
 void tst_ReportForm::nextActionEmptiesKeysFirst()
 {
     DreFixture fixture;
-    Layout l;
-    IncomeStatementAction action;
+    Statement dre;
     IncomeStatementChoices c = choices({QStringLiteral("3"), QStringLiteral("42")});
     c.objetosTexto = QStringLiteral("20");
-    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, action.run(c, l.layout));
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.action.run(c, dre.layout));
     c = choices({QStringLiteral("5")});
-    action.run(c, l.layout);
+    dre.run(c);
     QCOMPARE(staged(1), QStringList{QStringLiteral("11")});
     QCOMPARE(staged(2), (QStringList{"0", "11"}));
     QVERIFY(staged(3).isEmpty());
-    QVERIFY(action.Q_Relatorio->isActive());
+    QVERIFY(dre.action.Q_Relatorio->isActive());
 }
 
 void tst_ReportForm::closingOfEitherYearAllowsDisregardingIt_data()
@@ -681,19 +699,15 @@ void tst_ReportForm::closingOfEitherYearAllowsDisregardingIt()
     QFETCH(QString, current);
     QFETCH(QString, previous);
     DreFixture fixture;
-    Layout l;
-    l.ano = year;
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
+    Statement dre;
     IncomeStatementChoices c = choices();
     c.anoTexto = year;
     c.desconsiderarEncerramento = true;
-    action.run(c, l.layout);
-    l.layout.ppRelatorio->generate();
-    const Page &page = l.layout.ppRelatorio->pages().front();
+    dre.print(c);
+    const Page &page = dre.layout.ppRelatorio->pages().front();
     QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAtual")), QStringList{current});
     QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{previous});
-    QVERIFY(l.layout.myCheckBoxPendente->isChecked());
+    QVERIFY(dre.layout.myCheckBoxPendente->isChecked());
 }
 
 void tst_ReportForm::demoAffiliatedCompanyReportsItsDefaultBranches()
@@ -703,41 +717,35 @@ void tst_ReportForm::demoAffiliatedCompanyReportsItsDefaultBranches()
     // lists the head office and that record, and the action accepts what the list offers.
     const QStringList lines = DemoServer::filiaisPadrao(4);
     QCOMPARE(lines, (QStringList{"0", "3"}));
-    Layout l;
-    l.ano = QStringLiteral("2025");
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
+    Statement dre;
     IncomeStatementChoices c;
     c.empresa = DemoServer::empresa(4);
     QCOMPARE(c.empresa.codigo, 4.0);
     c.filiais = lines;
     c.anoTexto = QStringLiteral("2025");
-    action.run(c, l.layout);
+    dre.run(c);
     QCOMPARE(staged(1), (QStringList{"0", "4"}));
-    QCOMPARE(action.legendaFilial(), QStringLiteral("0 / 3"));
-    QCOMPARE(action.visualizaMatriz(), 1);
+    QCOMPARE(dre.action.legendaFilial(), QStringLiteral("0 / 3"));
+    QCOMPARE(dre.action.visualizaMatriz(), 1);
 
     // Its own branch alone: named as the branch check names branches, with movement of its own.
     c.filiais = QStringList{QStringLiteral("3")};
-    action.run(c, l.layout);
-    QCOMPARE(action.legendaFilial(), QStringLiteral("3-Indústria Pão de Açúcar Ltda"));
-    QCOMPARE(action.visualizaMatriz(), 0);
-    l.layout.ppRelatorio->generate();
+    dre.run(c);
+    QCOMPARE(dre.action.legendaFilial(), QStringLiteral("3-Indústria Pão de Açúcar Ltda"));
+    QCOMPARE(dre.action.visualizaMatriz(), 0);
+    dre.layout.ppRelatorio->generate();
     QVERIFY(TotalAnoAtual != 0);
 
     // The group head's list does not offer that record: there it stays refused.
     c.empresa = DemoServer::empresa(1);
     QVERIFY(!DemoServer::filiaisPadrao(1).contains(QStringLiteral("3")));
-    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, action.run(c, l.layout));
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.action.run(c, dre.layout));
 }
 
 void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
 {
     DemoServer demo;
-    Layout l;
-    l.ano = QStringLiteral("2025");
-    IncomeStatementAction action;
-    l.layout.setQuery(action.Q_Relatorio);
+    Statement dre;
     IncomeStatementChoices c;
     c.empresa = DemoServer::empresa(1);
     c.filiais = DemoServer::filiaisPadrao(1);
@@ -746,8 +754,8 @@ void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
     // The closing books every branch's result accounts in that branch: any list nets to zero.
     for (const QStringList &filiais : {c.filiais, QStringList{"0"}, QStringList{"1"}, QStringList{"2"}}) {
         c.filiais = filiais;
-        action.run(c, l.layout);
-        l.layout.ppRelatorio->generate();
+        dre.run(c);
+        dre.layout.ppRelatorio->generate();
         QVERIFY2(qAbs(TotalAnoAnterior) < 0.005, qPrintable(filiais.join(QLatin1Char(','))));
         QVERIFY(TotalAnoAtual != 0);
     }
@@ -755,15 +763,14 @@ void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
     // Leaving the closing out: figures in both years' columns.
     c.filiais = DemoServer::filiaisPadrao(1);
     c.desconsiderarEncerramento = true;
-    action.run(c, l.layout);
-    l.layout.ppRelatorio->generate();
+    dre.print(c);
     QVERIFY(TotalAnoAtual != 0);
     QVERIFY(qAbs(TotalAnoAnterior) > 1);
 
     // Neither 2026 nor 2025 is closed: the option is refused with its warning.
     c.anoTexto = QStringLiteral("2026");
     try {
-        action.run(c, l.layout);
+        dre.run(c);
         QFAIL("the action went on");
     } catch (const IncomeStatementRefusal &refusal) {
         QCOMPARE(refusal.message(), kClosingWarning);
@@ -1187,6 +1194,22 @@ void tst_ReportForm::batchTakesTheFormsDefaults()
     const QString without = pdfText(pdf);
     QVERIFY(!without.contains(QStringLiteral("4.1.02")));
     QVERIFY(without.contains(QStringLiteral("4.1.01")));
+}
+
+// The batch front end runs the report's core and engine only: no widgets library is loaded.
+void tst_ReportForm::batchLoadsNoWidgets()
+{
+    const QString ldd = QStandardPaths::findExecutable(QStringLiteral("ldd"));
+    if (ldd.isEmpty())
+        QSKIP("ldd is not installed");
+    QProcess process;
+    process.start(ldd, {qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY(libraries.contains(QLatin1String("libQt6Gui")));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6Widgets")), qPrintable(libraries));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6PrintSupport")), qPrintable(libraries));
 }
 
 // One pass per server: the same test bodies on SQLite and on PostgreSQL.

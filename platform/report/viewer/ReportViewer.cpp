@@ -1,6 +1,6 @@
-#include "platform/report/ReportViewer.h"
+#include "platform/report/viewer/ReportViewer.h"
 
-#include "platform/report/PageView.h"
+#include "platform/report/viewer/PageView.h"
 #include "platform/report/Report.h"
 
 #include <QScrollBar>

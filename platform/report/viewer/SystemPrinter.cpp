@@ -1,4 +1,4 @@
-#include "platform/report/SystemPrinter.h"
+#include "platform/report/viewer/SystemPrinter.h"
 
 #include "platform/report/PageOutput.h"
 

@@ -1,4 +1,4 @@
-#include "platform/report/RecordingPrinter.h"
+#include "doubles/RecordingPrinter.h"
 
 namespace platform::report {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QPointer>
 #include <QScrollArea>
 

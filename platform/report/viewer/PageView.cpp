@@ -1,4 +1,4 @@
-#include "platform/report/PageView.h"
+#include "platform/report/viewer/PageView.h"
 
 #include "platform/report/Page.h"
 #include "platform/report/PageOutput.h"
