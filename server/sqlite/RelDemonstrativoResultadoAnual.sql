@@ -99,10 +99,17 @@ acumulado AS (
    WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END
    GROUP BY C.CODIGO_CONTA_CONTABIL
 ),
-por_ano(ano, codigo_conta_contabil, classificacao, descricao, conta, metrica_dre, movimento) AS (
-  SELECT :ano_ant, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, mov_ant FROM acumulado
+-- The per-account package answers, asked once per account rather than once per account and year.
+por_conta AS MATERIALIZED (
+  SELECT A.*,
+         PKG_CONTA_CONTABIL_NIVEL(A.CLASSIFICACAO) nivel,
+         PKG_CONTA_CONTABIL_POSSUI_FILHOS(A.CODIGO_CONTA_CONTABIL) possui_filhos
+    FROM acumulado A
+),
+por_ano(ano, codigo_conta_contabil, classificacao, descricao, conta, metrica_dre, nivel, possui_filhos, movimento) AS (
+  SELECT :ano_ant, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, nivel, possui_filhos, mov_ant FROM por_conta
   UNION ALL
-  SELECT :ano, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, mov FROM acumulado
+  SELECT :ano, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, nivel, possui_filhos, mov FROM por_conta
 ),
 com_quantidade AS (
   -- The package answers 0 for an account without a metric; no need to ask it then.
@@ -118,9 +125,9 @@ com_quantidade AS (
 ),
 c_dados AS (
   SELECT classificacao || ' ' classificacao,
-         substr(COALESCE(printf('%*s', 4 * (PKG_CONTA_CONTABIL_NIVEL(classificacao) - 1), ''), '') || descricao, 1, 90) descricao,
-         CASE WHEN PKG_CONTA_CONTABIL_POSSUI_FILHOS(codigo_conta_contabil) = 0 THEN TO_CHAR(conta) END conta,
-         PKG_CONTA_CONTABIL_NIVEL(classificacao) nivel,
+         substr(COALESCE(printf('%*s', 4 * (nivel - 1), ''), '') || descricao, 1, 90) descricao,
+         CASE WHEN possui_filhos = 0 THEN TO_CHAR(conta) END conta,
+         nivel,
          movimento saldo_atual_mes_1,
          CASE WHEN quantidade = 0 THEN 0 ELSE movimento / quantidade END valor_unidade_mes_1,
          CASE WHEN movimento < 0 THEN 'C' WHEN movimento > 0 THEN 'D' END sigla_saldo_atual_mes_1,
