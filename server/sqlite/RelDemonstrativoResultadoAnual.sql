@@ -1,7 +1,7 @@
 /*PRG # 8380*/
--- Movement is aggregated per account first (one pass over the balances or the postings of both
--- years), then rolled up: the sub-accounts of C are the classifications in the byte range
--- [C, C || x'FF'), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
+-- Movement is aggregated per account first (a pass over the balances of each year, or one over
+-- the postings of both years), then rolled up: the sub-accounts of C are the classifications in
+-- the byte range [C, C || x'FF'), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
 -- The period bounds are constant expressions of the parameters (computed once, not joined per
 -- row). Balances are summed one year at a time, each year a range of the (account, date) index,
 -- so no row is compared against the year boundary; rows the head-office rule zeroes are left out
@@ -40,26 +40,27 @@ objetos(codigo) AS MATERIALIZED (
   UNION
   SELECT codigo FROM arvore_objetos
 ),
+-- The balances the choices keep; inlined into each year's pass below, so each year reads its own
+-- range of the (account, date) index.
+saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
+  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, S.TOTAL_DEBITO - S.TOTAL_CREDITO
+    FROM KORVA_FIS.SALDO_CONTA S
+   WHERE :DESCONSIDERA_ENCERRAMENTO = 0
+     AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+     AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+     AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
+),
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
   SELECT codigo_conta_contabil, TOTAL(mov_ant), TOTAL(mov)
-    FROM (SELECT S.CODIGO_CONTA_CONTABIL codigo_conta_contabil,
-                 TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO) mov_ant, NULL mov
-            FROM KORVA_FIS.SALDO_CONTA S
-           WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
-             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
-           GROUP BY S.CODIGO_CONTA_CONTABIL
+    FROM (SELECT codigo_conta_contabil, TOTAL(valor) mov_ant, NULL mov
+            FROM saldos
+           WHERE data BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
+           GROUP BY codigo_conta_contabil
           UNION ALL
-          SELECT S.CODIGO_CONTA_CONTABIL, NULL, TOTAL(S.TOTAL_DEBITO - S.TOTAL_CREDITO)
-            FROM KORVA_FIS.SALDO_CONTA S
-           WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
-             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
-           GROUP BY S.CODIGO_CONTA_CONTABIL)
+          SELECT codigo_conta_contabil, NULL, TOTAL(valor)
+            FROM saldos
+           WHERE data BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
+           GROUP BY codigo_conta_contabil)
    GROUP BY codigo_conta_contabil
   UNION ALL
   SELECT I.CODIGO_CONTA_CONTABIL,
