@@ -2,9 +2,11 @@
 
 #include "data/InstallationSettings.h"
 #include "data/QtTranslations.h"
+#include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/GridLocalizer.h"
@@ -170,6 +172,22 @@ void TDataModule_Library::Database1AfterConnect(platform::db::Database &Sender)
     q.loadStatement(QStringLiteral("SetEmpresa"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa.value_or(1.0));
     q.execSql();
+}
+
+void TDataModule_Library::adoptHostSession(const QSqlDatabase *handle)
+{
+    if (!handle || !handle->isValid() || !handle->isOpen())
+        throw platform::db::DatabaseError(
+            QStringLiteral("DBSync: a conexão de banco de dados do aplicativo está nula ou fechada."));
+    // Every dataset closed and the old connection dropped before the host's handle is adopted.
+    Database1->close();
+    Database1->adopt(handle);
+    // The parameters the host left on the server (deleted there as they are read).
+    const QString parametros = LeParametrosSessao();
+    // The parameter list can only be replaced while detached.
+    Database1->close();
+    Database1->setParams(parametros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    Database1->adopt(handle);
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)

@@ -35,6 +35,11 @@ public:
     /// Qt's own texts in the module's language (DBSync loads them; freed with the data module).
     std::unique_ptr<QtTranslations> qtTranslations;
 
+    /// Adopts the host's open session: drops the current connection, adopts `handle`, reads (and
+    /// deletes) the session parameters the host left on the server and adopts again with them.
+    /// A null or closed handle is refused (platform::db::DatabaseError) before anything changes.
+    void adoptHostSession(const QSqlDatabase *handle);
+
     /// Makes `codigo_empresa` the company current in the server session.
     void SetEmpresa(double codigo_empresa);
 

@@ -2,7 +2,6 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/QtTranslations.h"
-#include "data/U_FuncoesBanco.h"
 #include "errors/U_Erro.h"
 #include "forms/C_Print_Form5.h"
 #include "lookup/C_PesquisaGlobal.h"
@@ -13,7 +12,6 @@
 #include "reports/U_RelDemonstrativoResultadoAnual.h"
 #include "platform/app/Application.h"
 #include "platform/db/Database.h"
-#include "platform/db/DatabaseError.h"
 #include "platform/format/Format.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/report/viewer/SystemPrinter.h"
@@ -58,6 +56,19 @@ template <typename T> void freeShared(T *&reference)
     delete object;
 }
 
+// What the load sequence threw, reported by the exports: nothing may escape into dlopen.
+std::exception_ptr &loadFailure()
+{
+    static std::exception_ptr failure;
+    return failure;
+}
+
+void throwLoadFailure()
+{
+    if (loadFailure())
+        std::rethrow_exception(loadFailure());
+}
+
 // The form of the latest call; a modal one is gone when the call returns.
 QPointer<TF_RelDemonstrativoResultadoAnual> F_RelDemonstrativoResultadoAnual;
 
@@ -87,16 +98,27 @@ void LoadSequence()
     platform::format::settings().dateSeparator = QLatin1Char('/');
 }
 
+void Load(const std::function<void()> &sequence)
+{
+    loadFailure() = nullptr;
+    try {
+        sequence();
+    } catch (const std::exception &) {
+        loadFailure() = std::current_exception();
+    } catch (...) {
+        // The host catches std::exception; anything else is told as a failure of the load.
+        loadFailure() = std::make_exception_ptr(
+            platform::Error(QStringLiteral("Falha desconhecida ao carregar o módulo.")));
+    }
+}
+
 void DBSync(const QSqlDatabase *DatabaseHandle)
 {
-    // Refused before anything changes.
-    if (!DatabaseHandle)
-        throw platform::db::DatabaseError(QStringLiteral("DBSync: conexão de banco de dados nula."));
-    if (!DatabaseHandle->isValid() || !DatabaseHandle->isOpen())
-        throw platform::db::DatabaseError(
-            QStringLiteral("DBSync: a conexão de banco de dados está fechada."));
+    throwLoadFailure();
     if (!DataModule_Library)
         throw platform::Error(QStringLiteral("DBSync: o módulo não está carregado."));
+    // A null or closed handle is refused before anything changes.
+    DataModule_Library->adoptHostSession(DatabaseHandle);
 
     // Qt needs no hidden application window; the application object is there from load.
     ensureApplication();
@@ -108,18 +130,9 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
             platform::app::Application::showStandardError(e);
     });
 
-    platform::db::Database &database = *DataModule_Library->Database1;
-    // Every dataset closed and the old connection dropped before the host's handle is adopted.
-    database.close();
-    database.adopt(DatabaseHandle);
-    // The parameters the host left on the server (deleted there as they are read).
-    const QString parametros = LeParametrosSessao();
-    // The parameter list can only be replaced while detached.
-    database.close();
-    database.setParams(parametros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-    database.adopt(DatabaseHandle);
     // The language; missing, not a whole number or unknown gives Portuguese.
-    int language = platform::format::strToIntDef(database.param(QStringLiteral("LANGUAGE")), 1);
+    int language =
+        platform::format::strToIntDef(DataModule_Library->Database1->param(QStringLiteral("LANGUAGE")), 1);
     if (language < 1 || language > 3)
         language = 1;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
@@ -129,6 +142,7 @@ void DBSync(const QSqlDatabase *DatabaseHandle)
 
 void Ex_F_RelDemonstrativoResultadoAnual(bool Modal)
 {
+    throwLoadFailure();
     auto *form = new TF_RelDemonstrativoResultadoAnual;
     form->setObjectName(QStringLiteral("F_RelDemonstrativoResultadoAnual"));
     F_RelDemonstrativoResultadoAnual = form;

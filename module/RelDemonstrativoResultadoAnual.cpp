@@ -25,7 +25,7 @@ namespace {
 
 __attribute__((constructor)) void moduleLoad()
 {
-    module::LoadSequence();
+    module::Load();
 }
 
 __attribute__((destructor)) void moduleUnload()

@@ -227,6 +227,42 @@ private slots:
         }
     }
 
+    // A load sequence that throws must not end the host inside dlopen: the exports report it.
+    void aFailedLoadIsReportedByTheExports_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("module error") << true << QStringLiteral("Recurso indisponível");
+        QTest::newRow("not a std::exception") << false << QStringLiteral("Falha desconhecida ao carregar o módulo.");
+    }
+    void aFailedLoadIsReportedByTheExports()
+    {
+        QFETCH(bool, standard);
+        QFETCH(QString, message);
+        m_modalRuns.clear();
+        module::Load([standard] {
+            if (standard)
+                throw platform::Error(QStringLiteral("Recurso indisponível"));
+            throw 42;
+        });
+        for (int call = 0; call < 2; ++call) {
+            try {
+                if (call == 0)
+                    module::DBSync(&m_a);
+                else
+                    module::Ex_F_RelDemonstrativoResultadoAnual(true);
+                QFAIL("the export did not report the failed load");
+            } catch (const std::exception &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), message);
+            }
+        }
+        QVERIFY(m_modalRuns.isEmpty()); // no form was shown
+        module::Load([] {}); // a load that succeeds clears it
+        writeSessionRows(m_a, {{"LANGUAGE", "3"}});
+        module::DBSync(&m_a);
+        QCOMPARE(activeLanguage(), 3);
+    }
+
     // Reports print on the system's printers once the module is loaded.
     void loadProvidesTheSystemPrinter()
     {
