@@ -86,6 +86,23 @@ private slots:
         QCOMPARE(textsOfPages(report), whole);
     }
 
+    // A query closed while the preview lays out: the layout ends where its rows ended, and no
+    // line prints without a row.
+    void rowsGoneBetweenSlicesEndTheLayout()
+    {
+        auto t = makeTotalled(520);
+        Report &report = *t->report;
+        QSignalSpy generated(&report, &Report::generated);
+        report.startGeneration();
+        QCOMPARE(t->detailsPrinted, 48 + 1);
+        t->rows->close();
+        QVERIFY(waitForTheEnd(report));
+        QCOMPARE(generated.count(), 1);
+        QCOMPARE(t->detailsPrinted, 48 + 1);
+        QCOMPARE(report.pageCount(), 2);
+        QCOMPARE(textsOf(report.pages().back(), QStringLiteral("ppDBText24")).size(), 1);
+    }
+
     void aHandlerThrowingOnTheEventLoopEndsTheGeneration()
     {
         auto t = makeTotalled(520);
