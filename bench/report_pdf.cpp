@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/QueryRowSource.h"
 #include "platform/report/DataText.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
@@ -145,7 +146,7 @@ void firstPageFigures()
         query.setSqlText(QStringLiteral("select * from linhas order by classificacao limit %1").arg(rows));
         query.open();
         Report report;
-        report.setQuery(&query);
+        report.setRowSource(std::make_unique<platform::db::QueryRowSource>(&query));
         layout(report);
         ReportViewer viewer;
         viewer.resize(1000, 800);
@@ -186,7 +187,7 @@ int main(int argc, char **argv)
     query.open();
 
     Report report;
-    report.setQuery(&query);
+    report.setRowSource(std::make_unique<platform::db::QueryRowSource>(&query));
     layout(report);
     QTemporaryDir dir;
 

@@ -2,6 +2,7 @@
 // whose reason wraps in full, footer with issue date and page number.
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "platform/db/QueryRowSource.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Memo.h"
@@ -55,7 +56,8 @@ void TF_ProcessarContabilizacaoInconsistencia::createRelatorio()
     setup.paperSize = QPageSize(QPageSize::A4);
     setup.margins = QMarginsF(6.35, 6.35, 6.35, 19.05);
     Relatorio->setPageSetup(setup);
-    Relatorio->setQuery(Q_Inconsistencia); // Q_Relatorio: the pipeline over DS_Inconsistencia
+    // Q_Relatorio: the pipeline over DS_Inconsistencia
+    Relatorio->setRowSource(std::make_unique<platform::db::QueryRowSource>(Q_Inconsistencia));
     connect(Relatorio, &Report::beforePrint, this, [this] { RelatorioBeforePrint(); });
 
     Band &header = Relatorio->pageHeader();

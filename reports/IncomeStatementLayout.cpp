@@ -1,6 +1,7 @@
 #include "reports/IncomeStatementLayout.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/QueryRowSource.h"
 #include "platform/format/Format.h"
 #include "platform/report/Band.h"
 #include "platform/report/CheckBox.h"
@@ -109,7 +110,7 @@ IncomeStatementLayout::~IncomeStatementLayout() = default;
 void IncomeStatementLayout::setQuery(platform::db::Query *Q_Relatorio)
 {
     m_query = Q_Relatorio;
-    ppRelatorio->setQuery(Q_Relatorio);
+    ppRelatorio->setRowSource(std::make_unique<platform::db::QueryRowSource>(Q_Relatorio));
 }
 
 void IncomeStatementLayout::buildTitle()

@@ -1,12 +1,10 @@
 #include "platform/report/DataPipeline.h"
 
-#include "platform/db/Query.h"
-
 namespace platform::report {
 
-void DataPipeline::setQuery(platform::db::Query *query)
+void DataPipeline::setSource(std::unique_ptr<RowSource> source)
 {
-    m_query = query;
+    m_source = std::move(source);
     m_columns.clear();
     m_spellings.clear();
 }
@@ -15,37 +13,37 @@ bool DataPipeline::first()
 {
     m_columns.clear();
     m_spellings.clear();
-    if (!m_query || !m_query->isActive())
+    if (!m_source)
         return false;
-    const QStringList names = m_query->fieldNames();
+    const QStringList names = m_source->fieldNames();
+    if (names.isEmpty())
+        return false;
     for (int i = 0; i < names.size(); ++i)
         m_columns.insert(names.at(i).toLower(), i);
-    m_query->first();
-    return atRow();
+    return m_source->first() && atRow();
 }
 
 bool DataPipeline::next()
 {
     if (!atRow())
         return false;
-    m_query->next();
-    return atRow();
+    return m_source->next() && atRow();
 }
 
 bool DataPipeline::atRow() const
 {
-    return m_query && m_query->isActive() && !m_query->eof() && m_query->recNo() >= 0;
+    return m_source && m_source->row() >= 0;
 }
 
 int DataPipeline::row() const
 {
-    return atRow() ? m_query->recNo() : -1;
+    return m_source ? m_source->row() : -1;
 }
 
 void DataPipeline::setRow(int row)
 {
-    if (m_query && m_query->isActive() && row >= 0)
-        m_query->setRecNo(row);
+    if (m_source && row >= 0)
+        m_source->setRow(row);
 }
 
 int DataPipeline::columnOf(const QString &field) const
@@ -63,12 +61,26 @@ QVariant DataPipeline::value(const QString &field) const
     const int column = columnOf(field);
     if (column < 0 || !atRow())
         return {};
-    return m_query->valueAt(m_query->recNo(), column);
+    return m_source->value(column);
 }
 
 bool DataPipeline::hasField(const QString &field) const
 {
     return columnOf(field) >= 0;
+}
+
+FieldKind DataPipeline::kind(const QString &field) const
+{
+    const int column = columnOf(field);
+    return column < 0 ? FieldKind::Other : m_source->kind(column);
+}
+
+QDateTime DataPipeline::dateTime(const QString &field) const
+{
+    const int column = columnOf(field);
+    if (column < 0 || !atRow())
+        return {};
+    return m_source->dateTime(column);
 }
 
 } // namespace platform::report

@@ -1,8 +1,8 @@
 #include "platform/report/DataText.h"
 
-#include "platform/db/FieldTypes.h"
-#include "platform/format/Format.h"
 #include "platform/report/DataPipeline.h"
+
+#include "platform/format/Format.h"
 
 namespace platform::report {
 
@@ -10,11 +10,9 @@ DataText::DataText(const QString &name, const QRectF &mmRect, const QString &fie
     : TextElement(name, mmRect), m_field(field)
 {}
 
-platform::db::FieldType DataText::fieldType() const
+FieldKind DataText::fieldKind() const
 {
-    platform::db::Query *query = pipeline() ? pipeline()->query() : nullptr;
-    const int column = query ? query->fieldIndex(m_field) : -1;
-    return column < 0 ? platform::db::FieldType::Unknown : query->field(column).dataType();
+    return pipeline() ? pipeline()->kind(m_field) : FieldKind::Other;
 }
 
 QVariant DataText::value() const
@@ -27,16 +25,18 @@ QString DataText::text() const
     const QVariant v = value();
     if (v.isNull())
         return {};
-    // Dates may arrive as the server's text; read them as the query's typed field does.
-    const platform::db::FieldType type = fieldType();
-    if (type == platform::db::FieldType::Date || type == platform::db::FieldType::DateTime) {
-        try {
-            const QDateTime dt = platform::db::valueAsDateTime(v);
-            return m_format.isEmpty() ? platform::db::valueAsString(v, type)
-                                      : platform::format::formatDateTime(m_format, dt);
-        } catch (const platform::Error &) {
+    // Dates may arrive as the server's text: the rows read them as dates; what they cannot read
+    // prints as it is.
+    const FieldKind kind = fieldKind();
+    if (kind == FieldKind::Date || kind == FieldKind::DateTime) {
+        const QDateTime dt = pipeline()->dateTime(m_field);
+        if (!dt.isValid())
             return v.toString();
-        }
+        if (!m_format.isEmpty())
+            return platform::format::formatDateTime(m_format, dt);
+        return kind == FieldKind::Date
+                   ? platform::format::formatDateTime(platform::format::settings().shortDateFormat, dt)
+                   : platform::format::dateTimeToStr(dt);
     }
     if (!m_format.isEmpty()) {
         switch (v.typeId()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/Query.h"
+#include "platform/report/RowSource.h"
 #include "platform/report/TextElement.h"
 
 #include <QVariant>
@@ -22,8 +22,8 @@ public:
 
     /// The field's value in the current row; null when there is none.
     QVariant value() const;
-    /// The bound field's type in the query (Unknown when unbound or absent).
-    platform::db::FieldType fieldType() const;
+    /// The bound field's kind in the rows (Other when unbound or absent).
+    FieldKind fieldKind() const;
     QString text() const override;
 
 private:

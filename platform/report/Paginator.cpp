@@ -26,7 +26,7 @@ bool Paginator::advance(const std::function<bool()> &stop)
             if (pipeline.row() != m_row)
                 pipeline.setRow(m_row);
             if (pipeline.row() != m_row)
-                break; // the rows went away (the query closed): the layout ends here
+                break; // the rows went away (a query closed): the layout ends here
             m_row = printRow() ? pipeline.row() : -1;
         }
         finish();

@@ -16,17 +16,13 @@
 #include <utility>
 #include <vector>
 
-namespace platform::db {
-class Query;
-}
-
 namespace platform::report {
 
 class Paginator;
 
 enum class DeviceType { Screen, Printer, PdfFile };
 
-/// A banded report: page set-up, a pipeline over a query, and the bands title, page header,
+/// A banded report: page set-up, a pipeline over a row source, and the bands title, page header,
 /// groups (header and footer), detail (once per row) and page footer.
 ///
 /// generate() fires beforePrint(), lays every band out into pages and keeps each page as a
@@ -49,7 +45,8 @@ public:
     void setDocumentName(const QString &name) { m_documentName = name; }
 
     DataPipeline &pipeline() { return m_pipeline; }
-    void setQuery(platform::db::Query *query) { m_pipeline.setQuery(query); }
+    /// The rows the detail band prints (null: none); the report keeps them.
+    void setRowSource(std::unique_ptr<RowSource> rows) { m_pipeline.setSource(std::move(rows)); }
 
     Band &title() const { return *m_title; }
     Band &pageHeader() const { return *m_pageHeader; }

@@ -7,6 +7,7 @@
 #include "forms/C_Print_Form5.h"
 #include "forms/U_RelatorioExportar.h"
 #include "platform/app/Application.h"
+#include "platform/db/QueryRowSource.h"
 #include "platform/report/DataText.h"
 #include "platform/report/Report.h"
 
@@ -38,7 +39,7 @@ struct DialogRig
 
     DialogRig()
     {
-        report.setQuery(&fx.query);
+        report.setRowSource(std::make_unique<platform::db::QueryRowSource>(&fx.query));
         report.detail().setHeight(5);
         report.detail().add<platform::report::DataText>(QStringLiteral("ppDBText1"), QRectF(0, 0, 60, 4),
                                                         QStringLiteral("CODIGO"));
@@ -255,7 +256,7 @@ void ExportDialogTest::exportarRelatorioShowsAndReleases()
 {
     ExportFixture fx;
     platform::report::Report report;
-    report.setQuery(&fx.query);
+    report.setRowSource(std::make_unique<platform::db::QueryRowSource>(&fx.query));
     report.detail().setHeight(5);
     TF_Print_Form5 form;
     QPointer<TF_RelatorioExportar> seen;

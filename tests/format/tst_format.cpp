@@ -450,9 +450,23 @@ void TestFormat::moduleSettingsAreTheDefault()
     settings().thousandSeparator = QLatin1Char(',');
     QCOMPARE(platform::format::floatToStr(1.5), QStringLiteral("1.5"));
     QCOMPARE(platform::format::formatFloat(QStringLiteral(",0.00"), 1000), QStringLiteral("1,000.00"));
+
+    // Everything the system locale sets starts as a sentinel no locale uses: a C or English
+    // system locale must not pass by agreeing with what was there.
+    const QChar sentinel = QLatin1Char('#');
+    FormatSettings &fs = settings();
+    fs.decimalSeparator = fs.thousandSeparator = fs.dateSeparator = fs.timeSeparator = sentinel;
+    fs.shortDateFormat = fs.longTimeFormat = QString(sentinel);
+    fs.locale = QLocale(QLocale::Icelandic, QLocale::Iceland);
     initFromSystemLocale();
-    QCOMPARE(settings().decimalSeparator, QLocale::system().decimalPoint().at(0));
-    QVERIFY(!settings().shortDateFormat.isEmpty());
+    const QLocale system = QLocale::system();
+    QCOMPARE(fs.decimalSeparator, system.decimalPoint().at(0));
+    QCOMPARE(fs.thousandSeparator, system.groupSeparator().at(0));
+    QCOMPARE(fs.shortDateFormat, detail::dateTimePatternFromQt(system.dateFormat(QLocale::ShortFormat)));
+    QCOMPARE(fs.longTimeFormat, detail::dateTimePatternFromQt(system.timeFormat(QLocale::LongFormat)));
+    QVERIFY(fs.dateSeparator != sentinel);
+    QVERIFY(fs.timeSeparator != sentinel);
+    QCOMPARE(fs.locale, system);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/QueryRowSource.h"
 #include "platform/report/DataText.h"
 #include "platform/report/Label.h"
 #include "platform/report/Report.h"
@@ -48,7 +49,7 @@ public:
         PageSetup setup;
         setup.margins = {10, 10, 10, 10};
         report.setPageSetup(setup);
-        report.setQuery(&query);
+        report.setRowSource(std::make_unique<platform::db::QueryRowSource>(&query));
         report.pageHeader().setHeight(20);
         report.pageHeader()
             .add<Label>(QStringLiteral("lblTitulo"), QRectF(0, 5, 150, 8),

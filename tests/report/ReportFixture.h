@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
+#include "MemoryRows.h"
+
 #include "platform/report/DataText.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
@@ -9,16 +9,13 @@
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
 
 using namespace platform::report;
 
-/// One row of the test table `linhas`.
+/// One test row.
 struct Row
 {
     QString grupo = QStringLiteral("A");
@@ -27,86 +24,36 @@ struct Row
     QVariant valor = 0.0;
 };
 
-/// An in-memory SQLite database adopted as "Data_Base", a table of rows, and a query over it.
-class ReportDatabase
+/// The rows as the engine reads them: columns ord, grupo, descricao, nivel, valor.
+inline std::unique_ptr<MemoryRows> rowsOf(const QList<Row> &rows)
 {
-public:
-    ReportDatabase()
-    {
-        m_host = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("report_host"));
-        m_host.setDatabaseName(QStringLiteral(":memory:"));
-        if (!m_host.open())
-            qFatal("cannot open SQLite: %s", qPrintable(m_host.lastError().text()));
-        exec("create table linhas (ord INTEGER, grupo TEXT, descricao TEXT, nivel INTEGER, valor NUMERIC)");
-        m_db = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
-        m_db->adopt(&m_host);
-        query.setSqlText(
-            QStringLiteral("select ord, grupo, descricao, nivel, valor from linhas order by ord"));
-    }
-    ~ReportDatabase()
-    {
-        query.close();
-        m_db.reset();
-        m_host.close();
-        m_host = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("report_host"));
-    }
+    QList<QVariantList> values;
+    for (int i = 0; i < rows.size(); ++i)
+        values.append({i, rows[i].grupo, rows[i].descricao, rows[i].nivel, rows[i].valor});
+    return std::make_unique<MemoryRows>(
+        QList<MemoryRows::Column>{{"ord"}, {"grupo"}, {"descricao"}, {"nivel"}, {"valor"}}, values);
+}
 
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(m_host);
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    }
-
-    /// Replaces the table's rows and reopens the query.
-    void setRows(const QList<Row> &rows)
-    {
-        query.close();
-        exec(QStringLiteral("delete from linhas"));
-        m_host.transaction();
-        QSqlQuery insert(m_host);
-        insert.prepare(QStringLiteral("insert into linhas values (?, ?, ?, ?, ?)"));
-        for (int i = 0; i < rows.size(); ++i) {
-            insert.addBindValue(i);
-            insert.addBindValue(rows[i].grupo);
-            insert.addBindValue(rows[i].descricao);
-            insert.addBindValue(rows[i].nivel);
-            insert.addBindValue(rows[i].valor);
-            if (!insert.exec())
-                qFatal("insert: %s", qPrintable(insert.lastError().text()));
-        }
-        m_host.commit();
-        query.open();
-    }
-
-    /// `count` rows described "Linha 1", "Linha 2"... in group A.
-    void setNumberedRows(int count, const QString &group = QStringLiteral("A"))
-    {
-        QList<Row> rows;
-        for (int i = 1; i <= count; ++i)
-            rows.append({group, QStringLiteral("Linha %1").arg(i)});
-        setRows(rows);
-    }
-
-    platform::db::Query query;
-
-private:
-    QSqlDatabase m_host;
-    std::unique_ptr<platform::db::Database> m_db;
-};
+/// `count` rows described "Linha 1", "Linha 2"... in group A.
+inline std::unique_ptr<MemoryRows> numberedRows(int count, const QString &group = QStringLiteral("A"))
+{
+    QList<Row> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({group, QStringLiteral("Linha %1").arg(i)});
+    return rowsOf(rows);
+}
 
 /// A report whose geometry makes page arithmetic easy: A4 (297 mm high), margins 10, page header
 /// 20, page footer 10, one group with a 5 mm header ("Grupo", repeated on each page) and a 5 mm
 /// footer ("Resultado"), detail 5 mm. Body per page: 297 - 10 - 20 - 10 - 10 = 247 mm; with the
 /// repeated group header 242 mm, so 48 detail lines per page.
-inline std::unique_ptr<Report> makeReport(platform::db::Query *query)
+inline std::unique_ptr<Report> makeReport(std::unique_ptr<RowSource> rows = {})
 {
     auto report = std::make_unique<Report>();
     PageSetup setup;
     setup.margins = {10, 10, 10, 10};
     report->setPageSetup(setup);
-    report->setQuery(query);
+    report->setRowSource(std::move(rows));
     report->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30)); });
 
     Band &title = report->title();
@@ -166,4 +113,56 @@ inline QStringList allTexts(const Page &page)
     for (const DrawnText &text : page.texts)
         texts.append(text.text);
     return texts;
+}
+
+inline QList<QStringList> textsOfPages(const Report &report)
+{
+    QList<QStringList> pages;
+    for (const Page &page : report.pages())
+        pages.append(allTexts(page));
+    return pages;
+}
+
+/// Waits until a started generation has ended; false after ten seconds.
+inline bool waitForTheEnd(Report &report)
+{
+    return QTest::qWaitFor([&] { return !report.isGenerating(); }, 10000);
+}
+
+/// 48 lines a page: 520 rows make 11 pages. Each row is worth its number; the group footer
+/// prints the running total, reset before every generation.
+struct Totalled
+{
+    std::unique_ptr<Report> report;
+    MemoryRows *rows = nullptr; ///< the report's rows
+    double total = 0;
+    int beforePrints = 0;
+    int detailsPrinted = 0;
+};
+
+inline std::unique_ptr<Totalled> makeTotalled(int count)
+{
+    QList<Row> data;
+    for (int i = 1; i <= count; ++i)
+        data.append({QStringLiteral("A"), QStringLiteral("Linha %1").arg(i), 5, double(i)});
+    auto t = std::make_unique<Totalled>();
+    std::unique_ptr<MemoryRows> rows = rowsOf(data);
+    t->rows = rows.get();
+    t->report = makeReport(std::move(rows));
+    Report *report = t->report.get();
+    auto *total = report->groups().front()->footer().add<Label>(QStringLiteral("lblTotal"),
+                                                                QRectF(100, 1, 40, 4), QString());
+    Totalled *self = t.get();
+    QObject::connect(report, &Report::beforePrint, report, [self] {
+        self->total = 0;
+        ++self->beforePrints;
+    });
+    // Reads the rows themselves, as a handler reads its query: the row being printed.
+    QObject::connect(&report->detail(), &Band::afterPrint, report, [self] {
+        self->total += self->rows->valueOf(QStringLiteral("valor")).toDouble();
+        ++self->detailsPrinted;
+    });
+    QObject::connect(&report->groups().front()->footer(), &Band::beforePrint, report,
+                     [self, total] { total->setText(QString::number(self->total, 'f', 2)); });
+    return t;
 }

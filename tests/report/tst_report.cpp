@@ -6,20 +6,19 @@
 #include "platform/report/Memo.h"
 #include "platform/report/PageOutput.h"
 #include "doubles/RecordingPrinter.h"
-#include "platform/report/viewer/ReportViewer.h"
 
 #include <QPainter>
 #include <QProcess>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(platform::report::FieldKind)
 
 class TestReport : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ReportDatabase> m_data;
     std::shared_ptr<RecordingPrinter> m_printer;
 
     static QString run(const QString &program, const QStringList &arguments)
@@ -34,15 +33,10 @@ private slots:
     void init()
     {
         platform::format::settings() = {};
-        m_data = std::make_unique<ReportDatabase>();
         m_printer = std::make_shared<RecordingPrinter>();
         setPrinter(m_printer);
     }
-    void cleanup()
-    {
-        setPrinter(nullptr);
-        m_data.reset();
-    }
+    void cleanup() { setPrinter(nullptr); }
 
     void pagination_data()
     {
@@ -58,8 +52,7 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(QList<int>, linesPerPage);
-        m_data->setNumberedRows(rows);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(rows));
         QCOMPARE(report->generate(), int(linesPerPage.size()));
 
         int line = 0;
@@ -99,8 +92,7 @@ private slots:
     void titleBand()
     {
         QFETCH(bool, cover);
-        m_data->setNumberedRows(10);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(10));
         // As the report form does: the before-print handler decides the cover.
         connect(report.get(), &Report::beforePrint, report.get(), [&] { report->title().setVisible(cover); });
         report->generate();
@@ -120,8 +112,8 @@ private slots:
     void detailEventsChangeHeightAndTops()
     {
         // Levels 3 or less get a gap above them; after such a line the band stays 3.88 mm high.
-        m_data->setRows({{"A", "n4", 4}, {"A", "n2", 2}, {"A", "n5", 5}, {"A", "n5b", 5}, {"A", "n1", 1}});
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(
+            rowsOf({{"A", "n4", 4}, {"A", "n2", 2}, {"A", "n5", 5}, {"A", "n5b", 5}, {"A", "n1", 1}}));
         Band &detail = report->detail();
         detail.setHeight(2.91);
         auto *level = report->find<DataText>("DBText12");
@@ -186,8 +178,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QVariant, value);
         QFETCH(QString, expected);
-        m_data->setRows({{"A", "Receitas", 5, value}});
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(rowsOf({{"A", "Receitas", 5, value}}));
         auto *text = report->detail().add<DataText>("dbProbe", QRectF(140, 0, 40, 4), field);
         text->setDisplayFormat(format);
         text->setAlignment(Qt::AlignRight);
@@ -200,27 +191,39 @@ private slots:
         }
     }
 
-    void dateKeptAsTextPrintsAsADate_data()
+    void datesPrintAsDates_data()
     {
+        QTest::addColumn<FieldKind>("kind");
+        QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short date format") << ""
-                                           << "10/03/2025";
-        QTest::newRow("display format") << "dd/mm/yyyy hh:nn"
-                                        << "10/03/2025 00:00";
+        const QDateTime at(QDate(2025, 3, 10), QTime(14, 5, 9));
+        QTest::newRow("date: the short date format") << FieldKind::Date << QVariant(at.date()) << ""
+                                                     << "10/03/2025";
+        QTest::newRow("date and time: date and long time") << FieldKind::DateTime << QVariant(at) << ""
+                                                           << "10/03/2025 14:05:09";
+        QTest::newRow("date and time: display format")
+            << FieldKind::DateTime << QVariant(at) << "dd/mm/yyyy hh:nn"
+            << "10/03/2025 14:05";
+        QTest::newRow("date read from text by the rows")
+            << FieldKind::Date << QVariant("2025-03-10") << "dd/mm/yyyy"
+            << "10/03/2025";
+        QTest::newRow("a date the rows cannot read prints as it is")
+            << FieldKind::Date << QVariant("sem data") << "dd/mm/yyyy"
+            << "sem data";
+        QTest::newRow("not a date: a number through its format")
+            << FieldKind::Other << QVariant(20250310) << ",0"
+            << "20.250.310";
     }
-    void dateKeptAsTextPrintsAsADate()
+    void datesPrintAsDates()
     {
+        QFETCH(FieldKind, kind);
+        QFETCH(QVariant, value);
         QFETCH(QString, format);
         QFETCH(QString, expected);
-        m_data->exec("create table if not exists datas (dia DATE)");
-        m_data->exec("delete from datas");
-        m_data->exec("insert into datas values ('2025-03-10 00:00:00')");
-        platform::db::Query dates;
-        dates.setSqlText("select dia from datas");
-        dates.open();
-        auto report = makeReport(&dates);
-        auto *text = report->detail().add<DataText>("dbDia", QRectF(0, 0, 40, 4), "DIA");
+        auto report = makeReport(std::make_unique<MemoryRows>(QList<MemoryRows::Column>{{"DIA", kind}},
+                                                              QList<QVariantList>{{value}}));
+        auto *text = report->detail().add<DataText>("dbDia", QRectF(0, 0, 40, 4), "dia");
         text->setDisplayFormat(format);
         report->generate();
         QCOMPARE(textsOf(report->pages().front(), "dbDia").value(0).text, expected);
@@ -245,8 +248,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, format);
         QFETCH(QStringList, perPage);
-        m_data->setNumberedRows(60);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(60));
         auto *variable = report->pageFooter().add<SystemVariable>("svProbe", QRectF(100, 1, 26, 4),
                                                                   SystemVariable::Kind(kind));
         variable->setDisplayFormat(format);
@@ -259,8 +261,7 @@ private slots:
     // so a page shown before the layout ends gets it once the count is known.
     void pageCountDrawnAtPaintTime()
     {
-        m_data->setNumberedRows(60);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(60));
         QCOMPARE(report->generate(), 2);
         const auto render = [](const Page &page) {
             QImage image(300, 420, QImage::Format_RGB32);
@@ -300,8 +301,7 @@ private slots:
         QFETCH(int, wrap);
         QFETCH(QString, text);
         QFETCH(bool, grows);
-        m_data->setRows({{"A", text}, {"A", "seguinte"}});
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(rowsOf({{"A", text}, {"A", "seguinte"}}));
         report->detail().setDynamicHeight(true);
         auto *memo = report->detail().add<Memo>("ppDBMemo1", QRectF(140, 0, 30, 4));
         memo->setDataField("DESCRICAO");
@@ -340,8 +340,7 @@ private slots:
         const int rowsInB = rowsInA == 1 ? 60 : 20;
         for (int i = 0; i < rowsInB; ++i)
             rows.append({"B", QStringLiteral("b%1").arg(i)});
-        m_data->setRows(rows);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(rowsOf(rows));
         Group &group = report->addGroup("Group2");
         group.setBreakField("GRUPO");
         group.setKeepTogether(keep);
@@ -369,8 +368,7 @@ private slots:
 
     void everyGenerationStartsWithBeforePrint()
     {
-        m_data->setNumberedRows(10);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(10));
         int beforePrints = 0;
         int lines = 0;
         connect(report.get(), &Report::beforePrint, report.get(), [&] {
@@ -387,7 +385,7 @@ private slots:
 
     void findElementByUserOrComponentName()
     {
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport();
         QCOMPARE(report->findElement("DBText8")->name(), QStringLiteral("ppDBText24"));
         QCOMPARE(report->findElement("ppDBText24")->userName(), QStringLiteral("DBText8"));
         QVERIFY(report->find<Label>("lblCapa"));
@@ -422,8 +420,7 @@ private slots:
         QFETCH(int, cancelAfter);
         QFETCH(QList<int>, printed);
         QFETCH(bool, result);
-        m_data->setNumberedRows(100);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(100));
         int generations = 0;
         connect(report.get(), &Report::beforePrint, report.get(), [&] { ++generations; });
         report->setDeviceType(DeviceType::Printer);
@@ -448,8 +445,7 @@ private slots:
     void systemPrinterMadeOnFirstUse()
     {
         setPrinter(nullptr);
-        m_data->setNumberedRows(1);
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(numberedRows(1));
         report->setDeviceType(DeviceType::Printer);
         QVERIFY_THROWS_EXCEPTION(platform::Error, report->print());
 
@@ -478,8 +474,8 @@ private slots:
         const QString pdffonts = QStandardPaths::findExecutable("pdffonts");
         if (pdftotext.isEmpty() || pdffonts.isEmpty())
             QSKIP("poppler-utils is not installed");
-        m_data->setRows({{"A", "Receitas Operacionais", 1, 1000.0}, {"A", "Despesas com Vendas", 2, -400.0}});
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport(
+            rowsOf({{"A", "Receitas Operacionais", 1, 1000.0}, {"A", "Despesas com Vendas", 2, -400.0}}));
         auto *amount = report->detail().add<DataText>("dbValor", QRectF(140, 0, 30, 4), "VALOR");
         amount->setDisplayFormat(",0.00;,0.00;,0.00");
         amount->setAlignment(Qt::AlignRight);
@@ -514,93 +510,13 @@ private slots:
 
     void pdfToAnUnwritablePathRaises()
     {
-        auto report = makeReport(&m_data->query);
+        auto report = makeReport();
         report->setDeviceType(DeviceType::PdfFile);
         report->setTextFileName("/nonexistent-folder/x/report.pdf");
         QVERIFY_THROWS_EXCEPTION(platform::Error, report->print());
     }
-
-    void viewerPagesAndZoom()
-    {
-        m_data->setNumberedRows(100);
-        auto report = makeReport(&m_data->query);
-        ReportViewer viewer;
-        viewer.resize(800, 600);
-        viewer.setReport(report.get());
-        viewer.show();
-        QSignalSpy pageSpy(&viewer, &ReportViewer::pageChanged);
-        QSignalSpy statusSpy(&viewer, &ReportViewer::statusChanged);
-        QCOMPARE(viewer.absolutePageNo(), 0);
-
-        report->setDeviceType(DeviceType::Screen);
-        report->print();
-        QCOMPARE(viewer.pageCount(), 3);
-        QCOMPARE(viewer.absolutePageNo(), 1);
-        QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 3"));
-        QCOMPARE(pageSpy.count(), 1);
-        QCOMPARE(statusSpy.count(), 1);
-
-        viewer.nextPage();
-        QCOMPARE(viewer.absolutePageNo(), 2);
-        viewer.lastPage();
-        QCOMPARE(viewer.absolutePageNo(), 3);
-        viewer.nextPage(); // stays on the last page, no signal
-        QCOMPARE(pageSpy.count(), 3);
-        viewer.priorPage();
-        QCOMPARE(viewer.absolutePageNo(), 2);
-        viewer.gotoPage(99);
-        QCOMPARE(viewer.absolutePageNo(), 3);
-        viewer.firstPage();
-        QCOMPARE(viewer.absolutePageNo(), 1);
-        QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 3"));
-
-        QWidget *page = viewer.widget();
-        viewer.setZoomSetting(ZoomSetting::PageWidth);
-        QVERIFY2(qAbs(page->width() - viewer.viewport()->width()) <= 2,
-                 qPrintable(QStringLiteral("%1 %2 %3")
-                                .arg(page->width())
-                                .arg(viewer.viewport()->width())
-                                .arg(viewer.verticalScrollBar()->isVisible())));
-        QVERIFY(viewer.verticalScrollBar()->maximum() > 0);
-        viewer.setZoomSetting(ZoomSetting::WholePage);
-        QVERIFY(page->height() <= viewer.viewport()->height() + 1);
-        viewer.setZoomPercentage(100);
-        const int full = page->width();
-        viewer.setZoomPercentage(50);
-        QVERIFY(qAbs(page->width() - 60 - (full - 60) / 2) <= 2); // 30 px of background each side
-        QCOMPARE(viewer.zoomSetting(), ZoomSetting::Percentage);
-
-        // The page shows its first text in black, whatever colours the widget's painter starts with.
-        QImage shot(page->size(), QImage::Format_ARGB32);
-        page->render(&shot);
-        const qreal ppm = viewer.pixelsPerMm();
-        const QRect heading =
-            QRectF(QPointF(30 + 10 * ppm, 30 + 15 * ppm), QPointF(30 + 60 * ppm, 30 + 19 * ppm)).toRect();
-        int dark = 0;
-        for (int y = heading.top(); y <= heading.bottom(); ++y)
-            for (int x = heading.left(); x <= heading.right(); ++x)
-                dark += qGray(shot.pixel(x, y)) < 100;
-        QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
-    }
-
-    void viewerPrintGeneratesAgain()
-    {
-        m_data->setNumberedRows(60);
-        auto report = makeReport(&m_data->query);
-        int generations = 0;
-        connect(report.get(), &Report::beforePrint, report.get(), [&] { ++generations; });
-        ReportViewer viewer;
-        viewer.setReport(report.get());
-        report->print();
-        viewer.lastPage();
-        viewer.print();
-        QCOMPARE(generations, 2);
-        QCOMPARE(m_printer->dialogsShown, 1);
-        QCOMPARE(m_printer->printedPageNumbers, (QList<int>{1, 2}));
-        QCOMPARE(report->deviceType(), DeviceType::Screen);
-        QCOMPARE(viewer.absolutePageNo(), 2);
-    }
 };
 
+// No widgets are linked: QTEST_MAIN makes the QGuiApplication that text layout needs.
 QTEST_MAIN(TestReport)
 #include "tst_report.moc"

@@ -2,96 +2,21 @@
 #include "ReportFixture.h"
 
 #include "platform/Error.h"
-#include "doubles/RecordingPrinter.h"
-#include "platform/report/viewer/ReportViewer.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
 
-/// Also notes the page count its dialog was told.
-struct DialogPrinter : RecordingPrinter
-{
-    int dialogPageCount = -1;
-    bool execDialog(PrintJob &job) override
-    {
-        dialogPageCount = job.pageCount;
-        return RecordingPrinter::execDialog(job);
-    }
-};
-
 class TestReportGeneration : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ReportDatabase> m_data;
-    std::shared_ptr<DialogPrinter> m_printer;
-
-    /// 48 lines a page: 520 rows make 11 pages. Each row is worth its number; the group footer
-    /// prints the running total, reset before every generation.
-    struct Totalled
-    {
-        std::unique_ptr<Report> report;
-        double total = 0;
-        int beforePrints = 0;
-        int detailsPrinted = 0;
-    };
-    std::unique_ptr<Totalled> makeTotalled(int rows)
-    {
-        QList<Row> data;
-        for (int i = 1; i <= rows; ++i)
-            data.append({QStringLiteral("A"), QStringLiteral("Linha %1").arg(i), 5, double(i)});
-        m_data->setRows(data);
-        auto t = std::make_unique<Totalled>();
-        t->report = makeReport(&m_data->query);
-        Report *report = t->report.get();
-        auto *total = report->groups().front()->footer().add<Label>(QStringLiteral("lblTotal"),
-                                                                    QRectF(100, 1, 40, 4), QString());
-        Totalled *self = t.get();
-        connect(report, &Report::beforePrint, report, [self] {
-            self->total = 0;
-            ++self->beforePrints;
-        });
-        connect(&report->detail(), &Band::afterPrint, report, [self, this] {
-            self->total += m_data->query.fieldByName(QStringLiteral("valor")).asFloat();
-            ++self->detailsPrinted;
-        });
-        connect(&report->groups().front()->footer(), &Band::beforePrint, report,
-                [self, total] { total->setText(QString::number(self->total, 'f', 2)); });
-        return t;
-    }
-
-    static QList<QStringList> textsOfPages(const Report &report)
-    {
-        QList<QStringList> pages;
-        for (const Page &page : report.pages())
-            pages.append(allTexts(page));
-        return pages;
-    }
-
-    static bool waitForTheEnd(Report &report)
-    {
-        return QTest::qWaitFor([&] { return !report.isGenerating(); }, 10000);
-    }
-
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<ReportDatabase>();
-        m_printer = std::make_shared<DialogPrinter>();
-        setPrinter(m_printer);
-    }
-    void cleanup()
-    {
-        setPrinter(nullptr);
-        m_data.reset();
-    }
-
     void firstPageAtOnceTheRestOnTheEventLoop_data()
     {
         QTest::addColumn<bool>("moveTheRowMeanwhile");
-        QTest::newRow("nothing else reads the query") << false;
-        QTest::newRow("others move the query's row between slices") << true;
+        QTest::newRow("nothing else reads the rows") << false;
+        QTest::newRow("others move the rows' current row between slices") << true;
     }
     void firstPageAtOnceTheRestOnTheEventLoop()
     {
@@ -123,7 +48,7 @@ private slots:
         QCOMPARE(shown, first);
 
         if (moveTheRowMeanwhile)
-            connect(&report, &Report::pagesAdded, &report, [this] { m_data->query.first(); });
+            connect(&report, &Report::pagesAdded, &report, [&t] { t->rows->first(); });
         QVERIFY(waitForTheEnd(report));
         QCOMPARE(generated.count(), 1);
         QVERIFY(added.count() >= 1);
@@ -131,87 +56,6 @@ private slots:
         QCOMPARE(t->detailsPrinted, 2 * 520);
         QCOMPARE(textsOfPages(report), whole); // the same pages, page counts and total
         QCOMPARE(*report.pages().front().pageCount, 11);
-    }
-
-    void theViewerShowsPageOneAndWaitsOnlyForThePageAsked()
-    {
-        auto t = makeTotalled(520);
-        Report &report = *t->report;
-        ReportViewer viewer;
-        viewer.resize(800, 600);
-        viewer.setReport(&report);
-        QSignalSpy pageSpy(&viewer, &ReportViewer::pageChanged);
-
-        report.startGeneration();
-        QCOMPARE(viewer.absolutePageNo(), 1);
-        QCOMPARE(pageSpy.count(), 1);
-        QCOMPARE(viewer.status(), QStringLiteral("Página 1 - gerando páginas (prontas: 1)"));
-        viewer.grab(); // painting while the page list grows
-
-        viewer.gotoPage(4);
-        QVERIFY(report.isGenerating());
-        QCOMPARE(report.pageCount(), 4);
-        QCOMPARE(viewer.absolutePageNo(), 4);
-        QCOMPARE(textsOf(report.pages()[3], QStringLiteral("ppDBText24")).first().text,
-                 QStringLiteral("Linha 145"));
-        viewer.grab();
-
-        viewer.lastPage(); // the last page is known only once the layout has ended
-        QVERIFY(!report.isGenerating());
-        QCOMPARE(viewer.absolutePageNo(), 11);
-        QCOMPARE(viewer.status(), QStringLiteral("Página 11 de 11"));
-        QVERIFY(allTexts(report.pages().back()).contains(QStringLiteral("135460.00")));
-        QCOMPARE(t->detailsPrinted, 520);
-        viewer.grab();
-    }
-
-    void aRegenerationCancelsTheOneRunning_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("printed from the viewer") << QStringLiteral("print");
-        QTest::newRow("generated again") << QStringLiteral("generate");
-        QTest::newRow("started again") << QStringLiteral("start");
-        QTest::newRow("cancelled") << QStringLiteral("cancel");
-    }
-    void aRegenerationCancelsTheOneRunning()
-    {
-        QFETCH(QString, how);
-        auto t = makeTotalled(520);
-        Report &report = *t->report;
-        ReportViewer viewer;
-        viewer.setReport(&report);
-        report.startGeneration();
-        viewer.gotoPage(3);
-        QCOMPARE(t->detailsPrinted, 3 * 48 + 1);
-
-        if (how == QLatin1String("print")) {
-            viewer.print();
-            QCOMPARE(m_printer->dialogPageCount, 0); // unknown when the dialog ran
-            QCOMPARE(m_printer->printedPageNumbers.size(), 11);
-            QCOMPARE(report.deviceType(), DeviceType::Screen);
-        } else if (how == QLatin1String("generate")) {
-            report.generate();
-        } else if (how == QLatin1String("start")) {
-            report.startGeneration();
-            QVERIFY(waitForTheEnd(report));
-        } else {
-            report.cancelGeneration();
-        }
-        const int printed = t->detailsPrinted;
-        QTest::qWait(50); // nothing of the cancelled generation runs on
-        QVERIFY(!report.isGenerating());
-        QCOMPARE(t->detailsPrinted, printed);
-        if (how == QLatin1String("cancel")) {
-            QCOMPARE(report.pageCount(), 0);
-            QCOMPARE(viewer.absolutePageNo(), 0);
-            QCOMPARE(viewer.status(), QStringLiteral("Nenhuma página"));
-            return;
-        }
-        QCOMPARE(t->beforePrints, 2);
-        QCOMPARE(t->detailsPrinted, 3 * 48 + 1 + 520);
-        QCOMPARE(report.pageCount(), 11);
-        QVERIFY(allTexts(report.pages().back()).contains(QStringLiteral("135460.00")));
-        QCOMPARE(viewer.status(), QStringLiteral("Página %1 de 11").arg(viewer.absolutePageNo()));
     }
 
     void aHandlerRunningAnEventLoopDoesNotLetASliceIn()
@@ -223,8 +67,8 @@ private slots:
         // As a message box would: an event loop inside the layout, where the user asks for the
         // last page.
         bool asked = false;
-        connect(&report.detail(), &Band::beforePrint, &report, [this, &report, &asked] {
-            if (m_data->query.recNo() == 100) {
+        connect(&report.detail(), &Band::beforePrint, &report, [&t, &report, &asked] {
+            if (t->rows->row() == 100) {
                 QEventLoop loop;
                 QTimer::singleShot(0, &loop, [&] {
                     asked = true;
@@ -242,12 +86,29 @@ private slots:
         QCOMPARE(textsOfPages(report), whole);
     }
 
+    // A query closed while the preview lays out: the layout ends where its rows ended, and no
+    // line prints without a row.
+    void rowsGoneBetweenSlicesEndTheLayout()
+    {
+        auto t = makeTotalled(520);
+        Report &report = *t->report;
+        QSignalSpy generated(&report, &Report::generated);
+        report.startGeneration();
+        QCOMPARE(t->detailsPrinted, 48 + 1);
+        t->rows->close();
+        QVERIFY(waitForTheEnd(report));
+        QCOMPARE(generated.count(), 1);
+        QCOMPARE(t->detailsPrinted, 48 + 1);
+        QCOMPARE(report.pageCount(), 2);
+        QCOMPARE(textsOf(report.pages().back(), QStringLiteral("ppDBText24")).size(), 1);
+    }
+
     void aHandlerThrowingOnTheEventLoopEndsTheGeneration()
     {
         auto t = makeTotalled(520);
         Report &report = *t->report;
-        connect(&report.detail(), &Band::beforePrint, &report, [this] {
-            if (m_data->query.recNo() == 300)
+        connect(&report.detail(), &Band::beforePrint, &report, [&t] {
+            if (t->rows->row() == 300)
                 throw platform::Error(QStringLiteral("falhou"));
         });
         QSignalSpy failed(&report, &Report::generationFailed);
@@ -268,5 +129,6 @@ private slots:
     }
 };
 
+// No widgets are linked: QTEST_MAIN makes the QGuiApplication that text layout needs.
 QTEST_MAIN(TestReportGeneration)
 #include "tst_report_generation.moc"

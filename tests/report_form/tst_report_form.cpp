@@ -1003,6 +1003,7 @@ class BrokenPrinter : public platform::report::RecordingPrinter
 public:
     QPainter *begin(const platform::report::PrintJob &) override
     {
+        ++documentsStarted;
         throw platform::Error(QStringLiteral("impressora desligada"));
     }
 };
@@ -1011,10 +1012,12 @@ public:
 void tst_ReportForm::failingPrinterIsSilent()
 {
     FormRig rig;
-    platform::report::setPrinter(std::make_shared<BrokenPrinter>());
+    const auto printer = std::make_shared<BrokenPrinter>();
+    platform::report::setPrinter(printer);
     rig.leaveCompany();
     rig.form->MemoFilial->setPlainText(QStringLiteral("0"));
     rig.form->B_Imprime->click();
+    QCOMPARE(printer->documentsStarted, 1); // printing was attempted, and it failed
     QVERIFY(rig.errors.isEmpty());
     QVERIFY(rig.boxes->shown.isEmpty());
     QVERIFY(!rig.form->isActionRunning());
