@@ -5,6 +5,9 @@
 -- statement cannot sum or place in a year: NaN and the infinities (NULL is no amount), and
 -- classifications that are unique only because of blanks. One row per table with bad rows: the
 -- table, how many, why, and the first of them (the lowest account, date or posting).
+-- The conditions on the stored rows are word for word those of the partial indexes of the schema
+-- (saldo_conta_ilegivel, lancamento_contabil_ilegivel, item_lancamento_ilegivel), which hold only
+-- the bad rows; without them the check is the same, by a full pass.
 WITH empresa_grupo AS (
   SELECT codigo_empresa
     FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
@@ -35,8 +38,8 @@ repetidas AS MATERIALIZED (
 saldos_invalidos AS MATERIALIZED (
   SELECT S.CODIGO_CONTA_CONTABIL conta, S.DATA data, S.TOTAL_DEBITO debito, S.TOTAL_CREDITO credito
     FROM KORVA_FIS.SALDO_CONTA S
-    JOIN contas C ON C.codigo_conta_contabil = S.CODIGO_CONTA_CONTABIL
    WHERE CAST(:DESCONSIDERA_ENCERRAMENTO AS NUMERIC) = 0
+     AND S.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
      AND (S.DATA IS NULL OR NOT isfinite(S.DATA)
           OR S.TOTAL_DEBITO NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
           OR S.TOTAL_CREDITO NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308)
@@ -44,8 +47,8 @@ saldos_invalidos AS MATERIALIZED (
 itens_invalidos AS MATERIALIZED (
   SELECT I.ID_ITEM_LANCAMENTO_CONTABIL item, I.CODIGO_CONTA_CONTABIL conta, I.VALOR valor
     FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
-    JOIN contas C ON C.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
    WHERE CAST(:DESCONSIDERA_ENCERRAMENTO AS NUMERIC) = 1
+     AND I.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
      AND I.VALOR NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
 ),
 lancamentos_invalidos AS MATERIALIZED (

@@ -9,6 +9,10 @@
 -- One row per table with bad rows: the table, how many, why, and the first of them (the one
 -- stored first; for the chart, the lowest classification). No quote marks in these comments:
 -- the driver counts the positional markers without knowing comments.
+-- Each condition on the stored rows is word for word the condition of a partial index of the
+-- schema (SALDO_CONTA_ILEGIVEL, LANCAMENTO_CONTABIL_ILEGIVEL, ITEM_LANCAMENTO_ILEGIVEL), so the
+-- check reads those indexes, which hold only the bad rows, instead of every row; a database
+-- without them is checked all the same, by a full pass.
 WITH empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
     FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
@@ -39,9 +43,9 @@ repetidas AS MATERIALIZED (
 saldos_invalidos AS (
   SELECT COUNT(*) linhas, MIN(S.rowid), S.CODIGO_CONTA_CONTABIL conta, S.DATA data,
          S.TOTAL_DEBITO debito, S.TOTAL_CREDITO credito
-    FROM contas C
-    JOIN KORVA_FIS.SALDO_CONTA S ON S.CODIGO_CONTA_CONTABIL = C.codigo_conta_contabil
+    FROM KORVA_FIS.SALDO_CONTA S
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
+     AND S.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
      AND (S.DATA IS NULL OR datetime(S.DATA) IS NOT S.DATA
           OR S.TOTAL_DEBITO NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
           OR S.TOTAL_CREDITO NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308)

@@ -4,6 +4,7 @@
 // whole inside their boxes; amounts that cannot be printed refuse the PDF and the workbook alike.
 #include "report_query/DreFixture.h"
 
+#include "platform/db/Statements.h"
 #include "server/Connection.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +117,8 @@ class tst_StatementData : public QObject
 private slots:
     void storedRowsRefused_data();
     void storedRowsRefused();
+    void checkReadsOnlyTheBadRows_data();
+    void checkReadsOnlyTheBadRows();
     void largestAmountsPrintWhole();
     void unprintableAmountsRefused_data();
     void unprintableAmountsRefused();
@@ -250,6 +255,54 @@ void tst_StatementData::storedRowsRefused()
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
     QCOMPARE(QFile::exists(pdf), status == 0);
+}
+
+// The check costs next to nothing beside the statement only while it reads the schema's partial
+// indexes of bad rows, never the rows themselves: its conditions must stay those of the indexes.
+void tst_StatementData::checkReadsOnlyTheBadRows_data()
+{
+    QTest::addColumn<int>("desconsidera");
+    QTest::addColumn<QStringList>("indexes");
+    QTest::newRow("balances") << 0 << QStringList{"saldo_conta_ilegivel"};
+    QTest::newRow("postings, closing left out")
+        << 1 << QStringList{"lancamento_contabil_ilegivel", "item_lancamento_ilegivel"};
+}
+
+void tst_StatementData::checkReadsOnlyTheBadRows()
+{
+    QFETCH(int, desconsidera);
+    QFETCH(QStringList, indexes);
+    DreFixture fixture;
+    const bool postgres = DreFixture::server() == testserver::ServerKind::PostgreSQL;
+    QString text = platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_VerificaDados"),
+                                               postgres ? platform::db::Dialect::PostgreSQL
+                                                        : platform::db::Dialect::SQLite);
+    text.replace(QStringLiteral(":P_CODIGO_EMPRESA"), QStringLiteral("1"));
+    text.replace(QStringLiteral(":DESCONSIDERA_ENCERRAMENTO"), QString::number(desconsidera));
+    QSqlQuery explain(fixture.connection());
+    QStringList lines;
+    if (postgres) {
+        // On a table this small a full scan is cheaper: take that choice away, not the index's.
+        fixture.exec(QStringLiteral("SET enable_seqscan = off"));
+        QVERIFY2(explain.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + text),
+                 qPrintable(explain.lastError().text()));
+        while (explain.next())
+            lines << explain.value(0).toString();
+        fixture.exec(QStringLiteral("RESET enable_seqscan"));
+    } else {
+        QVERIFY2(explain.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + text),
+                 qPrintable(explain.lastError().text()));
+        while (explain.next())
+            lines << explain.value(3).toString();
+    }
+    const QString plan = lines.join(QLatin1Char('\n'));
+    for (const QString &index : indexes)
+        QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
+    // No pass over every stored row, whatever its form (a scan, or a filter built from one).
+    static const QRegularExpression fullPass(
+        QStringLiteral("(SCAN|BLOOM FILTER ON) (S|L|I)\\b(?! USING INDEX \\w+_ILEGIVEL)|Seq Scan on "
+                       "(saldo_conta|lancamento_contabil|item_lancamento_contabil)"));
+    QVERIFY2(!fullPass.match(plan).hasMatch(), qPrintable(plan));
 }
 
 // The largest amounts the columns hold, on the lines and the result line, and the longest company
