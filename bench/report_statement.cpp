@@ -3,7 +3,8 @@
 // For each balance-row target (default one and five million) it writes a scale database with
 // the generator, then prints, measured in this one run: the report statement's time next to
 // the bare aggregate scan of the same balance rows (debit minus credit per account over the two
-// years) as a ratio, and the time from the query's rows to the first page shown in the viewer.
+// years) as a ratio, the check of the stored rows the action runs before it, and the time from
+// the query's rows to the first page shown in the viewer.
 // With a PostgreSQL server in the environment (PGHOST, PGPORT, PGUSER, PGPASSWORD; e.g. run
 // through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
 // and measured again, then the database is dropped.
@@ -107,6 +108,22 @@ struct StatementFigures
     int year = 0;
     double reportMs = 0; ///< the report statement alone
 };
+
+/// The check the action runs before the report statement (the stored rows the statement will
+/// read: amounts, dates, classifications), as the last run bound it, next to the statement.
+void measureDataCheck(IncomeStatementAction &action, double reportMs, double (*clock)(), QTextStream &out)
+{
+    platform::db::Query &check = *action.Q_VerificaDados;
+    const double checkMs = medianMs(
+        [&] {
+            check.close();
+            check.open();
+        },
+        clock);
+    out << "  check of the stored rows before the statement: " << QString::number(checkMs, 'f', 1) << " ms, "
+        << QString::number(100.0 * checkMs / reportMs, 'f', 0) << " % of the report statement\n";
+    out.flush();
+}
 
 /// The report statement, the bare scan and the first page on the server session `db`.
 StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
@@ -212,6 +229,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
             << " pages; processor time): " << QString::number(firstPageMs, 'f', 1)
             << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
         out.flush();
+        measureDataCheck(action, reportMs, clock, out);
         viewer.setReport(nullptr);
         database.close();
         figures = {year, reportMs};

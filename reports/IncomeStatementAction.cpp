@@ -1,5 +1,6 @@
 #include "reports/IncomeStatementAction.h"
 
+#include "reports/IncomeStatementChecks.h"
 #include "reports/IncomeStatementLayout.h"
 #include "reports/IncomeStatementLineError.h"
 #include "reports/IncomeStatementRefusal.h"
@@ -46,6 +47,7 @@ IncomeStatementAction::IncomeStatementAction(QObject *parent) : QObject(parent)
     Q_EncerramentoExercicio =
         query("Q_EncerramentoExercicio", "RelDemonstrativoResultadoAnual_EncerramentoExercicio");
     Q_Relatorio = query("Q_Relatorio", "RelDemonstrativoResultadoAnual");
+    Q_VerificaDados = query("Q_VerificaDados", "RelDemonstrativoResultadoAnual_VerificaDados");
     Q_FilialPadrao = query("Q_FilialPadrao", "RelDemonstrativoResultadoAnual_Filial");
 }
 
@@ -126,7 +128,11 @@ void IncomeStatementAction::run(const IncomeStatementChoices &choices, IncomeSta
     layout.myCheckBox2->setVisible(choices.objetosFilhosHabilitado);
     layout.ppLabel11->setVisible(choices.objetosFilhosHabilitado);
 
+    prepare(*Q_VerificaDados);
+    IncomeStatementChecks::verificaDados(*Q_VerificaDados, choices.empresa.codigoTexto,
+                                         choices.desconsiderarEncerramento);
     abreRelatorio(choices, anoTexto);
+    IncomeStatementChecks::verificaValores(*Q_Relatorio, m_ano);
     escreveTextos(choices, anoTexto, layout);
 }
 

@@ -21,7 +21,8 @@ class IncomeStatementLayout;
 ///
 /// A refused choice throws IncomeStatementRefusal; a year that is not a whole number throws
 /// platform::ConvertError; server errors come through as platform::db::DatabaseError (as
-/// IncomeStatementLineError when the server rejects a branch or cost-object line).
+/// IncomeStatementLineError when the server rejects a branch or cost-object line). Stored rows the
+/// statement cannot read, and amounts it cannot print, are refused too (IncomeStatementChecks).
 class IncomeStatementAction : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     platform::db::Query *Q_ValidaObjetoCusto = nullptr;
     platform::db::Query *Q_EncerramentoExercicio = nullptr;
     platform::db::Query *Q_Relatorio = nullptr;
+    /// What Q_Relatorio will read, checked before it runs.
+    platform::db::Query *Q_VerificaDados = nullptr;
     /// The chosen company's default branch list, for the lines Q_Id does not know.
     platform::db::Query *Q_FilialPadrao = nullptr;
 

@@ -43,6 +43,15 @@ Label *label(Band &band, const QString &name, const QRectF &rect, const QString 
     return l;
 }
 
+/// A fixed-size label whose text, when wider than its box, prints smaller rather than clipped.
+Label *fittedLabel(Band &band, const QString &name, const QRectF &rect, const QString &text,
+                   const QFont &font, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    Label *l = label(band, name, rect, text, font, alignment, true);
+    l->setShrinkToFit(true);
+    return l;
+}
+
 DataText *dataText(Band &band, const QString &name, const QString &userName, const QRectF &rect,
                    const QString &field, const QFont &font, Qt::Alignment alignment = Qt::AlignLeft)
 {
@@ -124,14 +133,15 @@ void IncomeStatementLayout::buildTitle()
 
     ppImage2 = logo(b, QStringLiteral("ppImage2"), {3.70, 4.23, 42.86, 18.52});
     const QFont italic8 = arial(8, false, true);
-    LabelEmpresaCapa = label(b, QStringLiteral("LabelEmpresaCapa"), {122.24, 4.23, 68.75, 4.76},
-                             QStringLiteral("Empresa"), arial(10, true), Qt::AlignLeft, true);
-    LabelCNPJCapa = label(b, QStringLiteral("LabelCNPJCapa"), {122.24, 9.79, 68.75, 3.71},
-                          QStringLiteral("CNPJ"), italic8, Qt::AlignLeft, true);
-    LabelEnderecoCapa = label(b, QStringLiteral("LabelEnderecoCapa"), {122.24, 14.29, 68.75, 3.71},
-                              QStringLiteral("Endereço"), italic8, Qt::AlignLeft, true);
-    LabelCidadeCapa = label(b, QStringLiteral("LabelCidadeCapa"), {122.24, 19.05, 68.75, 3.71},
-                            QStringLiteral("Cidade"), italic8, Qt::AlignLeft, true);
+    // The company's texts print whole: a long name or address shrinks inside its box.
+    LabelEmpresaCapa = fittedLabel(b, QStringLiteral("LabelEmpresaCapa"), {122.24, 4.23, 68.75, 4.76},
+                                   QStringLiteral("Empresa"), arial(10, true));
+    LabelCNPJCapa = fittedLabel(b, QStringLiteral("LabelCNPJCapa"), {122.24, 9.79, 68.75, 3.71},
+                                QStringLiteral("CNPJ"), italic8);
+    LabelEnderecoCapa = fittedLabel(b, QStringLiteral("LabelEnderecoCapa"), {122.24, 14.29, 68.75, 3.71},
+                                    QStringLiteral("Endereço"), italic8);
+    LabelCidadeCapa = fittedLabel(b, QStringLiteral("LabelCidadeCapa"), {122.24, 19.05, 68.75, 3.71},
+                                  QStringLiteral("Cidade"), italic8);
     line(b, QStringLiteral("ppLine7"), {0, 24.34, kBandWidth, 0.27});
 
     ppMemo1 = b.add<Memo>(QStringLiteral("ppMemo1"), QRectF(12.70, 113.01, 79.90, 25.92));
@@ -145,8 +155,10 @@ void IncomeStatementLayout::buildTitle()
     LabelAno = label(b, QStringLiteral("LabelAno"), {103.98, 122.27, 38.10, 16.66}, QStringLiteral("2001"),
                      arial(48));
     line(b, QStringLiteral("ppLine8"), {0, 143.18, kBandWidth, 0.27});
-    LabelEmpresaCNPJCapa = label(b, QStringLiteral("LabelEmpresaCNPJCapa"), {47.89, 145.56, 109.01, 4.50},
-                                 QStringLiteral("Empresa - CNPJ:"), arial(11));
+    // Grows to the right as far as the ruled width, then shrinks.
+    LabelEmpresaCNPJCapa =
+        fittedLabel(b, QStringLiteral("LabelEmpresaCNPJCapa"), {47.89, 145.56, kBandWidth - 47.89, 4.50},
+                    QStringLiteral("Empresa - CNPJ:"), arial(11));
 }
 
 void IncomeStatementLayout::buildPageHeader()
@@ -165,12 +177,10 @@ void IncomeStatementLayout::buildPageHeader()
     line(b, QStringLiteral("ppLine4"), {0, 22.50, kBandWidth, 0.27});
     label(b, QStringLiteral("ppLabel3"), {10.85, 23.55, 14.55, 3.17}, QStringLiteral("Empresa:"), italic8,
           Qt::AlignRight);
-    ppLBEmpresa = label(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8,
-                        Qt::AlignLeft, true);
-    // CNPJ and state registration are wider than the designed box in Arial: the label grows
-    // towards the margin rather than cut the registration short.
-    ppLbCNPJ =
-        label(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8, Qt::AlignLeft, false);
+    ppLBEmpresa = fittedLabel(b, QStringLiteral("ppLBEmpresa"), {26.19, 23.55, 94.72, 3.17}, {}, italic8);
+    // CNPJ and state registration can be wider than the designed box in Arial: the text shrinks
+    // inside it, within the ruled width, rather than cut the registration short or pass the rule.
+    ppLbCNPJ = fittedLabel(b, QStringLiteral("ppLbCNPJ"), {122.50, 23.55, 72.76, 3.17}, {}, italic8);
     label(b, QStringLiteral("ppLabel15"), {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8,
           Qt::AlignRight);
     ppLbFilial =
@@ -225,12 +235,14 @@ void IncomeStatementLayout::buildGroup()
     line(f, QStringLiteral("ppLine3"), {0, 0.27, kBandWidth, 0.27});
     ppLabel5 = label(f, QStringLiteral("ppLabel5"), {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"),
                      arial(8));
-    lblTotalAnoAtual =
-        label(f, QStringLiteral("lblTotalAnoAtual"), {145.52, 1.06, 19.05, 2.91}, {}, bold7, Qt::AlignRight);
+    // The totals keep the amount columns' boxes, as the detail lines do: a long total shrinks
+    // inside its box instead of growing over the sign column beside it.
+    lblTotalAnoAtual = fittedLabel(f, QStringLiteral("lblTotalAnoAtual"), {145.52, 1.06, 19.05, 2.91}, {},
+                                   bold7, Qt::AlignRight);
     lblSiglaAnoAtual =
         label(f, QStringLiteral("lblSiglaAnoAtual"), {164.31, 1.06, 3.17, 2.91}, {}, bold7, Qt::AlignRight);
-    lblTotalAnoAnterior = label(f, QStringLiteral("lblTotalAnoAnterior"), {171.45, 1.06, 19.05, 2.91}, {},
-                                bold7, Qt::AlignRight);
+    lblTotalAnoAnterior = fittedLabel(f, QStringLiteral("lblTotalAnoAnterior"), {171.45, 1.06, 19.05, 2.91},
+                                      {}, bold7, Qt::AlignRight);
     lblSiglaAnoAnterior = label(f, QStringLiteral("lblSiglaAnoAnterior"), {190.24, 1.06, 3.17, 2.91}, {},
                                 bold7, Qt::AlignRight);
     line(f, QStringLiteral("ppLine5"), {0, 4.23, kBandWidth, 0.27});
@@ -257,6 +269,9 @@ void IncomeStatementLayout::buildDetail()
         dataText(b, QStringLiteral("ppDBText27"), QStringLiteral("DBText15"), {145.52, 0, 19.05, 2.91},
                  QStringLiteral("SALDO_ATUAL_TRIMESTRE"), font7, Qt::AlignRight);
     ppDBText27->setDisplayFormat(kAmountFormat);
+    // Every amount the columns hold (up to 999.999.999.999.999,99) prints whole, smaller when
+    // it is wider than the box.
+    ppDBText27->setShrinkToFit(true);
     ppDBText29 =
         dataText(b, QStringLiteral("ppDBText29"), QStringLiteral("DBText19"), {164.31, 0, 3.17, 2.91},
                  QStringLiteral("SIGLA_SALDO_ATUAL_MES_1"), font7, Qt::AlignRight);
@@ -264,6 +279,7 @@ void IncomeStatementLayout::buildDetail()
         dataText(b, QStringLiteral("ppDBText26"), QStringLiteral("DBText10"), {171.45, 0, 19.05, 2.91},
                  QStringLiteral("SALDO_ATUAL_TRIMESTRE_ANT"), font7, Qt::AlignRight);
     ppDBText26->setDisplayFormat(kAmountFormat);
+    ppDBText26->setShrinkToFit(true);
     ppDBText30 =
         dataText(b, QStringLiteral("ppDBText30"), QStringLiteral("DBText20"), {191.03, 0, 3.17, 2.91},
                  QStringLiteral("SIGLA_SALDO_ATUAL_MES_1_ANT"), font7, Qt::AlignRight);

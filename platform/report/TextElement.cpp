@@ -3,10 +3,41 @@
 #include "platform/report/PrintContext.h"
 #include "platform/report/Units.h"
 
-#include <QFontMetricsF>
 #include "platform/report/DisplayList.h"
 
+#include <QFontMetricsF>
+
 namespace platform::report {
+
+namespace {
+
+/// The largest size of `font` (whole display-list units) at which `text` is no wider than
+/// `width`. Widths scale nearly but not exactly with the size (hinting is off): start from the
+/// proportional size and step down until the text fits.
+QFont fittedFont(const QFont &font, const QString &text, qreal width)
+{
+    QFont fitted(font);
+    const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+    int size = qMax(1, int(font.pixelSize() * width / full));
+    fitted.setPixelSize(size);
+    while (size > 1 && QFontMetricsF(fitted).horizontalAdvance(text) > width)
+        fitted.setPixelSize(--size);
+    return fitted;
+}
+
+/// `box` narrowed to `width`, keeping the edge (or the centre) the alignment names.
+QRectF aligned(QRectF box, qreal width, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        box.setLeft(box.right() - width);
+    else if (alignment & Qt::AlignHCenter)
+        box.adjust((box.width() - width) / 2, 0, -(box.width() - width) / 2, 0);
+    else
+        box.setWidth(width);
+    return box;
+}
+
+} // namespace
 
 TextElement::TextElement(const QString &name, const QRectF &mmRect) : Element(name, mmRect)
 {
@@ -48,16 +79,13 @@ void TextElement::drawText(PrintContext &context, const QString &text) const
         return;
     const QFontMetricsF metrics(m_unitFont);
     QRectF box = toUnits(rect());
+    QRectF drawn = box;
+    QFont font = m_unitFont;
     int flags = int(m_alignment) | Qt::AlignTop;
     bool clip = false;
     if (m_autoSize) {
-        const qreal width = metrics.horizontalAdvance(text);
-        if (m_alignment & Qt::AlignRight)
-            box.setLeft(box.right() - width);
-        else if (m_alignment & Qt::AlignHCenter)
-            box.adjust((box.width() - width) / 2, 0, -(box.width() - width) / 2, 0);
-        else
-            box.setWidth(width);
+        box = aligned(box, metrics.horizontalAdvance(text), m_alignment);
+        drawn = box;
         flags |= Qt::TextDontClip;
     } else if (m_wordWrap) {
         flags |= Qt::TextWordWrap;
@@ -65,13 +93,22 @@ void TextElement::drawText(PrintContext &context, const QString &text) const
                metrics.boundingRect(box, flags, text).width() > box.width();
     } else {
         // No glyph is wider than the font's widest: most texts fit without being shaped here.
-        clip =
+        const bool wide =
             text.size() * metrics.maxWidth() > box.width() && metrics.horizontalAdvance(text) > box.width();
+        if (wide && m_shrinkToFit) {
+            font = fittedFont(m_unitFont, text, box.width());
+            const QFontMetricsF fitted(font);
+            // Same baseline as the texts beside it; recorded as wide as it prints.
+            box.translate(0, metrics.ascent() - fitted.ascent());
+            drawn = aligned(box, fitted.horizontalAdvance(text), m_alignment);
+        } else {
+            clip = wide;
+        }
     }
 
-    context.canvas->text(box, flags, text, m_unitFont, m_color, clip);
+    context.canvas->text(box, flags, text, font, m_color, clip);
     if (context.texts) {
-        const QRectF mm(toMm(box.x()), toMm(box.y()), toMm(box.width()), toMm(box.height()));
+        const QRectF mm(toMm(drawn.x()), toMm(drawn.y()), toMm(drawn.width()), toMm(drawn.height()));
         context.texts->append({text, mm, name()});
     }
 }

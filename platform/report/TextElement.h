@@ -9,7 +9,9 @@ namespace platform::report {
 
 /// Base of the elements that print one text: font, horizontal alignment, auto-size, word wrap.
 /// An auto-sized text is as wide as its single line (a right-aligned one keeps its right edge);
-/// a fixed-size text is clipped to its rectangle, and with word wrap it wraps inside it.
+/// a fixed-size text is clipped to its rectangle, and with word wrap it wraps inside it. A
+/// fixed-size text that shrinks to fit prints in a smaller font when its line is wider than its
+/// rectangle, on the same baseline, instead of being clipped.
 class TextElement : public Element
 {
 public:
@@ -23,6 +25,8 @@ public:
     void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wordWrap) { m_wordWrap = wordWrap; }
+    bool shrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
     QColor color() const { return m_color; }
     void setColor(const QColor &color) { m_color = color; }
 
@@ -46,6 +50,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_autoSize = false;
     bool m_wordWrap = false;
+    bool m_shrinkToFit = false;
     QColor m_color = Qt::black;
 };
 

@@ -409,7 +409,8 @@ void tst_ReportQuery::dialectParity_data()
                              "RelDemonstrativoResultadoAnual_ValidaObjetoCusto",
                              "RelDemonstrativoResultadoAnual_EncerramentoExercicio",
                              "RelDemonstrativoResultadoAnual_PesquisaFilial",
-                             "RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"})
+                             "RelDemonstrativoResultadoAnual_PesquisaObjetoCusto",
+                             "RelDemonstrativoResultadoAnual_VerificaDados"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -133,6 +133,18 @@ CREATE UNIQUE INDEX IF NOT EXISTS conta_contabil_classificacao
 CREATE INDEX IF NOT EXISTS saldo_conta_conta_data ON korva_fis.saldo_conta (codigo_conta_contabil, data);
 CREATE INDEX IF NOT EXISTS lancamento_contabil_data ON korva_fis.lancamento_contabil (data);
 CREATE INDEX IF NOT EXISTS item_lancamento_lancamento ON korva_fis.item_lancamento_contabil (id_lancamento_contabil);
+-- The rows the report cannot read, kept apart as they are written: the check before the report
+-- reads these (empty) indexes instead of every row. Each WHERE is, word for word, the condition
+-- of the check statement (RelDemonstrativoResultadoAnual_VerificaDados), so that the planner may
+-- use them.
+CREATE INDEX IF NOT EXISTS saldo_conta_ilegivel ON korva_fis.saldo_conta (codigo_conta_contabil)
+    WHERE data IS NULL OR NOT isfinite(data)
+       OR total_debito NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
+       OR total_credito NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308;
+CREATE INDEX IF NOT EXISTS lancamento_contabil_ilegivel ON korva_fis.lancamento_contabil (id_lancamento_contabil)
+    WHERE data IS NULL OR NOT isfinite(data);
+CREATE INDEX IF NOT EXISTS item_lancamento_ilegivel ON korva_fis.item_lancamento_contabil (codigo_conta_contabil)
+    WHERE valor NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308;
 CREATE INDEX IF NOT EXISTS encerramento_configuracao ON korva_fis.encerramento_exercicio (id_configuracao_exercicio);
 CREATE INDEX IF NOT EXISTS quantidade_metrica_empresa
     ON korva_fis.quantidade_metrica_dre (codigo_empresa, codigo_metrica_dre, data);

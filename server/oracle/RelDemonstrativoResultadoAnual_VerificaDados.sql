@@ -1,0 +1,23 @@
+/*PRG # 8378*/
+-- What the report statement will read, checked before it runs: NUMBER and DATE columns hold
+-- only finite amounts and real dates, so what is left are classifications of the group head of
+-- the company that are unique only because of blanks. One row when there are any: the table,
+-- how many, why, and the first of them. The closing option chooses between balances and
+-- postings in the other dialects; both hold only typed values here.
+SELECT 'KORVA_FIS.CONTA_CONTABIL' TABELA,
+       COUNT(*) LINHAS,
+       'classificação repetida na empresa' MOTIVO,
+       MIN('conta ' || R.CODIGO_CONTA_CONTABIL || ', classificação ''' || R.CLASSIFICACAO || '''')
+         KEEP (DENSE_RANK FIRST ORDER BY TRIM(R.CLASSIFICACAO), R.CODIGO_CONTA_CONTABIL) PRIMEIRA
+  FROM KORVA_FIS.CONTA_CONTABIL R
+ WHERE R.CODIGO_EMPRESA = NVL((SELECT MIN(F.CODIGO_EMPRESA) FROM KORVA_FIS.FILIAL F
+                                WHERE F.CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA), :P_CODIGO_EMPRESA)
+   AND SUBSTR(R.CLASSIFICACAO, 1, 1) >= '3'
+   AND :DESCONSIDERA_ENCERRAMENTO IN (0, 1)
+   AND TRIM(R.CLASSIFICACAO) IN (SELECT TRIM(D.CLASSIFICACAO)
+                                   FROM KORVA_FIS.CONTA_CONTABIL D
+                                  WHERE D.CODIGO_EMPRESA = R.CODIGO_EMPRESA
+                                    AND SUBSTR(D.CLASSIFICACAO, 1, 1) >= '3'
+                                  GROUP BY TRIM(D.CLASSIFICACAO)
+                                 HAVING COUNT(*) > 1)
+HAVING COUNT(*) > 0
