@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -100,7 +101,9 @@ void KeptFilesTest::oddTargetRefused()
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("saida"));
     std::unique_ptr<BoundSocket> socket;
-    if (kind == "device")
+    if (kind == "device" && ::geteuid() == 0) // a node of its own: a fault must not replace /dev/full
+        QCOMPARE(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    else if (kind == "device")
         target = QStringLiteral("/dev/full");
     else if (kind == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
