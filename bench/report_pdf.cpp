@@ -199,7 +199,8 @@ int main(int argc, char **argv)
         report.generate();
         generates.push_back(threadCpuMs() - start);
         start = threadCpuMs();
-        writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"), "Report");
+        writePdf(report.pages(), report.pageSetup(), dir.filePath("engine.pdf"),
+                 {QStringLiteral("Report"), {}, {}});
         writes.push_back(threadCpuMs() - start);
         start = threadCpuMs();
         barePdf(report.pages(), report.pageSetup(), dir.filePath("bare.pdf"));

@@ -2,6 +2,7 @@
 
 #include "host/HostSession.h"
 #include "reports/IncomeStatementAction.h"
+#include "reports/IncomeStatementDocument.h"
 #include "reports/IncomeStatementLayout.h"
 #include "reports/IncomeStatementLineError.h"
 #include "reports/IncomeStatementRefusal.h"
@@ -95,6 +96,27 @@ bool namesDatabaseFile(const QString &out, const QString &folder)
     return false;
 }
 
+/// A failed output as one message that names the file first.
+QString outputFailure(const QString &path, const platform::output::WriteError &e)
+{
+    const QString prefix =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(QDir::toNativeSeparators(path));
+    const QString message = e.message();
+    if (message.startsWith(QStringLiteral("Não foi possível gravar o arquivo")) ||
+        message.startsWith(QStringLiteral("Os arquivos")))
+        return message;
+    return prefix + QStringLiteral(": ") + message.left(1).toLower() + message.mid(1);
+}
+
+/// The outputs of one run, reserved before the statement runs: each to a temporary file beside
+/// its target, all put in place only when all are written.
+struct Outputs
+{
+    platform::output::ReplacedFiles files;
+    platform::output::ReplacedFile *pdf = nullptr;
+    platform::output::ReplacedFile *xlsx = nullptr;
+};
+
 /// The chosen company's row of the company list, or false when the user may not report on it.
 bool locate(platform::db::Query &Q_Empresa, int company)
 {
@@ -104,10 +126,8 @@ bool locate(platform::db::Query &Q_Empresa, int company)
     return false;
 }
 
-int produce(const Options &o, QTextStream &out, QTextStream &err)
+int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &err)
 {
-    if (!o.xlsx.isEmpty())
-        platform::output::checkTarget(o.xlsx); // a bad path is told before the statement runs
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
@@ -151,25 +171,35 @@ int produce(const Options &o, QTextStream &out, QTextStream &err)
         return DreBatch::Refused;
     }
 
-    if (!o.out.isEmpty()) {
-        platform::report::Report &report = *layout.ppRelatorio;
-        report.setDeviceType(platform::report::DeviceType::PdfFile);
-        report.setTextFileName(o.out);
-        report.print();
+    const int accounts = action.Q_Relatorio->recordCount();
+    platform::report::Report &report = *layout.ppRelatorio;
+    report.setDocumentProperties(IncomeStatementDocument::properties(choices));
+    if (outputs.pdf)
+        outputs.pdf->write(report.pdf());
+    QList<IncomeStatementLine> lines;
+    if (outputs.xlsx) {
+        lines = IncomeStatementWorkbook::lines(*action.Q_Relatorio);
+        IncomeStatementHeader header = IncomeStatementWorkbook::header(choices, layout);
+        header.documento = report.documentProperties();
+        outputs.xlsx->write(IncomeStatementWorkbook::content(o.xlsx, header, lines));
+    }
+    outputs.files.commit(); // both files of the run, or neither
+
+    if (outputs.pdf)
         out << QStringLiteral("PDF: %1 (%2 página(s), %3 conta(s))")
                    .arg(QFileInfo(o.out).absoluteFilePath())
                    .arg(report.pageCount())
-                   .arg(action.Q_Relatorio->recordCount())
+                   .arg(accounts)
             << '\n';
-    }
-    if (!o.xlsx.isEmpty()) {
-        const QList<IncomeStatementLine> lines = IncomeStatementWorkbook::lines(*action.Q_Relatorio);
-        IncomeStatementWorkbook::write(o.xlsx, IncomeStatementWorkbook::header(choices, layout), lines);
+    if (outputs.xlsx)
         out << QStringLiteral("Planilha: %1 (%2 conta(s))")
                    .arg(QFileInfo(o.xlsx).absoluteFilePath())
                    .arg(lines.size())
             << '\n';
-    }
+    if (accounts == 0)
+        err << QStringLiteral(
+                   "Nenhuma conta teve movimento nos anos escolhidos: o demonstrativo não tem linhas.")
+            << '\n';
     return 0;
 }
 
@@ -294,6 +324,27 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
             return BadArguments;
         }
 
+    if (!o.out.isEmpty() && !o.xlsx.isEmpty() && platform::output::sameTarget(o.out, o.xlsx)) {
+        err << QStringLiteral(
+                   "--out e --xlsx indicam o mesmo arquivo (\"%1\" e \"%2\"); escolha nomes diferentes.")
+                   .arg(o.out, o.xlsx)
+            << '\n';
+        return BadArguments;
+    }
+    // The targets are checked and their temporary files made before the statement runs: a bad
+    // path is told at once, and nothing is written.
+    Outputs outputs;
+    for (const QString *target : {&o.out, &o.xlsx}) {
+        if (target->isEmpty())
+            continue;
+        try {
+            (target == &o.out ? outputs.pdf : outputs.xlsx) = &outputs.files.add(*target);
+        } catch (const platform::output::WriteError &e) {
+            err << outputFailure(*target, e) << '\n';
+            return RunError;
+        }
+    }
+
     QString connectionName;
     int status = RunError;
     try {
@@ -303,7 +354,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&connection);
         try {
-            status = produce(o, out, err);
+            status = produce(o, outputs, out, err);
         } catch (const platform::Error &e) {
             err << e.message() << '\n';
         }

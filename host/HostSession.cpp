@@ -59,6 +59,8 @@ QSqlDatabase HostSession::open(const server::ServerSettings &settings, int compa
     server::ServerSettings s = settings;
     s.connectionName = QStringLiteral("korva-host");
     QSqlDatabase db = server::openConnection(s);
+    if (db.userName().isEmpty()) // the session's user, for whoever asks the connection (SQLite has none)
+        db.setUserName(s.userName);
     try {
         QSqlQuery nls = prepare(db, QStringLiteral("Database1AfterConnect_SetNls"));
         exec(nls);

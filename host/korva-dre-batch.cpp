@@ -2,6 +2,7 @@
 #include "host/DreBatch.h"
 
 #include "data/QtTranslations.h"
+#include "platform/output/ReplacedFile.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -20,6 +21,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietHandler);
+    // Interrupted (Ctrl+C, a stopped job), the run leaves no hidden temporary file behind.
+    platform::output::removeTemporariesOnSignal();
     // No window ever shows: the offscreen platform needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 #include "reports/IncomeStatementWorkbook.h"
 
 #include "reports/IncomeStatementChoices.h"
+#include "reports/IncomeStatementDocument.h"
 #include "reports/IncomeStatementLayout.h"
 
 #include "platform/db/FieldTypes.h"
@@ -58,6 +59,8 @@ void writeChange(Worksheet &sheet, int row, double atual, double anterior, const
         sheet.writeFormula(row, Percentual, formula, (atual - anterior) / std::abs(anterior), percent);
 }
 
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header);
+
 } // namespace
 
 QList<IncomeStatementLine> IncomeStatementWorkbook::lines(platform::db::Query &Q_Relatorio)
@@ -107,6 +110,7 @@ IncomeStatementHeader IncomeStatementWorkbook::header(const IncomeStatementChoic
                 {QStringLiteral("Listar Somente Grupo de Contas de Resultado"), choices.somenteResultado},
                 {QStringLiteral("Incluir Objetos Filhos"), choices.objetosFilhos},
                 {QStringLiteral("Imprimir Capa"), choices.imprimirCapa}};
+    h.documento = IncomeStatementDocument::properties(choices);
     return h;
 }
 
@@ -123,6 +127,22 @@ void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementHe
                                     const QList<IncomeStatementLine> &lines)
 {
     platform::output::Workbook book(path);
+    fill(book, header, lines);
+    book.save();
+}
+
+QByteArray IncomeStatementWorkbook::content(const QString &name, const IncomeStatementHeader &header,
+                                            const QList<IncomeStatementLine> &lines)
+{
+    platform::output::Workbook book(name, nullptr);
+    fill(book, header, lines);
+    return book.content();
+}
+
+void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const IncomeStatementHeader &header,
+                                   const QList<IncomeStatementLine> &lines)
+{
+    book.setProperties(header.documento);
     const CellStyle bold{{}, true};
     const CellStyle amount{amountFormat};
     const CellStyle percent{percentFormat};
@@ -166,6 +186,11 @@ void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementHe
     dre.freezeRows(1);
     dre.setAutoFilter(0, 0, row - 1, columnCount - 1);
 
+    Worksheet parametros = book.addWorksheet(QStringLiteral("Parâmetros"));
+    if (lines.isEmpty()) { // an empty statement prints no result line either
+        writeParameters(parametros, header);
+        return;
+    }
     // The result line sums the top-level rows, as the report's footer does.
     const double atual = resultado(lines, false);
     const double anterior = resultado(lines, true);
@@ -182,8 +207,14 @@ void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementHe
     dre.writeFormula(row, SiglaAnterior, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('F', row)),
                      sigla(anterior), bold);
     writeChange(dre, row, atual, anterior, boldAmount, CellStyle{percentFormat, true});
+    writeParameters(parametros, header);
+}
 
-    Worksheet parametros = book.addWorksheet(QStringLiteral("Parâmetros"));
+namespace {
+
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header)
+{
+    const CellStyle bold{{}, true};
     parametros.setColumnWidth(0, 45);
     parametros.setColumnWidth(1, 60);
     parametros.writeText(0, 0, QStringLiteral("Parâmetro"), bold);
@@ -200,5 +231,6 @@ void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementHe
         parametros.writeText(r, 1, value);
         ++r;
     }
-    book.save();
 }
+
+} // namespace

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/output/DocumentProperties.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
 namespace platform::db {
 class Query;
+}
+namespace platform::output {
+class Workbook;
 }
 struct IncomeStatementChoices;
 class IncomeStatementLayout;
@@ -34,12 +39,14 @@ struct IncomeStatementHeader
     QString ano;
     QString anoAnterior;
     QList<QPair<QString, bool>> opcoes; ///< caption, chosen
+    platform::output::DocumentProperties documento; ///< title, author, application of the file
 };
 
 /// The statement as an analysis-ready workbook, without widgets: sheet "DRE" with one row per
 /// report line (amounts as signed numbers, the change between the years as formulas, rows
 /// grouped by level as outline levels, header frozen, autofilter) and the "Resultado" line as
-/// a formula over the top-level rows; sheet "Parâmetros" with the header's choices.
+/// a formula over the top-level rows (none when no line has movement, as the report prints none);
+/// sheet "Parâmetros" with the header's choices.
 class IncomeStatementWorkbook
 {
 public:
@@ -55,4 +62,12 @@ public:
     /// message for the user.
     static void write(const QString &path, const IncomeStatementHeader &header,
                       const QList<IncomeStatementLine> &lines);
+    /// The workbook's bytes, for a caller that writes them with other files; `name` is what a
+    /// message calls it. Throws platform::Error.
+    static QByteArray content(const QString &name, const IncomeStatementHeader &header,
+                              const QList<IncomeStatementLine> &lines);
+
+private:
+    static void fill(platform::output::Workbook &book, const IncomeStatementHeader &header,
+                     const QList<IncomeStatementLine> &lines);
 };

@@ -1,6 +1,7 @@
 #include "reports/U_RelDemonstrativoResultadoAnual.h"
 
 #include "reports/IncomeStatementAction.h"
+#include "reports/IncomeStatementDocument.h"
 #include "reports/IncomeStatementLayout.h"
 #include "reports/IncomeStatementRefusal.h"
 
@@ -376,6 +377,7 @@ void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
     TF_Print_Form5::B_VisualizaClick(Sender);
     try {
         m_action->run(choices(), *m_layout);
+        m_layout->ppRelatorio->setDocumentProperties(IncomeStatementDocument::properties(choices()));
     } catch (const IncomeStatementRefusal &refusal) {
         if (refusal.icon() == IncomeStatementRefusal::Icon::Warning)
             platform::app::messages().warning(refusal.message(), this);

@@ -1,5 +1,7 @@
 #include "platform/output/ReplacedFile.h"
 
+#include "platform/output/TemporaryFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace platform::output {
 
@@ -41,32 +45,61 @@ mode_t modeFor(const QByteArray &target)
 
 QString writeFailure(const QString &path, int error)
 {
+    auto failed = [&path](const QString &cause) {
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(shown(path), cause);
+    };
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("Sem permissão para gravar o arquivo \"%1\".").arg(shown(path));
+        return failed(QStringLiteral("sem permissão de gravação."));
     case EROFS:
-        return QStringLiteral("Não é possível gravar o arquivo \"%1\": o disco é somente leitura.")
-            .arg(shown(path));
+        return failed(QStringLiteral("o disco é somente leitura."));
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("A pasta do arquivo \"%1\" não existe.").arg(shown(path));
+        return failed(QStringLiteral("a pasta não existe."));
     case EISDIR:
-        return QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(shown(path));
+        return failed(QStringLiteral("o caminho é uma pasta."));
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
         return nameRefused(path);
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("Não há espaço em disco para gravar o arquivo \"%1\".").arg(shown(path));
+        return failed(QStringLiteral("não há espaço em disco."));
     case EBUSY:
     case ETXTBSY:
-        return QStringLiteral("O arquivo \"%1\" está em uso por outro programa.").arg(shown(path));
+        return failed(QStringLiteral("o arquivo está em uso por outro programa."));
+    case EFBIG:
+        return failed(QStringLiteral("falha ao gravar (o arquivo passa do tamanho permitido)."));
+    case EIO:
+        return failed(QStringLiteral("falha ao gravar (erro de leitura ou gravação no disco)."));
+    case ENOMEM:
+        return failed(QStringLiteral("falta memória."));
     default:
-        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-            .arg(shown(path), QString::fromLocal8Bit(std::strerror(error)));
+        // The system's own text would be English: the number lets a technician look it up.
+        return failed(QStringLiteral("falha ao gravar (erro %1 do sistema).").arg(error));
     }
+}
+
+QString resolvedTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) // links followed, through the folders too
+        return info.canonicalFilePath();
+    if (info.isSymLink()) // a link to nothing stays itself
+        return info.absoluteFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+bool sameTarget(const QString &a, const QString &b)
+{
+    if (resolvedTarget(a) == resolvedTarget(b))
+        return true;
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 void checkTarget(const QString &path)
@@ -88,6 +121,15 @@ void checkTarget(const QString &path)
         throw WriteError(QStringLiteral("\"%1\" não é uma pasta.").arg(shown(folder.filePath())));
     if (target.isDir())
         throw WriteError(QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(shown(path)));
+    if (target.isSymLink() && !target.exists())
+        throw WriteError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": o link simbólico aponta "
+                                        "para um arquivo que não existe.")
+                             .arg(shown(path)));
+    // A device, FIFO or socket would be written into (or blocked on), never replaced.
+    if (target.exists() && !target.isFile())
+        throw WriteError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é um arquivo comum "
+                                        "(é um dispositivo, FIFO ou soquete).")
+                             .arg(shown(path)));
     if (target.exists() && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0)
         throw WriteError(QStringLiteral("O arquivo \"%1\" está protegido contra gravação.").arg(shown(path)));
 }
@@ -95,18 +137,20 @@ void checkTarget(const QString &path)
 ReplacedFile::ReplacedFile(const QString &target)
 {
     checkTarget(target);
-    const QFileInfo info(target);
-    m_target = info.absoluteFilePath();
-    // Hidden beside the target, with a short stem so that a long target name still leaves room.
+    m_target = QFileInfo(target).absoluteFilePath();
+    m_destination = resolvedTarget(target);
+    const QFileInfo info(m_destination);
+    // Hidden beside the file replaced, with a short stem so that a long target name still leaves room.
     const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
                                                  info.fileName().left(32) + QStringLiteral(".XXXXXX"));
     QByteArray buffer = pattern;
-    const int fd = ::mkstemp(buffer.data());
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         throw WriteError(writeFailure(m_target, error));
     }
-    ::fchmod(fd, modeFor(QFile::encodeName(m_target)));
+    m_registration = registerTemporary(buffer);
+    ::fchmod(fd, modeFor(QFile::encodeName(m_destination)));
     ::close(fd);
     m_temporary = QFile::decodeName(buffer);
 }
@@ -115,13 +159,44 @@ ReplacedFile::~ReplacedFile()
 {
     if (!m_committed && !m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
+    unregisterTemporary(m_registration);
+}
+
+void ReplacedFile::write(const QByteArray &content)
+{
+    auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
+    const int fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    const char *from = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, from, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            fail(error);
+        }
+        from += written;
+        left -= written;
+    }
+    // A full disk may show only when the data reaches it.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error);
+    }
+    if (::close(fd) != 0)
+        fail(errno);
 }
 
 void ReplacedFile::commit()
 {
     const QByteArray from = QFile::encodeName(m_temporary);
     // On disk before it takes the target's name: a crash leaves the old file or the new one.
-    const int fd = ::open(from.constData(), O_RDONLY);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0)
@@ -129,11 +204,88 @@ void ReplacedFile::commit()
         throw WriteError(writeFailure(m_target, error));
     }
     ::close(fd);
-    if (::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (::rename(from.constData(), QFile::encodeName(m_destination).constData()) != 0) {
         const int error = errno;
         throw WriteError(writeFailure(m_target, error));
     }
     m_committed = true;
+    unregisterTemporary(std::exchange(m_registration, -1));
+}
+
+namespace {
+
+/// A second name for the file at `path`, hidden beside it, kept until the set is in place;
+/// empty when there is no file or the file system takes no second name.
+QByteArray keepAside(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                        info.fileName().left(32) + QStringLiteral(".anterior.XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    ::unlink(name.constData());
+    if (::link(QFile::encodeName(path).constData(), name.constData()) != 0)
+        return {};
+    return name;
+}
+
+} // namespace
+
+ReplacedFile &ReplacedFiles::add(const QString &target)
+{
+    for (const auto &file : m_files)
+        if (sameTarget(file->targetPath(), target))
+            throw WriteError(QStringLiteral("Os arquivos \"%1\" e \"%2\" são o mesmo arquivo; escolha nomes "
+                                            "diferentes.")
+                                 .arg(shown(file->targetPath()), shown(target)));
+    m_files.push_back(std::make_unique<ReplacedFile>(target));
+    return *m_files.back();
+}
+
+void ReplacedFiles::commit()
+{
+    struct Placed
+    {
+        ReplacedFile *file;
+        QByteArray earlier;
+        int registration;
+    };
+    std::vector<Placed> placed;
+    auto forget = [](const Placed &p) {
+        if (!p.earlier.isEmpty())
+            ::unlink(p.earlier.constData());
+        unregisterTemporary(p.registration);
+    };
+    try {
+        for (const auto &file : m_files) {
+            const QByteArray earlier = m_files.size() > 1 ? keepAside(file->m_destination) : QByteArray();
+            Placed p{file.get(), earlier, earlier.isEmpty() ? -1 : registerTemporary(earlier)};
+            try {
+                file->commit();
+            } catch (...) {
+                forget(p);
+                throw;
+            }
+            placed.push_back(p);
+        }
+    } catch (...) {
+        // Back to the files as they were: the earlier content, or no file.
+        for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+            const QByteArray destination = QFile::encodeName(p->file->m_destination);
+            if (p->earlier.isEmpty())
+                ::unlink(destination.constData());
+            else
+                ::rename(p->earlier.constData(), destination.constData());
+            unregisterTemporary(p->registration);
+        }
+        throw;
+    }
+    for (const Placed &p : placed)
+        forget(p);
 }
 
 } // namespace platform::output

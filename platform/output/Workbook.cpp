@@ -1,5 +1,7 @@
 #include "platform/output/Workbook.h"
 
+#include "platform/output/WorkbookPackage.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +11,11 @@
 #include <cerrno>
 #include <cmath>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::output {
 
@@ -41,10 +48,24 @@ lxw_format *Worksheet::format(const CellStyle &style)
     return m_book->format(style);
 }
 
+/// The text as a cell holds it: at most kCellCharacters characters (code points, as the writer
+/// counts them), a longer one cut and ended with "…".
+QString cellText(const QString &text)
+{
+    if (text.size() <= Worksheet::kCellCharacters)
+        return text;
+    qsizetype at = 0;
+    for (int kept = 0; at < text.size() && kept < Worksheet::kCellCharacters - 1; ++kept)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    if (at >= text.size())
+        return text;
+    return text.left(at) + QChar(0x2026);
+}
+
 void Worksheet::writeText(int row, int column, const QString &text, const CellStyle &style)
 {
-    check(worksheet_write_string(m_sheet, row, column, text.toUtf8().constData(), format(style)), row,
-          column);
+    check(worksheet_write_string(m_sheet, row, column, cellText(text).toUtf8().constData(), format(style)),
+          row, column);
 }
 
 void Worksheet::writeNumber(int row, int column, double value, const CellStyle &style)
@@ -111,18 +132,36 @@ void Worksheet::setAutoFilter(int firstRow, int firstColumn, int lastRow, int la
     check(worksheet_autofilter(m_sheet, firstRow, firstColumn, lastRow, lastColumn), firstRow, firstColumn);
 }
 
-Workbook::Workbook(const QString &path) : m_file(path)
+Workbook::Workbook(const QString &path) : m_file(std::in_place, path)
 {
+    open();
+}
+
+Workbook::Workbook(const QString &name, std::nullptr_t) : m_name(name)
+{
+    open();
+}
+
+void Workbook::open()
+{
+    // The library writes the package to a file it names: a file in memory, so that its own
+    // failures cannot be a full disk, and the one write to disk is ours.
+    m_package = ::memfd_create("korva-planilha", MFD_CLOEXEC);
+    if (m_package < 0)
+        throw WriteError(writeFailure(path(), errno));
     lxw_workbook_options options{};
-    m_book = workbook_new_opt(QFile::encodeName(m_file.temporaryPath()).constData(), &options);
+    m_book =
+        workbook_new_opt(QStringLiteral("/proc/self/fd/%1").arg(m_package).toLatin1().constData(), &options);
     if (!m_book)
-        throw WriteError(writeFailure(m_file.targetPath(), ENOMEM));
+        throw WriteError(writeFailure(path(), ENOMEM));
 }
 
 Workbook::~Workbook()
 {
     if (m_book)
         lxw_workbook_free(m_book);
+    if (m_package >= 0)
+        ::close(m_package);
 }
 
 Worksheet Workbook::addWorksheet(const QString &name)
@@ -152,15 +191,105 @@ lxw_format *Workbook::format(const CellStyle &style)
     return f;
 }
 
+namespace {
+
+/// Standard error silenced while alive: the writer library prints its failures there, in English,
+/// beside the message the user gets.
+class QuietStandardError
+{
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+QByteArray readWhole(int fd)
+{
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return bytes;
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + at, size_t(bytes.size() - at), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        at += n;
+    }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray Workbook::content()
+{
+    if (!m_book)
+        throw WriteError(
+            QStringLiteral("A planilha \"%1\" já foi gravada.").arg(QDir::toNativeSeparators(path())));
+    const QByteArray title = m_properties.title.toUtf8();
+    const QByteArray author = m_properties.author.toUtf8();
+    lxw_doc_properties properties{};
+    properties.title = m_properties.title.isEmpty() ? nullptr : const_cast<char *>(title.constData());
+    properties.author = m_properties.author.isEmpty() ? nullptr : const_cast<char *>(author.constData());
+    workbook_set_properties(m_book, &properties);
+
+    lxw_workbook *book = std::exchange(m_book, nullptr); // closing frees it, whatever the outcome
+    lxw_error error;
+    int cause;
+    {
+        QuietStandardError quiet;
+        errno = 0;
+        error = workbook_close(book);
+        cause = errno;
+    }
+    if (error != LXW_NO_ERROR)
+        // Only the library's scratch files touch a disk here (the system's temporary folder).
+        throw WriteError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": falha ao montar a planilha "
+                           "(%2).")
+                .arg(QDir::toNativeSeparators(path()),
+                     cause == ENOSPC || cause == EDQUOT ? QStringLiteral("não há espaço na pasta temporária")
+                     : cause == EFBIG  ? QStringLiteral("a planilha passa do tamanho permitido")
+                     : cause == ENOMEM ? QStringLiteral("falta memória")
+                                       : QStringLiteral("erro %1 do sistema").arg(cause)));
+    QByteArray bytes = readWhole(m_package);
+    if (bytes.isEmpty())
+        throw WriteError(writeFailure(path(), errno ? errno : EIO));
+    if (!m_properties.application.isEmpty())
+        bytes = withApplication(bytes, m_properties.application);
+    return bytes;
+}
+
 void Workbook::save()
 {
-    lxw_workbook *book = std::exchange(m_book, nullptr); // closing frees it, whatever the outcome
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR)
+    if (!m_file)
         throw WriteError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(m_file.targetPath()), QString::fromUtf8(lxw_strerror(error))));
-    m_file.commit();
+            QStringLiteral("A planilha \"%1\" já foi gravada.").arg(QDir::toNativeSeparators(path())));
+    m_file->write(content());
+    m_file->commit();
 }
 
 } // namespace platform::output

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/output/DocumentProperties.h"
 #include "platform/output/ReplacedFile.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -25,10 +27,13 @@ struct CellStyle
 class Workbook;
 
 /// One worksheet of a Workbook; rows and columns count from 0. Every call throws
-/// platform::Error when the writer refuses it (a text too long for a cell, a row out of range).
+/// platform::Error when the writer refuses it (a row out of range).
 class Worksheet
 {
 public:
+    /// The most characters a cell holds.
+    static constexpr int kCellCharacters = 32767;
+    /// A text longer than a cell holds is cut, ending in "…".
     void writeText(int row, int column, const QString &text, const CellStyle &style = {});
     void writeNumber(int row, int column, double value, const CellStyle &style = {});
     /// A date-time value; dates before 1900 (which spreadsheets cannot hold) are refused.
@@ -60,30 +65,41 @@ private:
 };
 
 /// An Office Open XML workbook written to `path` whole or not at all (through ReplacedFile):
-/// build the sheets, then save(). Dropped without save(), it leaves nothing behind.
+/// build the sheets, then save(). Dropped without save(), it leaves nothing behind. The writer
+/// library builds the package in memory; only whole content reaches the file.
 class Workbook
 {
 public:
     /// Checks the path and prepares the temporary file; throws WriteError.
     explicit Workbook(const QString &path);
+    /// A workbook kept in memory (see content()); `name` is what messages call it.
+    explicit Workbook(const QString &name, std::nullptr_t);
     ~Workbook();
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
     /// Adds a worksheet at the end; an empty name takes the writer's default ("Sheet2", ...).
     Worksheet addWorksheet(const QString &name = {});
+    void setProperties(const DocumentProperties &properties) { m_properties = properties; }
     /// Writes the file and puts it in place; throws WriteError.
     void save();
+    /// Ends the workbook and returns the file's bytes; throws WriteError. Nothing more can be added.
+    QByteArray content();
 
-    QString path() const { return m_file.targetPath(); }
+    QString path() const { return m_file ? m_file->targetPath() : m_name; }
 
 private:
     friend class Worksheet;
     lxw_format *format(const CellStyle &style);
 
-    ReplacedFile m_file;
+    std::optional<ReplacedFile> m_file;
+    QString m_name;
+    int m_package = -1; ///< where the writer library puts the package
     lxw_workbook *m_book = nullptr;
     QHash<QString, lxw_format *> m_formats;
+    DocumentProperties m_properties;
+
+    void open();
 };
 
 } // namespace platform::output

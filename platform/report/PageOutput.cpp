@@ -1,6 +1,7 @@
 #include "platform/report/PageOutput.h"
 
 #include "platform/Error.h"
+#include "platform/output/ReplacedFile.h"
 #include "platform/report/Printer.h"
 #include "platform/report/Units.h"
 
@@ -8,7 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QDateTime>
 
 namespace platform::report {
 
@@ -47,13 +49,96 @@ namespace {
     throw platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
 }
 
+/// A PDF text string: UTF-16BE with its byte order mark, in hex.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray utf16("\xfe\xff", 2);
+    for (const QChar c : text) {
+        utf16 += char(c.unicode() >> 8);
+        utf16 += char(c.unicode() & 0xff);
+    }
+    return '<' + utf16.toHex() + '>';
+}
+
+/// The document's information dictionary given again, with the author the writer cannot set, as
+/// an incremental update (the standard way to change a written PDF: the original bytes stay).
+/// A document whose end this cannot read comes back unchanged.
+QByteArray withInformation(const QByteArray &pdf, const platform::output::DocumentProperties &properties)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    if (startxref < 0 || trailer < 0 || trailer > startxref)
+        return pdf;
+    bool ok = false;
+    const qlonglong previous =
+        pdf.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    const QByteArray dictionary = pdf.mid(trailer, startxref - trailer);
+    const qsizetype size = dictionary.indexOf("/Size");
+    const qsizetype root = dictionary.indexOf("/Root");
+    if (!ok || size < 0 || root < 0)
+        return pdf;
+    bool sizeOk = false;
+    const int objects = dictionary.mid(size + 5, 16).simplified().split(' ').value(0).toInt(&sizeOk);
+    const QList<QByteArray> rootRef = dictionary.mid(root + 5, 32).simplified().split(' ');
+    if (!sizeOk || objects <= 0 || rootRef.size() < 3)
+        return pdf;
+
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qsizetype objectAt = pdf.size() + update.size();
+    update += QByteArray::number(objects) + " 0 obj\n<<";
+    if (!properties.title.isEmpty())
+        update += " /Title " + pdfText(properties.title);
+    if (!properties.author.isEmpty())
+        update += " /Author " + pdfText(properties.author);
+    if (!properties.application.isEmpty())
+        update += " /Creator " + pdfText(properties.application);
+    update += " /Producer " + pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    update += " /CreationDate (D:" +
+              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+    update += " >>\nendobj\n";
+    const qsizetype xrefAt = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(objects) + " 1\n" +
+              QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<< /Size " + QByteArray::number(objects + 1) + " /Root " + rootRef.at(0) + ' ' +
+              rootRef.at(1) + " R /Info " + QByteArray::number(objects) + " 0 R /Prev " +
+              QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return pdf + update;
+}
+
 } // namespace
 
-void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
-              const QString &title)
+QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
+                       const platform::output::DocumentProperties &properties)
 {
-    // The pages go to a temporary file beside the target, renamed over it only once everything
-    // is written: a failed write leaves neither a partial file nor a damaged earlier one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(properties.title);
+        writer.setCreator(properties.application);
+        writer.setResolution(displayListDpi());
+        writer.setPageLayout(setup.deviceLayout());
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            const qreal pixelsPerMm = writer.resolution() / 25.4;
+            drawn = true;
+            for (size_t i = 0; drawn && i < pages.size(); ++i) {
+                if (i > 0)
+                    drawn = writer.newPage();
+                paintPage(painter, pages[i], pixelsPerMm);
+            }
+            drawn = painter.end() && drawn;
+        }
+    }
+    if (!drawn)
+        throw platform::Error(QStringLiteral("Não foi possível desenhar as páginas do relatório em PDF."));
+    return properties.author.isEmpty() ? buffer.data() : withInformation(buffer.data(), properties);
+}
+
+void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
+              const platform::output::DocumentProperties &properties)
+{
     const QFileInfo target(path);
     if (target.isDir())
         pdfFailure(path, QStringLiteral("o caminho é uma pasta."));
@@ -61,34 +146,11 @@ void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QStr
         pdfFailure(path, QStringLiteral("não é um arquivo comum."));
     if (!QFileInfo(target.absolutePath()).isDir())
         pdfFailure(path, QStringLiteral("a pasta não existe."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        pdfFailure(path, QStringLiteral("sem permissão para criar o arquivo na pasta."));
-    bool written = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Korva"));
-        writer.setResolution(displayListDpi());
-        writer.setPageLayout(setup.deviceLayout());
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            const qreal pixelsPerMm = writer.resolution() / 25.4;
-            written = true;
-            for (size_t i = 0; written && i < pages.size(); ++i) {
-                if (i > 0)
-                    written = writer.newPage();
-                paintPage(painter, pages[i], pixelsPerMm);
-            }
-            written = painter.end() && written;
-        }
-    }
-    // A write that stops short (a size limit, a full disk) is not always an error of the device:
-    // the bytes on disk must be all the bytes written. An uncommitted save file removes its
-    // temporary file when it goes.
-    if (!written || !file.flush() || file.error() != QFileDevice::NoError || file.size() != file.pos() ||
-        !file.commit())
-        pdfFailure(path, QStringLiteral("falha ao gravar (disco cheio ou gravação recusada)."));
+    // The pages go to a temporary file beside the target, renamed over it only once everything
+    // is written and on disk: a failed write leaves neither a partial file nor a damaged earlier one.
+    platform::output::ReplacedFile file(path);
+    file.write(pdfDocument(pages, setup, properties));
+    file.commit();
 }
 
 bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob &job)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/output/DocumentProperties.h"
 #include "platform/report/Page.h"
 #include "platform/report/PageSetup.h"
+
+#include <QByteArray>
 
 #include <vector>
 
@@ -21,11 +24,16 @@ int displayListDpi();
 /// origin, at `pixelsPerMm` device pixels per millimetre.
 void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm);
 
-/// Writes the pages to a PDF file (fonts embedded), through a temporary file in the same folder
-/// that replaces the target only when complete. Throws platform::Error when the file cannot be
-/// written (a folder, a device, a missing folder, a failed write); nothing is left behind then.
+/// The pages as a PDF document (fonts embedded) that names its title, author and creating
+/// application. Throws platform::Error when the pages cannot be drawn.
+QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
+                       const platform::output::DocumentProperties &properties);
+
+/// Writes pdfDocument() to a file, through a temporary file in the same folder that replaces the
+/// target only when complete. Throws platform::Error when the file cannot be written (a folder, a
+/// device, a missing folder, a failed write); nothing is left behind then.
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
-              const QString &title);
+              const platform::output::DocumentProperties &properties);
 
 /// Sends the job's page range to the printer; false when nothing went out or the user cancelled.
 /// Throws platform::Error when the printer cannot start.

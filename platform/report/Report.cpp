@@ -143,6 +143,20 @@ void Report::layOut(const std::function<bool()> &stop)
     emit generated();
 }
 
+platform::output::DocumentProperties Report::documentProperties() const
+{
+    platform::output::DocumentProperties properties = m_documentProperties;
+    if (properties.title.isEmpty())
+        properties.title = m_documentName;
+    return properties;
+}
+
+QByteArray Report::pdf()
+{
+    generate();
+    return pdfDocument(m_pages, m_pageSetup, documentProperties());
+}
+
 bool Report::print()
 {
     switch (m_deviceType) {
@@ -153,11 +167,11 @@ bool Report::print()
         if (m_textFileName.isEmpty())
             throw platform::Error(QStringLiteral("Nome do arquivo PDF não informado."));
         generate();
-        writePdf(m_pages, m_pageSetup, m_textFileName, m_documentName);
+        writePdf(m_pages, m_pageSetup, m_textFileName, documentProperties());
         return true;
     case DeviceType::Printer: {
         PrintJob job;
-        job.documentName = m_documentName;
+        job.documentName = documentProperties().title; // a PDF printed to a file takes it as its title
         job.pageSetup = m_pageSetup;
         job.pageCount = isGenerating() ? 0 : pageCount();
         job.showCancelDialog = m_showCancelDialog;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/output/DocumentProperties.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Group.h"
@@ -43,6 +44,12 @@ public:
     /// The print job's name ("Report").
     QString documentName() const { return m_documentName; }
     void setDocumentName(const QString &name) { m_documentName = name; }
+    /// What a PDF of the report says about itself; without a title, the document name serves.
+    platform::output::DocumentProperties documentProperties() const;
+    void setDocumentProperties(const platform::output::DocumentProperties &properties)
+    {
+        m_documentProperties = properties;
+    }
 
     DataPipeline &pipeline() { return m_pipeline; }
     /// The rows the detail band prints (null: none); the report keeps them.
@@ -102,6 +109,8 @@ public:
     /// chosen range; false when the user cancelled. The PDF device throws platform::Error when
     /// the file cannot be written.
     bool print();
+    /// Generates and returns the pages as a PDF document; throws platform::Error.
+    QByteArray pdf();
 
 signals:
     /// Once at the start of every generation.
@@ -116,6 +125,7 @@ signals:
 private:
     PageSetup m_pageSetup;
     QString m_documentName = QStringLiteral("Report");
+    platform::output::DocumentProperties m_documentProperties;
     DataPipeline m_pipeline;
     Band *m_title;
     Band *m_pageHeader;

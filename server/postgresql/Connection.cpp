@@ -15,6 +15,50 @@ QString serverText(const QSqlError &error)
     return text.isEmpty() ? error.text() : text;
 }
 
+/// A failed connection in the user's words: the server (host and port) and the cause, with
+/// libpq's own text kept as the technical detail.
+QString connectionFailure(const ConnectionSettings &s, const QString &libpq)
+{
+    QString host = s.host.isEmpty() ? qEnvironmentVariable("PGHOST") : s.host;
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    QString port = s.port > 0 ? QString::number(s.port) : qEnvironmentVariable("PGPORT");
+    if (port.isEmpty())
+        port = QStringLiteral("5432");
+    struct Cause
+    {
+        const char *text;
+        const char *said;
+    };
+    static const Cause causes[] = {
+        {"Connection refused",
+         "a conexão foi recusada (o servidor não está em execução ou não aceita conexões "
+         "nessa porta)"},
+        {"No such file or directory", "o servidor não está em execução (não há soquete nessa pasta)"},
+        {"could not translate host name", "o nome do servidor não foi encontrado"},
+        {"Name or service not known", "o nome do servidor não foi encontrado"},
+        {"timeout expired", "o servidor não respondeu a tempo"},
+        {"No route to host", "não há caminho na rede até o servidor"},
+        {"Network is unreachable", "a rede do servidor não está acessível"},
+        {"password authentication failed", "usuário ou senha inválidos"},
+        {"no password supplied", "falta a senha do usuário"},
+        {"does not exist", "o banco de dados ou o usuário não existe no servidor"},
+        {"no pg_hba.conf entry", "o servidor não permite a conexão deste computador ou usuário"},
+        {"too many connections", "o servidor está com conexões demais"},
+        {"the database system is starting up", "o servidor ainda está iniciando"},
+        {"the database system is shutting down", "o servidor está sendo desligado"},
+    };
+    QString said = QStringLiteral("o servidor recusou a conexão");
+    for (const Cause &c : causes)
+        if (libpq.contains(QLatin1String(c.text), Qt::CaseInsensitive)) {
+            said = QString::fromUtf8(c.said);
+            break;
+        }
+    return QStringLiteral(
+               "Não foi possível conectar ao servidor PostgreSQL em %1 (porta %2): %3.\nDetalhe técnico: %4")
+        .arg(host, port, said, libpq.simplified());
+}
+
 } // namespace
 
 ConnectionSettings settingsFromServerName(const QString &serverName)
@@ -86,7 +130,7 @@ QSqlDatabase open(const ConnectionSettings &s, bool session)
                 }
                 db.close();
             } else {
-                failure = serverText(db.lastError());
+                failure = connectionFailure(s, serverText(db.lastError()));
             }
         }
     }

@@ -270,10 +270,121 @@ void StatementWorkbookTest::batchBadXlsxPath()
                                    "2024", "--out", fixture.folder() + QStringLiteral("/dre.pdf"), "--xlsx",
                                    folder + QStringLiteral("/dre.xlsx")});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QStringLiteral("A pasta \"%1\" não existe.\n").arg(folder));
+    QCOMPARE(run.err,
+             QStringLiteral("Não foi possível gravar o arquivo \"%1/dre.xlsx\": a pasta \"%1\" não existe.\n")
+                 .arg(folder));
     // Told before the statement runs: not even the PDF is written.
     QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              before);
+}
+
+void StatementWorkbookTest::longTextsCutToACell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString ellipsis(QChar(0x2026));
+    const QString face = QStringLiteral("\U0001F600"); // two UTF-16 units, one character
+    QTest::newRow("exactly what a cell holds") << QString(32767, u'a') << QString(32767, u'a');
+    QTest::newRow("one character more") << QString(32768, u'a') << QString(32766, u'a') + ellipsis;
+    QTest::newRow("a 40,000-character company name")
+        << QString(40000, u'E') << QString(32766, u'E') + ellipsis;
+    QTest::newRow("characters outside the basic plane count once")
+        << face.repeated(20000) << face.repeated(20000);
+    QTest::newRow("and are never cut in half") << face.repeated(40000) << face.repeated(32766) + ellipsis;
+}
+
+void StatementWorkbookTest::longTextsCutToACell()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    IncomeStatementHeader header;
+    header.empresa = text; // the parameters sheet's company
+    header.filiais = text; // and a caption of thousands of branches
+    header.ano = QStringLiteral("2024");
+    header.anoAnterior = QStringLiteral("2023");
+    IncomeStatementLine line;
+    line.classificacao = QStringLiteral("3");
+    line.descricao = text;
+    line.nivel = 1;
+    IncomeStatementWorkbook::write(xlsx, header, {line});
+    XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.cell(QStringLiteral("Parâmetros"), QStringLiteral("B2")).value("value").toString(), kept);
+    QCOMPARE(book.cell(QStringLiteral("Parâmetros"), QStringLiteral("B3")).value("value").toString(), kept);
+    QCOMPARE(book.cell(QStringLiteral("DRE"), QStringLiteral("B2")).value("value").toString(), kept);
+}
+
+void StatementWorkbookTest::emptyStatementHasNoResultLine()
+{
+    DreFixture fixture;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    // No movement in 2031 nor 2030, and accounts without balance left out.
+    const BatchRun run = runBatch({"--db", fixture.folder(), "--user", "ANA", "--company", "1", "--year",
+                                   "2031", "--no-sem-saldo", "--out", pdf, "--xlsx", xlsx});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err,
+             QStringLiteral(
+                 "Nenhuma conta teve movimento nos anos escolhidos: o demonstrativo não tem linhas.\n"));
+    QVERIFY2(run.out.contains(QStringLiteral("(0 conta(s))")), qPrintable(run.out));
+    XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.sheet(QStringLiteral("DRE")).value("maxRow").toInt(), 1); // the header row alone
+    QCOMPARE(book.cell(QStringLiteral("DRE"), QStringLiteral("A1")).value("value").toString(),
+             QStringLiteral("Classificação"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Demonstrativo")), qPrintable(printed));
+    // The title says "Resultado" too; the result line starts with it.
+    QVERIFY2(!printed.contains(QRegularExpression(QStringLiteral("(^|\\n) *Resultado "))),
+             qPrintable(printed));
+}
+
+namespace {
+
+/// pdfinfo's fields of a PDF ("Title" -> text).
+QMap<QString, QString> pdfInfo(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    QMap<QString, QString> fields;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+} // namespace
+
+void StatementWorkbookTest::filesSayWhatTheyAre()
+{
+    DreFixture fixture;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    const BatchRun run = runBatch({"--db", fixture.folder(), "--user", "ANA", "--company", "1", "--year",
+                                   "2024", "--out", pdf, "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
+    const QString application = QStringLiteral("Korva – Demonstrativo de Resultado Anual");
+    const QMap<QString, QString> info = pdfInfo(pdf);
+    QCOMPARE(info.value(QStringLiteral("Title")), title);
+    QCOMPARE(info.value(QStringLiteral("Author")), QStringLiteral("ANA"));
+    QCOMPARE(info.value(QStringLiteral("Creator")), application);
+    QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
+    XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.properties().value("title").toString(), title);
+    QCOMPARE(book.properties().value("creator").toString(), QStringLiteral("ANA"));
+    QCOMPARE(book.properties().value("application").toString(), application);
 }
 
 void StatementWorkbookTest::previewMenuEntry()
@@ -340,6 +451,15 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));
         checkStatement(book, shown, form->layout(), TotalAnoAtual, TotalAnoAnterior);
+        // The form's files say what they are, as the batch's do.
+        const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
+        QCOMPARE(book.properties().value("title").toString(), title);
+        QCOMPARE(book.properties().value("application").toString(),
+                 QStringLiteral("Korva – Demonstrativo de Resultado Anual"));
+        const QString pdf = QFileInfo(xlsx).absolutePath() + QStringLiteral("/dre.pdf");
+        form->exportar_pdf(form->layout().ppRelatorio, pdf);
+        QCOMPARE(pdfInfo(pdf).value(QStringLiteral("Title")), title);
+        QVERIFY(!pdfInfo(pdf).value(QStringLiteral("Author")).isEmpty());
         delete form;
     }
     delete F_PesquisaGlobal5;

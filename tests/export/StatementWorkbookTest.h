@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 /// The statement as a workbook: from the batch front end on the demo database, checked against
-/// the report's own figures, and from the preview's context menu.
+/// the report's own figures, and from the preview's context menu; texts longer than a cell, the
+/// empty statement, and the documents' title, author and application.
 class StatementWorkbookTest : public QObject
 {
     Q_OBJECT
@@ -13,6 +14,10 @@ private slots:
     void demoWorkbookMatchesTheReport();
     void batchXlsxAlone();
     void batchBadXlsxPath();
+    void longTextsCutToACell_data();
+    void longTextsCutToACell();
+    void emptyStatementHasNoResultLine();
+    void filesSayWhatTheyAre();
     void previewMenuEntry();
     void previewWritesTheStatementOnScreen();
 

@@ -24,6 +24,8 @@ public:
     QJsonObject cell(const QString &sheet, const QString &reference) const;
     /// Row number (1-based) -> outline level, rows at level 0 left out.
     QMap<int, int> outline(const QString &sheet) const;
+    /// The document's properties: title, creator (the author), application.
+    QJsonObject properties() const { return m_book.value(QStringLiteral("properties")).toObject(); }
 
 private:
     QJsonObject m_book;

@@ -3,12 +3,15 @@
 
 Per sheet: every non-empty cell (value, openpyxl data type, number format, the cached result of a
 formula), the rows' outline levels, the frozen pane, the autofilter range and whether summary
-rows stand below their groups.
+rows stand below their groups; and the document's title, author ("creator") and the
+application named in docProps/app.xml.
 """
 import datetime
 import io
 import json
+import re
 import sys
+import zipfile
 
 import openpyxl
 
@@ -53,7 +56,15 @@ def main(path):
             if sheet.sheet_properties.outlinePr is not None else None,
             "widths": {key: dim.width for key, dim in sheet.column_dimensions.items()},
         })
-    json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
+    with zipfile.ZipFile(io.BytesIO(data)) as package:
+        app = package.read("docProps/app.xml").decode("utf-8")
+    application = re.search(r"<Application>([^<]*)</Application>", app)
+    properties = {
+        "title": formulas.properties.title,
+        "creator": formulas.properties.creator,
+        "application": application.group(1) if application else None,
+    }
+    json.dump({"sheets": sheets, "properties": properties}, sys.stdout, ensure_ascii=False)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSqlDriver>
@@ -27,6 +28,10 @@
 #include <sqlite3.h>
 
 #include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,4 +217,98 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
     platform::app::setMessages(nullptr);
     platform::report::setPrinter(nullptr);
     platform::app::setClock(nullptr);
+}
+
+void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // "@" stands for the database folder
+    QTest::newRow("locked by another process") << "locked"
+                                               << "O banco de dados está ocupado. Tente novamente em "
+                                                  "instantes. (Os arquivos em @ estão bloqueados por "
+                                                  "outro programa.)\nDetalhe técnico: ";
+    QTest::newRow("the fiscal file is a FIFO")
+        << "fifo"
+        << "O arquivo do banco de dados @/korva_fis.db não é um arquivo comum (é uma pasta, um FIFO, um "
+           "dispositivo ou um soquete).\n";
+    QTest::newRow("a folder the user may not open")
+        << "folder"
+        << "Sem permissão para abrir a pasta do banco de dados: @\n";
+    QTest::newRow("an SQLite file of another application")
+        << "foreign"
+        << "O arquivo @/korva_fis.db não é um banco de dados deste sistema: falta a tabela EMPRESA.\n";
+}
+
+void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    DreFixture fixture;
+    const QString folder = fixture.folder();
+    const QString fis = QDir(folder).filePath(QStringLiteral("korva_fis.db"));
+    message.replace(QLatin1Char('@'), folder);
+    // Output where any user may write: the unreadable-folder case runs the batch as another user.
+    QTemporaryDir outputs;
+    QVERIFY(QFile::setPermissions(outputs.path(), QFileDevice::Permissions(0x7777)));
+    const QString pdf = outputs.filePath(QStringLiteral("dre.pdf"));
+
+    ForeignLock lock;
+    std::function<void()> asAnotherUser;
+    if (kind == "locked") {
+        QVERIFY(lock.take(fis));
+    } else if (kind == "fifo") {
+        QVERIFY(QFile::remove(fis));
+        QCOMPARE(::mkfifo(QFile::encodeName(fis).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        if (::geteuid() == 0) // the folder is its owner's alone; root reads every folder
+            asAnotherUser = [] {
+                const gid_t nobody = 65534;
+                if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    ::_exit(99);
+            };
+        else
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    } else if (kind == "foreign") {
+        const QString other = QDir(folder).filePath(QStringLiteral("outro.db"));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE clientes (id INTEGER, nome TEXT)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(fis).constData()), 0);
+    }
+    const QStringList before = filesIn(folder);
+    const ProcessRun run = runProgram(
+        QStringLiteral("korva-dre-batch"),
+        {"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf}, asAnotherUser);
+    if (kind == "folder" && ::geteuid() != 0)
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), kind == "locked" ? 2 : 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(filesIn(outputs.path()), QStringList());
+    QCOMPARE(filesIn(folder), before);
+}
+
+void DatabaseFaultsTest::batchNamesTheServerThatRefuses()
+{
+    QTemporaryDir outputs;
+    // Nothing listens on port 1 of this machine: the connection is refused at once.
+    const ProcessRun run =
+        runProgram(QStringLiteral("korva-dre-batch"),
+                   {"--server", "postgresql", "--db", "127.0.0.1:1/contabil", "--user", "korva", "--company",
+                    "1", "--year", "2024", "--out", outputs.filePath(QStringLiteral("dre.pdf"))});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("Não foi possível conectar ao servidor PostgreSQL em 127.0.0.1 "
+                                "(porta 1): a conexão foi recusada (o servidor não está em "
+                                "execução ou não aceita conexões nessa porta).\nDetalhe técnico: ")),
+             qPrintable(run.err));
+    // libpq's own text stays available, on its own line.
+    QVERIFY2(run.err.section(QLatin1Char('\n'), 1).contains(QLatin1String("Connection refused")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
+    QCOMPARE(filesIn(outputs.path()), QStringList());
 }

@@ -15,6 +15,9 @@ private slots:
     void damagedFileGivenToAFrontEnd();
     void fileFailsBetweenStagingAndReport_data();
     void fileFailsBetweenStagingAndReport();
+    void batchNamesWhatIsWrongWithTheFiles_data();
+    void batchNamesWhatIsWrongWithTheFiles();
+    void batchNamesTheServerThatRefuses();
 
 private:
     QTemporaryDir m_demo; ///< the demo database, for its error translations

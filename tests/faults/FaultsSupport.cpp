@@ -6,7 +6,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 
@@ -92,4 +96,34 @@ int ForeignLock::holdLock(const char *file)
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return 0;
+}
+
+FullFileSystem::~FullFileSystem()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+bool FullFileSystem::mount()
+{
+    if (::geteuid() != 0 || !m_dir.isValid())
+        return false;
+    m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=256k,mode=0700") == 0;
+    return m_mounted;
+}
+
+bool FullFileSystem::fill()
+{
+    const int fd = ::open(QFile::encodeName(m_dir.filePath(QStringLiteral("enchimento"))).constData(),
+                          O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    int error = 0;
+    for (int i = 0; i < 100000 && error == 0; ++i)
+        if (::write(fd, block.constData(), size_t(block.size())) < 0)
+            error = errno;
+    ::close(fd);
+    return error == ENOSPC;
 }

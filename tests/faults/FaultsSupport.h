@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -39,4 +40,21 @@ public:
 
 private:
     QProcess m_process;
+};
+
+/// A small file system of its own (tmpfs), mounted while this object lives, that fill() makes
+/// full: writes there fail with "no space left". Mounting needs root.
+class FullFileSystem
+{
+public:
+    ~FullFileSystem();
+    /// False when it cannot be mounted (not root, or no mounts allowed here).
+    bool mount();
+    /// Fills what is left with a file of its own; true once a write was refused for space.
+    bool fill();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
 };

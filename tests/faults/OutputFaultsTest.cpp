@@ -124,7 +124,7 @@ void OutputFaultsTest::pdfWriteFails()
         std::unique_ptr<FileSizeLimit> limit;
         if (limitFileSize)
             limit = std::make_unique<FileSizeLimit>(2048);
-        platform::report::writePdf(twoPages(), platform::report::PageSetup(), path, QStringLiteral("DRE"));
+        platform::report::writePdf(twoPages(), platform::report::PageSetup(), path, {QStringLiteral("DRE"), {}, {}});
     } catch (const platform::Error &e) {
         message = e.message();
     }
@@ -147,7 +147,7 @@ void OutputFaultsTest::pdfReplacesAnEarlierFileWhole()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(earlier);
     file.close();
-    platform::report::writePdf(twoPages(), platform::report::PageSetup(), path, QStringLiteral("DRE"));
+    platform::report::writePdf(twoPages(), platform::report::PageSetup(), path, {QStringLiteral("DRE"), {}, {}});
     const QByteArray pdf = contentOf(path);
     QVERIFY(pdf.startsWith("%PDF-"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));

@@ -1,5 +1,6 @@
 #include "DatabaseFaultsTest.h"
 #include "FaultsSupport.h"
+#include "KeptFilesTest.h"
 #include "OutputFaultsTest.h"
 #include "SecretsTest.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     {
         OutputFaultsTest output;
         failures += QTest::qExec(&output, argc, argv);
+        KeptFilesTest kept;
+        failures += QTest::qExec(&kept, argc, argv);
         DatabaseFaultsTest database;
         failures += QTest::qExec(&database, argc, argv);
         SecretsTest secrets;
