@@ -1057,12 +1057,15 @@ void tst_ReportForm::userAllowedNoCompanyIsTold()
 
     // Neither action runs: no empty report with a logo, no preview.
     bool previewed = false;
-    QTimer::singleShot(0, [&] {
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (F_Preview) {
             previewed = true;
             F_Preview->close();
         }
     });
+    closer.start();
     form.B_Visualiza->click();
     form.B_Imprime->click();
     QCoreApplication::processEvents();
