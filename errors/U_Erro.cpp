@@ -4,6 +4,7 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/app/Application.h"
 #include "platform/app/FormFont.h"
+#include "platform/app/Placement.h"
 #include "platform/db/Query.h"
 
 #include <QClipboard>
@@ -103,7 +104,7 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
             guarded([this](bool) { Copiarinformaestcnicas1Click(); }));
     connect(Fechar1, &QAction::triggered, this, guarded([this](bool) { SpeedButton1Click(); }));
     connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(Memo1->mapToGlobal(pos)); });
+            [this](const QPoint &pos) { PopupMenu1->popup(platform::app::menuPosition(pos, Memo1)); });
 
     Image1->lower();
     setTabOrder(Memo1, SpeedButton1);
@@ -151,6 +152,8 @@ void TF_Erro::translateOrdinary(const QString &message)
         Memo1->setPlainText(shown);
     }
     Memo1->setFocus();
+    // A shared dialog: it opens over the window the error came from, wherever it was shown before.
+    platform::app::placeOnAnchor(this);
     exec();
 }
 
@@ -163,8 +166,10 @@ void TF_Erro::showInconsistencies()
         form = createForm<TF_ProcessarContabilizacaoInconsistencia>();
         form->Q_Inconsistencia->close();
         form->Q_Inconsistencia->open();
-        if (!form->Q_Inconsistencia->isEmpty())
+        if (!form->Q_Inconsistencia->isEmpty()) {
+            platform::app::placeOnAnchor(form);
             form->exec();
+        }
     } catch (...) {
         failure = std::current_exception();
     }

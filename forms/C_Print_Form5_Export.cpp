@@ -7,6 +7,7 @@
 #include "forms/U_RelatorioExportar.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "platform/app/Placement.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Query.h"
 #include "platform/output/ReplacedFile.h"
@@ -156,6 +157,7 @@ void TF_Print_Form5::exportar_relatorio(platform::db::Query *Q_Registro,
     dialog->Q_Registro = Q_Registro;
     dialog->ppRelatorio = ppRelatorio;
     dialog->NumeroTotalColunas = NumeroTotalColunas;
+    platform::app::placeOnAnchor(dialog, this);
     dialog->exec();
 }
 

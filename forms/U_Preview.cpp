@@ -3,15 +3,18 @@
 #include "forms/NumEdit.h"
 #include "platform/app/Application.h"
 #include "platform/app/FormFont.h"
+#include "platform/app/Placement.h"
 #include "platform/format/Format.h"
 #include "platform/report/Report.h"
 #include "platform/report/viewer/ReportViewer.h"
+#include "platform/report/viewer/ThumbnailStrip.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -159,7 +162,13 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     ppViewer1->setDeadSpace(30);
     ppViewer1->setZoomPercentage(100);
     ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
-    layout->addWidget(ppViewer1, 1);
+    ppThumbnails = new platform::report::ThumbnailStrip(ppViewer1, this);
+    ppThumbnails->setObjectName(QStringLiteral("ppThumbnails"));
+    auto *pages = new QHBoxLayout;
+    pages->setSpacing(0);
+    pages->addWidget(ppThumbnails);
+    pages->addWidget(ppViewer1, 1);
+    layout->addLayout(pages, 1);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -503,7 +512,7 @@ void TF_Preview::Sair1Click()
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 {
-    PopupMenu1->popup(event->globalPos());
+    PopupMenu1->popup(platform::app::menuPosition(*event, ppViewer1));
 }
 
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event)

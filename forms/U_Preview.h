@@ -15,6 +15,7 @@ class TNumEdit;
 namespace platform::report {
 class Report;
 class ReportViewer;
+class ThumbnailStrip;
 } // namespace platform::report
 
 /// The modal window that shows a report before printing: the page viewer with a toolbar (print,
@@ -38,6 +39,8 @@ public:
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
+    /// The pages in small beside the viewer; a click shows that page.
+    platform::report::ThumbnailStrip *ppThumbnails = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
     QFrame *ToolBar1 = nullptr;

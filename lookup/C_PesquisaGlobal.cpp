@@ -6,6 +6,7 @@
 #include "lookup/SearchStatement.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "platform/app/Placement.h"
 #include "platform/app/Seams.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -118,6 +119,7 @@ QVariant TF_PesquisaGlobal::Open()
 {
     Columns->forget();
     QPointer<TF_PesquisaGlobal> self(this);
+    platform::app::placeOnAnchor(this);
     const int result = exec();
     if (!self)
         return {};

@@ -2,6 +2,7 @@
 
 #include "lookup/SearchStatement.h"
 #include "platform/Error.h"
+#include "platform/app/Placement.h"
 #include "platform/app/Seams.h"
 
 #include <QAction>
@@ -173,6 +174,7 @@ int runModal(QDialog *dialog)
         loop.quit();
     });
     const auto gone = QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    platform::app::placeOnAnchor(dialog);
     dialog->show();
     if (!finished && guard && dialog->isVisible())
         loop.exec(QEventLoop::DialogExec);

@@ -1,5 +1,7 @@
 #include "lookup/MenuKeyDispatcher.h"
 
+#include "platform/app/Placement.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -70,7 +72,7 @@ bool MenuKeyDispatcher::eventFilter(QObject *watched, QEvent *event)
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         for (QWidget *w = target; w; w = (w == m_window ? nullptr : w->parentWidget()))
             if (QMenu *menu = m_menus.value(w)) {
-                menu->popup(menuEvent->globalPos());
+                menu->popup(platform::app::menuPosition(*menuEvent, target));
                 return true;
             }
     }

@@ -4,6 +4,7 @@
 #include "lookup/MenuKeyDispatcher.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
+#include "platform/app/Placement.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Query.h"
 
@@ -216,6 +217,7 @@ void WordSearchDialog::sortBy(int column)
 QVariant WordSearchDialog::runForValue(int resultField)
 {
     QPointer<WordSearchDialog> self(this);
+    platform::app::placeOnAnchor(this);
     const int result = exec();
     if (!self)
         return {};

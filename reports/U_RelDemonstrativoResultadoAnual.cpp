@@ -173,8 +173,12 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     NumEdit2->setAlignment(Qt::AlignHCenter);
     NumEdit2->setDecimals(0);
     NumEdit2->setMaxLength(4);
-    NumEdit2->setMinValue(1980);
-    NumEdit2->setMaxValue(9999);
+    NumEdit2->setMinValue(IncomeStatementAction::kAnoMinimo);
+    NumEdit2->setMaxValue(IncomeStatementAction::kAnoMaximo);
+    // A year out of range is refused with a beep alone: the tooltip says what is accepted.
+    NumEdit2->setToolTip(QStringLiteral("Informe um ano entre %1 e %2.")
+                             .arg(IncomeStatementAction::kAnoMinimo)
+                             .arg(IncomeStatementAction::kAnoMaximo));
     NumEdit2->setShowSeparator(true);
     NumEdit2->setValue(2001);
     Label21 = rightLabel(this, QStringLiteral("Label21"), QStringLiteral("Ano"), NumEdit2);
@@ -296,6 +300,33 @@ void TF_RelDemonstrativoResultadoAnual::FormShow()
         Q_Empresa->first();
 
     NumEdit2->setValue(platform::app::clock().now().date().year());
+
+    if (Q_Empresa->isEmpty()) {
+        // Said once the form is on screen, over it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { runHandler([this] { platform::app::messages().warning(mensagemSemEmpresa(), this); }); },
+            Qt::QueuedConnection);
+    }
+}
+
+QString TF_RelDemonstrativoResultadoAnual::mensagemSemEmpresa()
+{
+    return QStringLiteral(
+        "Nenhuma empresa está liberada para o usuário: não há empresa para emitir o relatório.");
+}
+
+void TF_RelDemonstrativoResultadoAnual::verificaEmpresa()
+{
+    if (Q_Empresa->isActive() && !Q_Empresa->isEmpty() && DBLookupComboBox1->currentIndex() >= 0)
+        return;
+    if (!Q_Empresa->isActive() || Q_Empresa->isEmpty()) {
+        platform::app::messages().warning(mensagemSemEmpresa(), this);
+    } else {
+        platform::app::messages().warning(QStringLiteral("Informe a empresa."), this);
+        DBLookupComboBox1->setFocus();
+    }
+    throw platform::Abort();
 }
 
 void TF_RelDemonstrativoResultadoAnual::DBLookupComboBox1Exit()
@@ -375,6 +406,7 @@ void TF_RelDemonstrativoResultadoAnual::MemoExit()
 void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
+    verificaEmpresa();
     try {
         m_action->run(choices(), *m_layout);
         m_layout->ppRelatorio->setDocumentProperties(IncomeStatementDocument::properties(choices()));

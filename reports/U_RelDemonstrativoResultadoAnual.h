@@ -72,6 +72,9 @@ public:
     /// asked with the save dialog, then offered to open.
     void exportarPlanilha();
 
+    /// What the form says to a user allowed no company, when it opens and on either action.
+    static QString mensagemSemEmpresa();
+
     /// The branch lookup's statement for a company code (0: the branches of every company).
     static QString statementPesquisaFilial(qint64 codigoEmpresa);
 
@@ -79,6 +82,8 @@ private:
     void buildControls();
     void watchEvents();
     void selectCompany(int row);
+    /// Refuses an action without a company: none allowed, or none chosen.
+    void verificaEmpresa();
     void output(QObject *Sender);
 
     double empresa = 0; ///< the company MemoFilial was last filled for

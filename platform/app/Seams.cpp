@@ -1,10 +1,14 @@
 #include "platform/app/Seams.h"
 
+#include "platform/app/Placement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -32,7 +36,41 @@ std::shared_ptr<UserOpener> &openerHolder()
     return opener;
 }
 int g_waitDepth = 0;
+
+/// A message box placed on the window it belongs to once its size is known, and wide enough for
+/// its whole title (a window manager elides a title longer than the box's bar).
+class PlacedMessageBox : public QMessageBox
+{
+public:
+    PlacedMessageBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons,
+                     QWidget *parent)
+        : QMessageBox(icon, title, text, buttons, parent)
+    {
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+            grid->addItem(new QSpacerItem(messageBoxTitleWidth(title, font()), 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // sets the box's size
+        if (!event->spontaneous())
+            placeOnAnchor(this, parentWidget());
+    }
+};
 } // namespace
+
+int messageBoxTitleWidth(const QString &title, const QFont &font)
+{
+    // The title bar draws the title in bold beside the window's icon and three buttons, each about
+    // a line and a half wide.
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
 
 void MessageBoxes::warning(const QString &text, QWidget *parent)
 {
@@ -73,7 +111,8 @@ QMessageBox::StandardButton RealMessageBoxes::show(Kind kind, const QString &tit
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, title, text, buttons, parent);
+    // Without a parent the box still belongs over the window the user works in.
+    PlacedMessageBox box(icon, title, text, buttons, parent ? parent->window() : anchorWindow());
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -30,6 +30,10 @@ public:
              QWidget *parent = nullptr);
 };
 
+/// The least width of a message box whose title bar shows `title` whole in a bold `font`.
+int messageBoxTitleWidth(const QString &title, const QFont &font);
+
+/// Shows each box centred on its parent's window (the active window when none is given).
 class RealMessageBoxes : public MessageBoxes
 {
 public:

@@ -2,7 +2,9 @@
 #include "doubles/RecordingMessageBoxes.h"
 #include "platform/app/Seams.h"
 
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace platform::app;
@@ -126,6 +128,55 @@ private slots:
     {
         QCOMPARE(setMessages(nullptr), m_boxes);
         QVERIFY(dynamic_cast<RealMessageBoxes *>(&messages()));
+    }
+
+    void realMessageBoxOpensOnItsWindowWithTheWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("parented");
+        // A short text would leave the box narrower than its bar needs for the title.
+        QTest::newRow("workbook exported, over the form") << ".:: Processo Concluído ::."
+                                                          << "Ok." << true;
+        QTest::newRow("no parent given: over the active window") << "Atenção"
+                                                                 << "Ano inválido." << false;
+    }
+
+    void realMessageBoxOpensOnItsWindowWithTheWholeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, parented);
+        // Away from the middle of the screen, where a box without a window would open.
+        QWidget form;
+        form.setGeometry(20, 20, 300, 250);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QRect shownAt;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, &form, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                shownAt = box->frameGeometry();
+                box->reject();
+            }
+        });
+        poll.start();
+        RealMessageBoxes().show(MessageBoxes::Kind::Information, title, text, QMessageBox::Ok,
+                                parented ? &form : nullptr);
+        QVERIFY(shownAt.isValid());
+        QVERIFY2(form.frameGeometry().contains(shownAt.center()),
+                 qPrintable(QString("box at %1,%2").arg(shownAt.x()).arg(shownAt.y())));
+        QVERIFY(form.screen()->availableGeometry().contains(shownAt));
+        // Room for the title in bold beside the title bar's icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QVERIFY2(shownAt.width() >= metrics.horizontalAdvance(title) + 4 * metrics.height(),
+                 qPrintable(QString("box %1 wide").arg(shownAt.width())));
     }
 
     void ownedObjectsFreedWithApplication()

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -330,5 +331,39 @@ void ErroTest::dialogLookAndClosing()
     if (!picture.isEmpty()) {
         F_Erro->Memo1->setPlainText(QStringLiteral("Registro já cadastrado. Verifique os dados informados."));
         F_Erro->grab().save(picture + QStringLiteral("/tests/errors/F_Erro.png"));
+    }
+}
+
+void ErroTest::opensOverTheWindowItCameFrom()
+{
+    // The shared dialog has no parent widget: it opens centred on the window the error came from,
+    // also when that window moved since the dialog was last shown.
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("form"));
+    for (const QPoint &at : {QPoint(20, 20), QPoint(420, 300)}) {
+        form.setGeometry(QRect(at, QSize(300, 250)));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        QCOMPARE(QApplication::activeWindow(), &form);
+        QRect shownAt;
+        {
+            ModalWatcher watcher([&](QWidget *w) {
+                shownAt = w->frameGeometry();
+                qobject_cast<TF_Erro *>(w)->SpeedButton1->click();
+            });
+            raise(QStringLiteral("falha qualquer"));
+            QCOMPARE(watcher.shown, QStringList{"TF_Erro"});
+        }
+        QVERIFY2(form.frameGeometry().contains(shownAt.center()),
+                 qPrintable(QStringLiteral("dialog at %1,%2 %3x%4, form at %5,%6")
+                                .arg(shownAt.x())
+                                .arg(shownAt.y())
+                                .arg(shownAt.width())
+                                .arg(shownAt.height())
+                                .arg(form.x())
+                                .arg(form.y())));
+        // Kept on the screen.
+        QVERIFY(form.screen()->availableGeometry().contains(shownAt));
     }
 }

@@ -32,4 +32,5 @@ private slots:
     void clipboardText_data();
     void clipboardText();
     void dialogLookAndClosing();
+    void opensOverTheWindowItCameFrom();
 };

@@ -23,7 +23,7 @@ public:
     static constexpr int rowCount = 120;
     static constexpr int pageCount = 3;
 
-    PreviewFixture()
+    explicit PreviewFixture(int rows = rowCount)
     {
         m_host = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preview_host"));
         m_host.setDatabaseName(QStringLiteral(":memory:"));
@@ -33,7 +33,7 @@ public:
         q.exec(QStringLiteral("create table linhas (ord INTEGER, descricao TEXT)"));
         m_host.transaction();
         q.prepare(QStringLiteral("insert into linhas values (?, ?)"));
-        for (int i = 1; i <= rowCount; ++i) {
+        for (int i = 1; i <= rows; ++i) {
             q.addBindValue(i);
             q.addBindValue(QStringLiteral("Conta de resultado %1").arg(i));
             if (!q.exec())

@@ -10,9 +10,11 @@
 #include "platform/report/Printer.h"
 #include "doubles/RecordingPrinter.h"
 #include "platform/report/viewer/ReportViewer.h"
+#include "platform/report/viewer/ThumbnailStrip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -440,6 +442,127 @@ private slots:
         QCOMPARE(F_Preview, nullptr);
     }
 
+    void thumbnailsFollowThePageAndPageOnClick()
+    {
+        auto preview = openPreview();
+        platform::report::ThumbnailStrip *strip = preview->ppThumbnails;
+        QVERIFY(strip->isVisible());
+        QVERIFY(strip->geometry().right() < preview->ppViewer1->geometry().left()); // beside the pages
+        QCOMPARE(strip->model()->rowCount(), PreviewFixture::pageCount);
+        QCOMPARE(strip->currentPageNo(), 1);
+
+        // A click on the third page's thumbnail shows it; the page box keeps the focus and follows.
+        const QRect third = strip->visualRect(strip->model()->index(2, 0));
+        QVERIFY(strip->viewport()->rect().contains(third.center()));
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(preview->NumEdit1->Value(), 3.0);
+        QCOMPARE(strip->currentPageNo(), 3);
+        QVERIFY(preview->NumEdit1->hasFocus());
+
+        // Paging by the keys moves the mark; Enter still goes to the typed page.
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(strip->currentPageNo(), 1);
+        preview->NumEdit1->selectAll();
+        QTest::keyClicks(preview->NumEdit1, QStringLiteral("2"));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        QCOMPARE(preview->ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(strip->currentPageNo(), 2);
+
+        // Drawn from the pages: the first thumbnail shows the title and the lines on white paper.
+        const QImage image = strip->viewport()->grab().toImage();
+        image.save(qEnvironmentVariable("KORVA_BINARY_DIR", QDir::tempPath()) + "/preview_thumbnails.png");
+        const QRect first = strip->visualRect(strip->model()->index(0, 0));
+        int white = 0, inked = 0;
+        for (int y = first.top(); y <= first.bottom(); ++y)
+            for (int x = first.left(); x <= first.right(); ++x) {
+                const int gray = qGray(image.pixel(x, y));
+                white += gray == 255;
+                inked += gray < 200;
+            }
+        QVERIFY2(white > 5000 && inked > 50, qPrintable(QString("%1 white, %2 inked").arg(white).arg(inked)));
+    }
+
+    void thumbnailsAreDrawnWhenSeenAndComeWithTheLayout()
+    {
+        constexpr int rows = 2000;
+        m_fixture.reset();
+        m_fixture = std::make_unique<PreviewFixture>(rows);
+        platform::report::Report &report = m_fixture->report;
+        platform::report::ReportViewer viewer;
+        platform::report::ThumbnailStrip strip(&viewer);
+        strip.resize(strip.width(), 400);
+        viewer.setReport(&report);
+
+        // The strip takes the pages as they are laid out and asks for no more.
+        report.startGeneration();
+        QCOMPARE(strip.model()->rowCount(), 1);
+        QVERIFY(report.isGenerating());
+        report.layOutPage(5);
+        QCOMPARE(strip.model()->rowCount(), 5);
+        QVERIFY(report.isGenerating());
+
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QTRY_VERIFY(!report.isGenerating());
+        const int pages = report.pageCount();
+        QVERIFY(pages > 30);
+        QCOMPARE(strip.model()->rowCount(), pages);
+
+        // Only the thumbnails in view are drawn: once while the layout ran, and once more when it
+        // ended (the page count shows on the pages then).
+        const auto inView = [&strip] {
+            int count = 0;
+            for (int row = 0; row < strip.model()->rowCount(); ++row)
+                count += strip.visualRect(strip.model()->index(row, 0)).intersects(strip.viewport()->rect());
+            return count;
+        };
+        strip.viewport()->repaint();
+        strip.viewport()->repaint();
+        QVERIFY(strip.thumbnailsDrawn() >= 1);
+        QVERIFY2(strip.thumbnailsDrawn() <= 2 * inView(),
+                 qPrintable(QString("%1 drawn, %2 in view").arg(strip.thumbnailsDrawn()).arg(inView())));
+
+        // The last page shown in the viewer: its thumbnail scrolls into view and is drawn then.
+        viewer.lastPage();
+        QCOMPARE(strip.currentPageNo(), pages);
+        const int before = strip.thumbnailsDrawn();
+        strip.viewport()->repaint();
+        QVERIFY(strip.thumbnailsDrawn() > before);
+        QVERIFY(strip.thumbnailsDrawn() <= before + inView());
+
+        // A new layout replaces them all.
+        m_fixture->query.close();
+        m_fixture->query.setSqlText(QStringLiteral("select ord, descricao from linhas where ord <= 60"));
+        m_fixture->query.open();
+        report.generate();
+        QCOMPARE(strip.model()->rowCount(), 2);
+        QVERIFY(strip.currentPageNo() <= 2);
+    }
+
+    void contextMenuOpensOnTheWindow()
+    {
+        auto preview = openPreview();
+        preview->move(200, 150);
+        QMenu *menu = preview->PopupMenu1;
+
+        // Asked for from the keyboard, with the pointer far away: over the pages.
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(0, 0));
+        QApplication::sendEvent(preview.get(), &byKey);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(preview->frameGeometry().contains(menu->geometry().topLeft()),
+                 qPrintable(QString("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+        menu->close();
+
+        // Asked for with the mouse: at the pointer.
+        const QPoint pointer = preview->ppViewer1->mapToGlobal(QPoint(40, 60));
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, preview->mapFromGlobal(pointer), pointer);
+        QApplication::sendEvent(preview.get(), &byMouse);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->geometry().topLeft(), pointer);
+        menu->close();
+    }
+
     void grabsTheFirstPageAtPageWidth()
     {
         TF_Preview preview;
@@ -459,7 +582,8 @@ private slots:
         const int y = viewerTopLeft.y() + 200;
         const QRgb white = qRgb(255, 255, 255);
         int whiteFrom = -1, whiteTo = -1;
-        for (int x = 0; x < image.width(); ++x)
+        // The thumbnails beside the viewer are white too: only the viewer's columns count.
+        for (int x = viewerTopLeft.x(); x < image.width(); ++x)
             if (image.pixel(x, y) == white) {
                 if (whiteFrom < 0)
                     whiteFrom = x;

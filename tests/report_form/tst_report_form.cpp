@@ -137,7 +137,7 @@ struct Statement
 };
 
 /// The demo database of a fixed last month (November 2025: 2024 closed, 2025 open) on the pass's
-/// server, adopted as "Data_Base" by the demo's user.
+/// server, adopted as "Data_Base" by the demo's user (or another user).
 struct DemoServer
 {
     QTemporaryDir dir;
@@ -145,7 +145,7 @@ struct DemoServer
     QSqlDatabase connection;
     std::unique_ptr<platform::db::Database> database;
 
-    DemoServer()
+    explicit DemoServer(const QString &user = QStringLiteral("KORVA"))
     {
         tools::DataGenOptions options;
         options.outDir = dir.path();
@@ -157,10 +157,10 @@ struct DemoServer
                 tools::copyToPostgres(dir.path(), admin);
             }
             server.close(QStringLiteral("report_form_demo_load"));
-            connection = server.open(QStringLiteral("KORVA"), QStringLiteral("report_form_demo"));
+            connection = server.open(user, QStringLiteral("report_form_demo"));
         } else {
-            connection = server::sqlite::openConnection(
-                {dir.path(), QStringLiteral("report_form_demo"), QStringLiteral("KORVA")});
+            connection =
+                server::sqlite::openConnection({dir.path(), QStringLiteral("report_form_demo"), user});
         }
         database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
         database->adopt(&connection);
@@ -290,6 +290,8 @@ private slots:
     void badYearReachesTheErrorHandler();
     void outOfRangeYearTypedThenClickedRunsNothing();
     void failingPrinterIsSilent();
+    void userAllowedNoCompanyIsTold();
+    void noCompanyChosenRunsNothing();
 
     void batch_data();
     void batch();
@@ -793,6 +795,8 @@ void tst_ReportForm::formOpens()
     QVERIFY(form->CheckBox1->isChecked());
     QVERIFY(!form->CheckBox2->isChecked());
     QVERIFY(!form->B_Exportar->isVisible());
+    // A year out of range only beeps: the tooltip says the range.
+    QCOMPARE(form->NumEdit2->toolTip(), QStringLiteral("Informe um ano entre 1980 e 9999."));
     QVERIFY(rig.errors.isEmpty());
 
     // The session's company missing from the list: the combo shows nothing.
@@ -1021,6 +1025,82 @@ void tst_ReportForm::failingPrinterIsSilent()
     QVERIFY(rig.errors.isEmpty());
     QVERIFY(rig.boxes->shown.isEmpty());
     QVERIFY(!rig.form->isActionRunning());
+}
+
+void tst_ReportForm::userAllowedNoCompanyIsTold()
+{
+    // The demo's users are KORVA and OPERADOR; this one has no row among the permitted companies.
+    DemoServer demo(QStringLiteral("VISITANTE"));
+    auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
+    auto printer = std::make_shared<platform::report::RecordingPrinter>();
+    QStringList errors;
+    platform::app::setMessages(boxes);
+    platform::report::setPrinter(printer);
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    struct Restore
+    {
+        ~Restore()
+        {
+            platform::app::Application::instance().setExceptionHandler({});
+            platform::app::setMessages(nullptr);
+            platform::report::setPrinter(nullptr);
+        }
+    } restore;
+    const QString message = QStringLiteral(
+        "Nenhuma empresa está liberada para o usuário: não há empresa para emitir o relatório.");
+
+    TF_RelDemonstrativoResultadoAnual form;
+    form.show();
+    QCOMPARE(form.DBLookupComboBox1->count(), 0);
+    // Told once the form is on screen.
+    QTRY_COMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown.last().kind, platform::app::MessageBoxes::Kind::Warning);
+    QCOMPARE(boxes->shown.last().text, message);
+
+    // Neither action runs: no empty report with a logo, no preview.
+    bool previewed = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (F_Preview) {
+            previewed = true;
+            F_Preview->close();
+        }
+    });
+    closer.start();
+    form.B_Visualiza->click();
+    form.B_Imprime->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!previewed);
+    QCOMPARE(printer->documentsStarted, 0);
+    QCOMPARE(boxes->shown.size(), 3);
+    QCOMPARE(boxes->shown[1].text, message);
+    QCOMPARE(boxes->shown[2].text, message);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+}
+
+void tst_ReportForm::noCompanyChosenRunsNothing()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    // The session's company is not among the user's: the box shows none.
+    rig.fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(2)"));
+    form->FormShow();
+    QCOMPARE(form->DBLookupComboBox1->currentIndex(), -1);
+    form->NumEdit2->setFocus();
+    form->B_Imprime->click();
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QCOMPARE(rig.boxes->shown.size(), 1);
+    QCOMPARE(rig.boxes->shown.first().text, QStringLiteral("Informe a empresa."));
+    QCOMPARE(form->focusWidget(), form->DBLookupComboBox1);
+    QVERIFY(rig.errors.isEmpty());
+
+    // Chosen, it runs.
+    form->DBLookupComboBox1->setCurrentIndex(0);
+    rig.leaveCompany();
+    form->B_Imprime->click();
+    QCOMPARE(rig.printer->documentsStarted, 1);
 }
 
 namespace {

@@ -131,6 +131,7 @@ void ReportViewer::reportGenerated()
     showPage();
     if (changed)
         emit pageChanged();
+    emit pagesReplaced();
 }
 
 void ReportViewer::pagesAdded()
@@ -143,6 +144,7 @@ void ReportViewer::pagesAdded()
     // The page shown is unchanged; only the list holding it grew.
     m_view->follow(&m_report->pages()[size_t(m_pageNo - 1)]);
     updateStatus();
+    emit pagesAppended();
 }
 
 void ReportViewer::showPage()

@@ -56,6 +56,10 @@ public:
 signals:
     void pageChanged();
     void statusChanged();
+    /// The pages are others now (a new layout, another report, or none).
+    void pagesReplaced();
+    /// The layout under way added pages after those there were.
+    void pagesAppended();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/ again, under a real X server (Xvfb) with a window manager
+# (openbox), in Portuguese, on the demo database:
+#   form.png              the form after leaving the company box, "Desconsiderar movimento de
+#                         encerramento do exercício" checked
+#   lookup-filiais.png    the branch lookup (F3 in "Filial") with the company's branches
+#   preview.png           the preview of that job: the top of the page, the thumbnails beside it
+#   preview-page-end.png  the end of the page: the "Resultado" line and the footer
+#   print-dialog.png      Qt's print dialog, from the preview's "Imprime"
+# Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
+# scripts/demo. Each window is taken with its frame.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+docs=$PWD/docs
+display=${SCREENSHOT_DISPLAY:-:57}
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids=("$xvfb")
+cleanup() { kill "${pids[@]}" 2>/dev/null || true; }
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=("$!")
+sleep 1
+
+# The window whose title matches, once it is mapped.
+window() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+shoot() { # window, file
+    sleep 1
+    import -frame -window "$1" "$docs/$2"
+    echo "$docs/$2"
+}
+
+LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 build/host/korva-host --db build/demo >/dev/null 2>&1 &
+pids+=("$!")
+form=$(window '^Demonstrativo de Resultado Anual$')
+xdotool windowactivate --sync "$form"
+sleep 1
+xdotool key Tab   # leaves the company box: the branches are filled in
+sleep 0.5
+xdotool mousemove --window "$form" 141 197 click 1   # "Desconsiderar movimento ..."
+xdotool mousemove --window "$form" 300 40           # the pointer off the controls
+shoot "$form" form.png
+
+xdotool mousemove --window "$form" 150 100 click 1  # into "Filial"
+xdotool key End F3
+lookup=$(window '^Pesquisa')
+shoot "$lookup" lookup-filiais.png
+xdotool key Escape
+sleep 0.5
+
+xdotool windowactivate --sync "$form"
+xdotool key alt+v
+preview=$(window '^Visualiza')
+shoot "$preview" preview.png
+xdotool key End          # the page box scrolls to the bottom of the page
+shoot "$preview" preview-page-end.png
+
+xdotool key ctrl+p
+dialog=$(window '^Imprimir')
+shoot "$dialog" print-dialog.png
+xdotool key Escape
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool key alt+s
