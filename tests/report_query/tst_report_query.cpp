@@ -119,6 +119,7 @@ private slots:
     void columnsInOrder();
     void rowTexts();
     void valuePerMetric();
+    void rollUpBySegment();
     void rollUpUsesClassificationRanges();
     void dialectParity_data();
     void dialectParity();
@@ -344,6 +345,24 @@ void tst_ReportQuery::valuePerMetric()
         QCOMPARE(q.fieldByName(QStringLiteral("sigla_saldo_atual_mes_1_ant")).asString(),
                  q.fieldByName(QStringLiteral("sigla_saldo_atual_tri_ant")).asString());
     }
+}
+
+void tst_ReportQuery::rollUpBySegment()
+{
+    // "3.10" is a sibling of "3.1", not one of its sub-accounts, though its text begins with "3.1".
+    DreFixture fixture;
+    fixture.exec("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (330, 1, '3.10', 'Aluguéis', 310, '04', NULL), "
+                 "(331, 1, '3.10.01', 'Aluguel de salas', 31001, '04', NULL)");
+    fixture.exec("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (331, '2024-07-31 00:00:00', 10, NULL, 0, 1000)");
+    for (double id : {0, 10, 11})
+        fixture.stage(2, id);
+    ReportParams p;
+    p.zero = QStringLiteral("N");
+    QCOMPARE(runReport(p),
+             lines("3:-2540.00:C:-540.00:C 3.1:-1490.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                   "3.1.02:-300.00:C:0.00:0 3.10:-1000.00:C:0.00:0 3.10.01:-1000.00:C:0.00:0 "
+                   "3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                   "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D"));
 }
 
 void tst_ReportQuery::rollUpUsesClassificationRanges()
