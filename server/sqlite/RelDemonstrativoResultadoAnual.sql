@@ -44,7 +44,7 @@ objetos(codigo) AS MATERIALIZED (
 -- The balances the choices keep; inlined into each year's pass below, so each year reads its own
 -- range of the (account, date) index.
 saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
-  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, S.TOTAL_DEBITO - S.TOTAL_CREDITO
+  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0)
     FROM KORVA_FIS.SALDO_CONTA S
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
      AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
