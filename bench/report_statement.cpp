@@ -26,6 +26,7 @@
 #include "tools/PostgresCopy.h"
 
 #include <QApplication>
+#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,8 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -125,6 +128,76 @@ void measureDataCheck(IncomeStatementAction &action, double reportMs, double (*c
     out.flush();
 }
 
+/// Statements the session sends to the server while `work` runs. SQLite only: the server's own
+/// statement trace, without the statements of its triggers; the module's code path is the same on
+/// every server.
+int statementsSent(QSqlDatabase &db, const std::function<void()> &work)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *native = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    if (!native || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        work();
+        return -1;
+    }
+    int sent = 0;
+    sqlite3_trace_v2(
+        native, SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *text) {
+            if (!QByteArray(static_cast<const char *>(text)).startsWith("--"))
+                ++*static_cast<int *>(context);
+            return 0;
+        },
+        &sent);
+    work();
+    sqlite3_trace_v2(native, 0, nullptr, nullptr);
+    return sent;
+}
+
+/// The closing option's path (closing postings left out): the report statement against the bare
+/// join of the two years' posting items with their postings, grouped by account.
+void measureClosingPath(IncomeStatementAction &action, IncomeStatementLayout &layout,
+                        IncomeStatementChoices choices, bool sqlite, QTextStream &out)
+{
+    double (*clock)() = sqlite ? threadCpuMs : wallMs;
+    const int year = choices.anoTexto.toInt();
+    choices.desconsiderarEncerramento = true;
+    action.run(choices, layout); // stages the keys; warms the caches
+    const QString bareJoin =
+        QStringLiteral(
+            "SELECT I.CODIGO_CONTA_CONTABIL, SUM(CASE I.TIPO WHEN 'D' THEN I.VALOR ELSE -I.VALOR END) "
+            "FROM KORVA_FIS.LANCAMENTO_CONTABIL L JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+            "ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL WHERE L.DATA BETWEEN "
+            "'%1-01-01 00:00:00' AND '%2-12-31 00:00:00' GROUP BY I.CODIGO_CONTA_CONTABIL")
+            .arg(year - 1)
+            .arg(year);
+    const qint64 items =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LANCAMENTO_CONTABIL L JOIN "
+                              "KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.ID_LANCAMENTO_CONTABIL = "
+                              "L.ID_LANCAMENTO_CONTABIL WHERE L.DATA BETWEEN '%1-01-01 "
+                              "00:00:00' AND '%2-12-31 00:00:00'")
+                   .arg(year - 1)
+                   .arg(year));
+    platform::db::Query join;
+    join.setSqlText(bareJoin);
+    join.open(); // warm
+    const double joinMs = medianMs(
+        [&] {
+            join.close();
+            join.open();
+        },
+        clock);
+    const double reportMs = medianMs(
+        [&] {
+            action.Q_Relatorio->close();
+            action.Q_Relatorio->open();
+        },
+        clock);
+    out << "  closing option on (postings without the closing): bare join of " << items << " posting items "
+        << QString::number(joinMs, 'f', 1) << " ms, report statement " << QString::number(reportMs, 'f', 1)
+        << " ms, ratio " << QString::number(reportMs / joinMs, 'f', 2) << "\n";
+    out.flush();
+}
+
 /// The report statement, the bare scan and the first page on the server session `db`.
 StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 {
@@ -172,7 +245,10 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         choices.filiais = IncomeStatementAction::filiaisPadrao(branches, 1);
         choices.anoTexto = QString::number(year);
         choices.listarSemSaldo = true;
-        action.run(choices, layout); // stages the keys; warms the caches
+        const int sent = statementsSent(db, [&] { action.run(choices, layout); }); // also warms the caches
+        if (sent >= 0)
+            out << "  round trips of the action before the report statement (demo choices): " << sent - 1
+                << "\n";
 
         const auto scanMs = [clock](const QString &sql) {
             platform::db::Query scan;
@@ -231,6 +307,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         out.flush();
         measureDataCheck(action, reportMs, clock, out);
         viewer.setReport(nullptr);
+        measureClosingPath(action, layout, choices, sqlite, out);
         database.close();
         figures = {year, reportMs};
     }

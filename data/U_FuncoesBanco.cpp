@@ -5,6 +5,12 @@
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <vector>
+
 using platform::db::Query;
 
 namespace {
@@ -30,6 +36,20 @@ QString statementColuna(ValorClausulaIn::Coluna coluna)
         break;
     }
     return QStringLiteral("GravaClausulaIn_Caracter");
+}
+
+/// A list sent as one parameter: a JSON array, which every server splits into rows itself.
+QString jsonList(const QJsonArray &values)
+{
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+QString jsonKeys(const QList<int> &Chaves)
+{
+    QJsonArray keys;
+    for (int chave : Chaves)
+        keys.append(chave);
+    return jsonList(keys);
 }
 
 } // namespace
@@ -161,4 +181,54 @@ int EmpresaMatriz(double empresa)
     q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
     q.open();
     return q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("codigo_empresa")).asInteger();
+}
+
+void LimpaClausulaIn(const QList<int> &Chaves)
+{
+    if (Chaves.isEmpty())
+        return;
+    Query q;
+    q.loadStatement(QStringLiteral("LimpaClausulaIn_Lista"));
+    q.paramByName(QStringLiteral("Chaves")).setAsString(jsonKeys(Chaves));
+    q.execSql();
+}
+
+void GravaClausulaIn(const QList<int> &Chaves, const QVariantList &Valores)
+{
+    std::vector<ValorClausulaIn> valores;
+    valores.reserve(Valores.size());
+    for (const QVariant &valor : Valores)
+        valores.push_back(ClassificaValorClausulaIn(valor));
+    if (Chaves.isEmpty() || valores.empty())
+        return;
+    // Runs of one column kind, each key by key: the rows and their order of the one-value form.
+    const bool umaColuna = std::all_of(valores.begin(), valores.end(), [&](const ValorClausulaIn &v) {
+        return v.coluna == valores.front().coluna;
+    });
+    const auto grava = [](const QList<int> &chaves, ValorClausulaIn::Coluna coluna,
+                          const QJsonArray &textos) {
+        Query q;
+        q.loadStatement(statementColuna(coluna) + QStringLiteral("_Lista"));
+        q.paramByName(QStringLiteral("CHAVES")).setAsString(jsonKeys(chaves));
+        q.paramByName(QStringLiteral("DADOS")).setAsString(jsonList(textos));
+        q.execSql();
+    };
+    if (umaColuna) {
+        QJsonArray textos;
+        for (const ValorClausulaIn &v : valores)
+            textos.append(v.texto);
+        grava(Chaves, valores.front().coluna, textos);
+        return;
+    }
+    for (int chave : Chaves) {
+        std::size_t inicio = 0;
+        while (inicio < valores.size()) {
+            QJsonArray textos;
+            std::size_t fim = inicio;
+            for (; fim < valores.size() && valores[fim].coluna == valores[inicio].coluna; ++fim)
+                textos.append(valores[fim].texto);
+            grava({chave}, valores[inicio].coluna, textos);
+            inicio = fim;
+        }
+    }
 }

@@ -50,6 +50,15 @@ void LimpaClausulaIn(int Chave);
 /// the time unless it is midnight); strings as they are.
 void GravaClausulaIn(int Chave, const QVariant &Valor);
 
+/// The list forms: one statement for a whole list, so that staging costs one round trip.
+/// LimpaClausulaIn removes the rows of every key of `Chaves`; GravaClausulaIn adds each value of
+/// `Valores` under each key of `Chaves`, key by key and in list order, exactly the rows the
+/// one-value form would add called for each key and value in that order (one statement per column
+/// kind; a list of one kind is one statement). Every value is classified first: one refused value
+/// sends nothing. Empty lists send nothing.
+void LimpaClausulaIn(const QList<int> &Chaves);
+void GravaClausulaIn(const QList<int> &Chaves, const QVariantList &Valores);
+
 /// How GravaClausulaIn stages a value: the catalogue statement (by column) and the text sent.
 struct ValorClausulaIn
 {

@@ -12,7 +12,13 @@
 #include "platform/report/CheckBox.h"
 #include "platform/report/Label.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 using platform::db::Query;
 
@@ -102,6 +108,54 @@ void prepare(Query &q)
     q.close();
     if (q.sql().isEmpty() || (q.sql().size() == 1 && q.sql().first().isEmpty()))
         q.loadStatement(q.property("statement").toString());
+}
+
+/// A line a check accepted: its number (and that number's text) and its caption.
+struct LinhaVerificada
+{
+    double numero = 0;
+    QString numeroTexto;
+    QString texto;
+};
+using LinhasVerificadas = std::vector<std::optional<LinhaVerificada>>;
+
+/// Checks a whole list in one statement (the JSON array :linhas; rows in line order, one or more
+/// per line, the number field NULL where the line names nothing): for each line its first row, or
+/// nothing. No answer when the server refuses the list (a line that is no number).
+std::optional<LinhasVerificadas> verificaLista(const QString &statement, const QStringList &linhas,
+                                               const QString &campoNumero, const QString &campoTexto,
+                                               const std::function<void(Query &)> &parametros)
+{
+    if (linhas.isEmpty())
+        return LinhasVerificadas{};
+    Query q;
+    q.loadStatement(statement);
+    q.paramByName(QStringLiteral("linhas"))
+        .setAsString(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(linhas)).toJson(QJsonDocument::Compact)));
+    parametros(q);
+    try {
+        q.open();
+    } catch (const platform::db::DatabaseError &) {
+        return std::nullopt;
+    }
+    LinhasVerificadas verificadas;
+    QString ordemAnterior;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString ordem = q.fieldByName(QStringLiteral("ordem")).asString();
+        if (!verificadas.empty() && ordem == ordemAnterior)
+            continue;
+        ordemAnterior = ordem;
+        const platform::db::Field numero = q.fieldByName(campoNumero);
+        if (numero.isNull())
+            verificadas.emplace_back();
+        else
+            verificadas.emplace_back(
+                LinhaVerificada{numero.asFloat(), numero.asString(), q.fieldByName(campoTexto).asString()});
+    }
+    if (verificadas.size() != std::size_t(linhas.size()))
+        return std::nullopt;
+    return verificadas;
 }
 
 } // namespace
@@ -202,41 +256,67 @@ std::optional<IncomeStatementAction::FilialAceita> IncomeStatementAction::filial
 
 void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double empresaMatriz, double empresa)
 {
-    LimpaClausulaIn(kChaveIds);
-    LimpaClausulaIn(kChaveFiliais);
+    QList<int> chavesFiliais{kChaveFiliais};
     for (int chave = kPrimeiraCopia; chave <= kUltimaCopia; ++chave)
-        LimpaClausulaIn(chave);
+        chavesFiliais << chave;
+    LimpaClausulaIn(QList<int>{kChaveIds} + chavesFiliais);
+
+    QStringList preenchidas;
+    for (const QString &linha : linhas)
+        if (!linha.trimmed().isEmpty())
+            preenchidas << linha;
+    // One question for the whole list; where the server refuses it, line by line, so that the
+    // line that fails is the one named.
+    const std::optional<LinhasVerificadas> lista =
+        verificaLista(QStringLiteral("RelDemonstrativoResultadoAnual_Id_Lista"), preenchidas,
+                      QStringLiteral("Id_Filial"), QStringLiteral("razao_filial"), [&](Query &q) {
+                          q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
+                      });
+
+    // What the checks accept is staged at the end in two statements, the same rows in the same
+    // order as row by row: key 1 the ids; key 2 and its copies a zero per line checked, then its id.
+    QVariantList ids;
+    QVariantList filiais;
+    const auto grava = [&] {
+        GravaClausulaIn(QList<int>{kChaveIds}, ids);
+        GravaClausulaIn(chavesFiliais, filiais);
+    };
 
     m_legendaFilial.clear();
     int quantidade = 0;
     QString razaoFilial;
-    for (const QString &linha : linhas) {
-        if (linha.trimmed().isEmpty())
-            continue;
-
-        prepare(*Q_Id);
-        Q_Id->paramByName(QStringLiteral("codigo_filial")).setAsString(linha);
-        Q_Id->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
-        try {
-            Q_Id->open();
-        } catch (const platform::db::DatabaseError &error) {
-            throw IncomeStatementLineError(error, IncomeStatementLineError::List::Filial, linha);
+    for (qsizetype i = 0; i < preenchidas.size(); ++i) {
+        const QString &linha = preenchidas[i];
+        std::optional<LinhaVerificada> verificada;
+        if (lista) {
+            verificada = (*lista)[std::size_t(i)];
+        } else {
+            prepare(*Q_Id);
+            Q_Id->paramByName(QStringLiteral("codigo_filial")).setAsString(linha);
+            Q_Id->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
+            try {
+                Q_Id->open();
+            } catch (const platform::db::DatabaseError &error) {
+                grava();
+                throw IncomeStatementLineError(error, IncomeStatementLineError::List::Filial, linha);
+            }
+            if (!Q_Id->isEmpty())
+                verificada =
+                    LinhaVerificada{Q_Id->fieldByName(QStringLiteral("Id_Filial")).asFloat(), QString(),
+                                    Q_Id->fieldByName(QStringLiteral("razao_filial")).asString()};
         }
-
-        GravaClausulaIn(kChaveFiliais, 0);
-        for (int chave = kPrimeiraCopia; chave <= kUltimaCopia; ++chave)
-            GravaClausulaIn(chave, 0);
+        filiais << 0.0;
 
         // The company's own default list offers its affiliated branch record (and branches it
         // owns itself) though they are not the head company's branches: a line the form put
         // there is accepted, so that its movement is reported.
         FilialAceita filial;
-        if (!Q_Id->isEmpty()) {
-            filial = {Q_Id->fieldByName(QStringLiteral("Id_Filial")).asFloat(),
-                      Q_Id->fieldByName(QStringLiteral("razao_filial")).asString()};
+        if (verificada) {
+            filial = {verificada->numero, verificada->texto};
         } else if (const std::optional<FilialAceita> padrao = filialPadrao(linha, empresa)) {
             filial = *padrao;
         } else {
+            grava();
             throw IncomeStatementRefusal(mensagemFilial(linha), IncomeStatementRefusal::Icon::Error,
                                          IncomeStatementRefusal::Focus::MemoFilial);
         }
@@ -245,10 +325,8 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
         const double idFilial = filial.idFilial;
         if (idFilial == 0)
             m_visualizaMatriz = 1;
-        GravaClausulaIn(kChaveIds, idFilial);
-        GravaClausulaIn(kChaveFiliais, idFilial);
-        for (int chave = kPrimeiraCopia; chave <= kUltimaCopia; ++chave)
-            GravaClausulaIn(chave, idFilial);
+        ids << idFilial;
+        filiais << idFilial;
 
         if (m_legendaFilial.isEmpty())
             m_legendaFilial = linha.trimmed();
@@ -257,6 +335,7 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
         razaoFilial = filial.razaoFilial;
         ++quantidade;
     }
+    grava();
     if (quantidade == 0)
         m_legendaFilial = QStringLiteral("<Todas>");
     else if (quantidade == 1)
@@ -273,31 +352,50 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
         m_todosObjCusto = 1;
         return;
     }
+    const std::optional<LinhasVerificadas> lista =
+        verificaLista(QStringLiteral("RelDemonstrativoResultadoAnual_ValidaObjetoCusto_Lista"), linhas,
+                      QStringLiteral("codigo_objeto_custo"), QStringLiteral("descricao"), [](Query &) {});
+    QVariantList objetos;
     int quantidade = 0;
     QString codigo;
     QString descricao;
-    for (const QString &linha : linhas) {
-        prepare(*Q_ValidaObjetoCusto);
-        Q_ValidaObjetoCusto->paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(linha);
-        try {
-            Q_ValidaObjetoCusto->open();
-        } catch (const platform::db::DatabaseError &error) {
-            throw IncomeStatementLineError(error, IncomeStatementLineError::List::ObjetoCusto, linha);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString &linha = linhas[i];
+        std::optional<LinhaVerificada> verificada;
+        if (lista) {
+            verificada = (*lista)[std::size_t(i)];
+        } else {
+            prepare(*Q_ValidaObjetoCusto);
+            Q_ValidaObjetoCusto->paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(linha);
+            try {
+                Q_ValidaObjetoCusto->open();
+            } catch (const platform::db::DatabaseError &error) {
+                GravaClausulaIn(QList<int>{kChaveObjetos}, objetos);
+                throw IncomeStatementLineError(error, IncomeStatementLineError::List::ObjetoCusto, linha);
+            }
+            if (!Q_ValidaObjetoCusto->isEmpty()) {
+                const platform::db::Field field =
+                    Q_ValidaObjetoCusto->fieldByName(QStringLiteral("codigo_objeto_custo"));
+                verificada =
+                    LinhaVerificada{field.asFloat(), field.asString(),
+                                    Q_ValidaObjetoCusto->fieldByName(QStringLiteral("descricao")).asString()};
+            }
         }
-        if (Q_ValidaObjetoCusto->isEmpty())
+        if (!verificada) {
+            GravaClausulaIn(QList<int>{kChaveObjetos}, objetos);
             throw IncomeStatementRefusal(mensagemObjetoCusto(linha), IncomeStatementRefusal::Icon::Error,
                                          IncomeStatementRefusal::Focus::Memo);
-        const platform::db::Field field =
-            Q_ValidaObjetoCusto->fieldByName(QStringLiteral("codigo_objeto_custo"));
-        GravaClausulaIn(kChaveObjetos, field.asFloat());
-        codigo = field.asString();
-        descricao = Q_ValidaObjetoCusto->fieldByName(QStringLiteral("descricao")).asString();
+        }
+        objetos << verificada->numero;
+        codigo = verificada->numeroTexto;
+        descricao = verificada->texto;
         if (m_legendaObjetoCusto.isEmpty())
             m_legendaObjetoCusto = codigo;
         else
             m_legendaObjetoCusto += QStringLiteral(" - ") + codigo;
         ++quantidade;
     }
+    GravaClausulaIn(QList<int>{kChaveObjetos}, objetos);
     if (quantidade == 1)
         m_legendaObjetoCusto = codigo + QStringLiteral(" - ") + descricao;
 }

@@ -1,7 +1,8 @@
 /*PRG # 8380*/
 -- Movement is aggregated per account first (one pass over the balances or the postings of both
--- years), then rolled up: the sub-accounts of C are the classifications in the byte range
--- [C, C || U+10FFFF) (COLLATE "C"), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
+-- years), then rolled up: the accounts summed into C are C itself and the classifications that
+-- begin with C followed by "." (a sibling "3.10" is not under "3.1"), read as the byte range
+-- [C, C || '/') (COLLATE "C") of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
 WITH RECURSIVE
 periodo AS (
   SELECT make_timestamp(CAST(:ano_ant AS INTEGER), 1, 1, 0, 0, 0) inicio_ant,
@@ -46,10 +47,10 @@ movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
   SELECT S.CODIGO_CONTA_CONTABIL,
          sum(CASE WHEN S.DATA BETWEEN P.inicio_ant AND P.fim_ant
                   THEN CASE WHEN CAST(:VISUALIZA_MATRIZ AS NUMERIC) = 0 AND S.ID_FILIAL IS NULL THEN 0
-                            ELSE S.TOTAL_DEBITO - S.TOTAL_CREDITO END END),
+                            ELSE COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0) END END),
          sum(CASE WHEN S.DATA BETWEEN P.inicio AND P.fim
                   THEN CASE WHEN CAST(:VISUALIZA_MATRIZ AS NUMERIC) = 0 AND S.ID_FILIAL IS NULL THEN 0
-                            ELSE S.TOTAL_DEBITO - S.TOTAL_CREDITO END END)
+                            ELSE COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0) END END)
     FROM periodo P, KORVA_FIS.SALDO_CONTA S
    WHERE CAST(:DESCONSIDERA_ENCERRAMENTO AS NUMERIC) = 0
      AND S.DATA BETWEEN P.inicio_ant AND P.fim
@@ -93,7 +94,9 @@ acumulado AS (
     JOIN KORVA_FIS.CONTA_CONTABIL F
       ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
      AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || chr(1114111)
+     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
+     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
+          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(CAST(:CONTA_RESULTADO AS TEXT), 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END
    GROUP BY C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE

@@ -1,7 +1,8 @@
 /*PRG # 8380*/
 -- Movement is aggregated per account first (a pass over the balances of each year, or one over
--- the postings of both years), then rolled up: the sub-accounts of C are the classifications in
--- the byte range [C, C || x'FF'), read from the (CODIGO_EMPRESA, CLASSIFICACAO) index.
+-- the postings of both years), then rolled up: the accounts summed into C are C itself and the
+-- classifications that begin with C followed by "." (a sibling "3.10" is not under "3.1"), read
+-- as the byte range [C, C || '/') of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
 -- The period bounds are constant expressions of the parameters (computed once, not joined per
 -- row). Balances are summed one year at a time, each year a range of the (account, date) index,
 -- so no row is compared against the year boundary; rows the head-office rule zeroes are left out
@@ -43,7 +44,7 @@ objetos(codigo) AS MATERIALIZED (
 -- The balances the choices keep; inlined into each year's pass below, so each year reads its own
 -- range of the (account, date) index.
 saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
-  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, S.TOTAL_DEBITO - S.TOTAL_CREDITO
+  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0)
     FROM KORVA_FIS.SALDO_CONTA S
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
      AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
@@ -95,7 +96,9 @@ acumulado AS (
     JOIN KORVA_FIS.CONTA_CONTABIL F
       ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
      AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || x'FF'
+     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
+     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
+          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END
    GROUP BY C.CODIGO_CONTA_CONTABIL

@@ -258,6 +258,57 @@ private slots:
         QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 2);
     }
 
+    // The list forms write, in one statement, exactly the rows the one-value form writes called
+    // key by key and value by value: same columns, same conversions, same order.
+    void listFormsMatchTheOneValueForm_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("numbers: whole, fraction, duplicate, zero")
+            << QVariantList{1234.0, -1234.5,
+                            1234.0, QVariant::fromValue<uchar>(0),
+                            0.1f,   QVariant::fromValue(Currency::fromScaled(123450))};
+        QTest::newRow("dates") << QVariantList{QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10)),
+                                               QDateTime(QDate(1999, 12, 31), QTime(0, 0))};
+        QTest::newRow("texts that need quoting")
+            << QVariantList{QStringLiteral(" Ação "), QStringLiteral("a\"b\\c"), QStringLiteral("x'y\nz"),
+                            QByteArray("abc"), QStringLiteral("")};
+        QTest::newRow("kinds mixed") << QVariantList{7.0, QStringLiteral("sete"), 8.0,
+                                                     QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 9.0};
+    }
+
+    void listFormsMatchTheOneValueForm()
+    {
+        QFETCH(QVariantList, values);
+        const QList<int> keys{8, 7, 9};
+        const QString rowsSql =
+            QStringLiteral("select CHAVE || '|' || coalesce(cast(NUMERO as varchar(40)), '-') || '|' || "
+                           "coalesce(cast(DATA as varchar(40)), '-') || '|' || coalesce(CARACTER, '-') "
+                           "from KORVA.CLAUSULA_IN order by ") +
+            (isPostgreSQL() ? QStringLiteral("ctid") : QStringLiteral("rowid"));
+        ::GravaClausulaIn(6, QVariant(1.0)); // another key, left alone
+        for (int key : keys)
+            for (const QVariant &v : values)
+                ::GravaClausulaIn(key, v);
+        const QVariantList oneByOne = m_server->rows(m_host, rowsSql);
+        QCOMPARE(oneByOne.size(), 1 + keys.size() * values.size());
+        for (int key : keys)
+            ::LimpaClausulaIn(key);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 1);
+
+        ::GravaClausulaIn(keys, values);
+        QCOMPARE(m_server->rows(m_host, rowsSql), oneByOne);
+        ::LimpaClausulaIn(QList<int>{9, 7});
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN where CHAVE in (7, 9)"), 0);
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 1 + int(values.size()));
+
+        // A refused value sends nothing; empty lists send nothing.
+        QVERIFY_THROWS_EXCEPTION(platform::Error, ::GravaClausulaIn(QList<int>{7}, QVariantList{1.0, true}));
+        ::GravaClausulaIn(QList<int>{}, values);
+        ::GravaClausulaIn(QList<int>{7}, QVariantList{});
+        ::LimpaClausulaIn(QList<int>{});
+        QCOMPARE(count("select count(*) from KORVA.CLAUSULA_IN"), 1 + int(values.size()));
+    }
+
     // What the data module writes in the session (staged keys, the host's parameter rows) is the
     // session's own: another session neither sees nor clears it, and a new session starts empty.
     void sessionRowsStayInTheSession()

@@ -119,6 +119,9 @@ private slots:
     void columnsInOrder();
     void rowTexts();
     void valuePerMetric();
+    void rollUpBySegment();
+    void nullAmounts_data();
+    void nullAmounts();
     void rollUpUsesClassificationRanges();
     void dialectParity_data();
     void dialectParity();
@@ -344,6 +347,98 @@ void tst_ReportQuery::valuePerMetric()
         QCOMPARE(q.fieldByName(QStringLiteral("sigla_saldo_atual_mes_1_ant")).asString(),
                  q.fieldByName(QStringLiteral("sigla_saldo_atual_tri_ant")).asString());
     }
+}
+
+void tst_ReportQuery::rollUpBySegment()
+{
+    // "3.10" is a sibling of "3.1", not one of its sub-accounts, though its text begins with "3.1".
+    DreFixture fixture;
+    fixture.exec("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (330, 1, '3.10', 'Aluguéis', 310, '04', NULL), "
+                 "(331, 1, '3.10.01', 'Aluguel de salas', 31001, '04', NULL)");
+    fixture.exec("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (331, '2024-07-31 00:00:00', 10, NULL, 0, 1000)");
+    for (double id : {0, 10, 11})
+        fixture.stage(2, id);
+    ReportParams p;
+    p.zero = QStringLiteral("N");
+    QCOMPARE(runReport(p),
+             lines("3:-2540.00:C:-540.00:C 3.1:-1490.00:C:-500.00:C 3.1.01:-1190.00:C:-500.00:C "
+                   "3.1.02:-300.00:C:0.00:0 3.10:-1000.00:C:0.00:0 3.10.01:-1000.00:C:0.00:0 "
+                   "3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
+                   "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D"));
+}
+
+namespace {
+
+// Our schema scripts refuse a NULL debit or credit, a host's own tables may not: the column
+// constraints are lifted here so that real NULL rows reach the statement.
+void allowNullAmounts(DreFixture &fixture)
+{
+    if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
+        {
+            QSqlDatabase admin = fixture.testServer().openAdmin(QStringLiteral("dre_fixture_admin"));
+            QSqlQuery q(admin);
+            QVERIFY2(q.exec("ALTER TABLE KORVA_FIS.SALDO_CONTA ALTER COLUMN TOTAL_DEBITO DROP NOT NULL, "
+                            "ALTER COLUMN TOTAL_CREDITO DROP NOT NULL"),
+                     qPrintable(q.lastError().text()));
+        }
+        fixture.testServer().close(QStringLiteral("dre_fixture_admin"));
+        return;
+    }
+    fixture.exec("ALTER TABLE KORVA_FIS.SALDO_CONTA RENAME TO SALDO_CONTA_ANTIGA");
+    fixture.exec(
+        "CREATE TABLE KORVA_FIS.SALDO_CONTA (CODIGO_CONTA_CONTABIL NUMERIC NOT NULL, DATA TIMESTAMP NOT "
+        "NULL, ID_FILIAL NUMERIC, CODIGO_OBJETO_CUSTO NUMERIC, TOTAL_DEBITO NUMERIC, TOTAL_CREDITO NUMERIC)");
+    fixture.exec("INSERT INTO KORVA_FIS.SALDO_CONTA SELECT * FROM KORVA_FIS.SALDO_CONTA_ANTIGA");
+    fixture.exec("DROP TABLE KORVA_FIS.SALDO_CONTA_ANTIGA");
+    fixture.exec(
+        "CREATE INDEX KORVA_FIS.SALDO_CONTA_CONTA_DATA ON SALDO_CONTA (CODIGO_CONTA_CONTABIL, DATA)");
+}
+
+} // namespace
+
+// A NULL debit or credit is no amount: the other side of the same row still counts.
+void tst_ReportQuery::nullAmounts_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QVariant>("debit");
+    QTest::addColumn<QVariant>("credit");
+    QTest::addColumn<QStringList>("expected");
+
+    const QVariant null = QVariant(QMetaType(QMetaType::Double));
+    QTest::newRow("NULL debit: the credit of 70 counts")
+        << 312 << null << QVariant(70.0)
+        << lines("3:-1610.00:C 3.1:-1560.00:C 3.1.01:-1190.00:C 3.1.02:-370.00:C 4.1.02:0.00:0");
+    QTest::newRow("NULL credit: the debit of 30 counts")
+        << 312 << QVariant(30.0) << null
+        << lines("3:-1510.00:C 3.1:-1460.00:C 3.1.01:-1190.00:C 3.1.02:-270.00:C 4.1.02:0.00:0");
+    QTest::newRow("an account's only balance has a NULL debit")
+        << 412 << null << QVariant(70.0)
+        << lines("3:-1540.00:C 3.1:-1490.00:C 3.1.01:-1190.00:C 3.1.02:-300.00:C 4.1.02:-70.00:C");
+    QTest::newRow("both NULL: no movement") << 412 << null << null
+                                            << lines("3:-1540.00:C 3.1:-1490.00:C 3.1.01:-1190.00:C "
+                                                     "3.1.02:-300.00:C 4.1.02:0.00:0");
+}
+
+void tst_ReportQuery::nullAmounts()
+{
+    QFETCH(int, account);
+    QFETCH(QVariant, debit);
+    QFETCH(QVariant, credit);
+    QFETCH(QStringList, expected);
+
+    DreFixture fixture;
+    allowNullAmounts(fixture);
+    fixture.exec("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (?, '2024-08-31 00:00:00', 11, NULL, ?, ?)",
+                 {account, debit, credit});
+    for (double id : {0, 10, 11})
+        fixture.stage(2, id);
+    QStringList current; // the current year's figures of the lines the row reaches
+    for (const QString &row : runReport({})) {
+        const QStringList f = row.split(QLatin1Char(':'));
+        if (QStringList{"3", "3.1", "3.1.01", "3.1.02", "4.1.02"}.contains(f[0]))
+            current << f.mid(0, 3).join(QLatin1Char(':'));
+    }
+    QCOMPARE(current, expected);
 }
 
 void tst_ReportQuery::rollUpUsesClassificationRanges()
