@@ -1,5 +1,5 @@
 -- The branch check of a whole list (JSON array linhas) in one statement: one row or more per
--- line, in line order (ordem), with the branch's id and caption, NULL where the line names no
+-- line, in line order (ordem), with the id and caption of the branch, NULL where the line names no
 -- branch. Every line is converted first: a line that is no number fails the statement.
 WITH linhas AS MATERIALIZED (
   SELECT L.ordem, korva.to_number(L.texto) codigo
