@@ -270,6 +270,8 @@ private slots:
     void childCostObjects();
     void refusals_data();
     void refusals();
+    void yearRangeBoundsAccepted_data();
+    void yearRangeBoundsAccepted();
     void badYear();
     void notANumberLine();
     void nextActionEmptiesKeysFirst();
@@ -568,6 +570,10 @@ void tst_ReportForm::refusals_data()
         << QStringList{"0"} << ""
         << "205" << false << "Ano (205) inválido! Informe um ano entre 1980 e 9999." << warning
         << int(IncomeStatementRefusal::Focus::Ano) << QStringList{"7"};
+    QTest::newRow("year just below the range")
+        << QStringList{"0"} << ""
+        << "1979" << false << "Ano (1979) inválido! Informe um ano entre 1980 e 9999." << warning
+        << int(IncomeStatementRefusal::Focus::Ano) << QStringList{"7"};
     QTest::newRow("year above it, with the closing option")
         << QStringList{"0"} << ""
         << "10000" << true << "Ano (10000) inválido! Informe um ano entre 1980 e 9999." << warning
@@ -592,6 +598,26 @@ void tst_ReportForm::refusals_data()
         << QStringList{"0"} << "20\n\n30"
         << "2024" << false << "Objeto Custo () não cadastrado!" << error
         << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
+}
+
+// The range's own ends are years like any other: the action runs and reads both years.
+void tst_ReportForm::yearRangeBoundsAccepted_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::newRow("lowest") << QStringLiteral("1980");
+    QTest::newRow("highest") << QStringLiteral("9999");
+}
+
+void tst_ReportForm::yearRangeBoundsAccepted()
+{
+    QFETCH(QString, year);
+    DreFixture fixture;
+    Statement dre;
+    IncomeStatementChoices c = choices(QStringList{"0"});
+    c.anoTexto = year;
+    dre.run(c);
+    QCOMPARE(dre.action.ano(), year.toInt());
+    QVERIFY(dre.action.Q_Relatorio->isActive());
 }
 
 void tst_ReportForm::refusals()
