@@ -1,3 +1,4 @@
+#include "report_query/BatchRun.h"
 #include "report_query/DreFixture.h"
 
 #include "reports/IncomeStatementAction.h"
@@ -1129,37 +1130,6 @@ void tst_ReportForm::noCompanyChosenRunsNothing()
     QCOMPARE(rig.printer->documentsStarted, 1);
 }
 
-namespace {
-
-struct BatchRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    // The batch opens the fixture's server as the user ANA, with the server of the running pass.
-    const server::ServerSettings s =
-        fixture.testServer().settings(QStringLiteral("ANA"), QStringLiteral("batch"));
-    process.setArguments(QStringList{QStringLiteral("--server"), server::serverKindName(s.kind),
-                                     QStringLiteral("--db"), s.serverName, QStringLiteral("--user"),
-                                     s.userName} +
-                         arguments);
-    process.start();
-    BatchRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
 
 void tst_ReportForm::batch_data()
 {

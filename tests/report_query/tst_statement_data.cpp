@@ -2,6 +2,7 @@
 // end on the hand-made fixture (DreFixture.cpp): damaged rows are refused with one message naming
 // the table, the number of bad rows and the first of them; amounts up to the columns' limit print
 // whole inside their boxes; amounts that cannot be printed refuse the PDF and the workbook alike.
+#include "report_query/BatchRun.h"
 #include "report_query/DreFixture.h"
 
 #include "platform/db/Statements.h"
@@ -27,33 +28,6 @@ constexpr qreal kPointsPerMm = 72.0 / 25.4;
 // The statement's page: A4, margins 6.35 mm, bands 197.30 mm wide (the ruled lines).
 constexpr qreal kMargin = 6.35;
 constexpr qreal kRuleWidth = 197.30;
-
-struct BatchRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    const server::ServerSettings s =
-        fixture.testServer().settings(QStringLiteral("ANA"), QStringLiteral("batch"));
-    process.setArguments(QStringList{QStringLiteral("--server"), server::serverKindName(s.kind),
-                                     QStringLiteral("--db"), s.serverName, QStringLiteral("--user"),
-                                     s.userName} +
-                         arguments);
-    process.start();
-    BatchRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 /// The refusal of stored rows, as the user reads it.
 QString dataRefusal(const QString &table, const QString &rows, const QString &why, const QString &first)
