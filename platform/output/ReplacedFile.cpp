@@ -253,6 +253,7 @@ void ReplacedFiles::commit()
         ReplacedFile *file;
         QByteArray earlier;
         int registration;
+        bool existed; ///< a file had the name before: without a copy aside, the new one stays
     };
     std::vector<Placed> placed;
     auto forget = [](const Placed &p) {
@@ -263,7 +264,8 @@ void ReplacedFiles::commit()
     try {
         for (const auto &file : m_files) {
             const QByteArray earlier = m_files.size() > 1 ? keepAside(file->m_destination) : QByteArray();
-            Placed p{file.get(), earlier, earlier.isEmpty() ? -1 : registerTemporary(earlier)};
+            const bool existed = QFileInfo::exists(file->m_destination);
+            Placed p{file.get(), earlier, earlier.isEmpty() ? -1 : registerTemporary(earlier), existed};
             try {
                 file->commit();
             } catch (...) {
@@ -276,8 +278,10 @@ void ReplacedFiles::commit()
         // Back to the files as they were: the earlier content, or no file.
         for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
             const QByteArray destination = QFile::encodeName(p->file->m_destination);
-            if (p->earlier.isEmpty())
-                ::unlink(destination.constData());
+            if (p->earlier.isEmpty()) {
+                if (!p->existed)
+                    ::unlink(destination.constData());
+            }
             else
                 ::rename(p->earlier.constData(), destination.constData());
             unregisterTemporary(p->registration);
