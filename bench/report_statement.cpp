@@ -13,8 +13,8 @@
 // runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
 // processor time and peak memory against the statement alone. PostgreSQL works in
 // its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
-#include "reports/IncomeStatementAction.h"
-#include "reports/IncomeStatementLayout.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -155,13 +155,14 @@ int statementsSent(QSqlDatabase &db, const std::function<void()> &work)
 
 /// The closing option's path (closing postings left out): the report statement against the bare
 /// join of the two years' posting items with their postings, grouped by account.
-void measureClosingPath(IncomeStatementAction &action, IncomeStatementLayout &layout,
-                        IncomeStatementChoices choices, bool sqlite, QTextStream &out)
+void measureClosingPath(IncomeStatement &statement, IncomeStatementChoices choices, bool sqlite,
+                        QTextStream &out)
 {
     double (*clock)() = sqlite ? threadCpuMs : wallMs;
     const int year = choices.anoTexto.toInt();
     choices.desconsiderarEncerramento = true;
-    action.run(choices, layout); // stages the keys; warms the caches
+    statement.run(choices); // stages the keys; warms the caches
+    IncomeStatementAction &action = statement.action();
     const QString bareJoin =
         QStringLiteral(
             "SELECT I.CODIGO_CONTA_CONTABIL, SUM(CASE I.TIPO WHEN 'D' THEN I.VALOR ELSE -I.VALOR END) "
@@ -230,9 +231,9 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                        .arg(year));
 
         // Company 1 with every branch it lists by default, every cost object, every account.
-        IncomeStatementAction action;
-        IncomeStatementLayout layout;
-        layout.setQuery(action.Q_Relatorio);
+        IncomeStatement statement;
+        IncomeStatementAction &action = statement.action();
+        IncomeStatementLayout &layout = statement.layout();
         IncomeStatementChoices choices;
         platform::db::Query companies;
         companies.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
@@ -245,7 +246,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         choices.filiais = IncomeStatementAction::filiaisPadrao(branches, 1);
         choices.anoTexto = QString::number(year);
         choices.listarSemSaldo = true;
-        const int sent = statementsSent(db, [&] { action.run(choices, layout); }); // also warms the caches
+        const int sent = statementsSent(db, [&] { statement.run(choices); }); // also warms the caches
         if (sent >= 0)
             out << "  round trips of the action before the report statement (demo choices): " << sent - 1
                 << "\n";
@@ -307,7 +308,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         out.flush();
         measureDataCheck(action, reportMs, clock, out);
         viewer.setReport(nullptr);
-        measureClosingPath(action, layout, choices, sqlite, out);
+        measureClosingPath(statement, choices, sqlite, out);
         database.close();
         figures = {year, reportMs};
     }

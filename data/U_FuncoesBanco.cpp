@@ -2,6 +2,7 @@
 
 #include "data/Currency.h"
 #include "platform/Error.h"
+#include "platform/format/AsciiCase.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
 
@@ -16,14 +17,6 @@ using platform::db::Query;
 namespace {
 
 constexpr char prefixoParametro[] = "*BDE*";
-
-QString maiusculasAZ(QString text)
-{
-    for (QChar &c : text)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
 
 QString statementColuna(ValorClausulaIn::Coluna coluna)
 {
@@ -82,7 +75,7 @@ QString NomeEmpresa(double empresa)
     q.open();
     if (q.isEmpty())
         return {};
-    return maiusculasAZ(q.fieldByName(QStringLiteral("NOME")).asString());
+    return platform::format::asciiUpper(q.fieldByName(QStringLiteral("NOME")).asString());
 }
 
 std::unique_ptr<QImage> LogotipoEmpresa()

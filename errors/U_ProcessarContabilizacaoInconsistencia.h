@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/C_Form5.h"
+#include "forms/base/C_Form5.h"
 
 #include <QList>
 

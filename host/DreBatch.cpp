@@ -1,12 +1,11 @@
 #include "host/DreBatch.h"
 
 #include "host/HostSession.h"
-#include "reports/IncomeStatementAction.h"
-#include "reports/IncomeStatementDocument.h"
-#include "reports/IncomeStatementLayout.h"
-#include "reports/IncomeStatementLineError.h"
-#include "reports/IncomeStatementRefusal.h"
-#include "reports/IncomeStatementWorkbook.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementLineError.h"
+#include "reports/core/IncomeStatementRefusal.h"
+#include "reports/core/IncomeStatementWorkbook.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
@@ -155,11 +154,9 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
     choices.imprimirCapa = o.capa;
     choices.escolheObjetosFilhos(!o.semFilhos);
 
-    IncomeStatementAction action;
-    IncomeStatementLayout layout([] { return LogotipoEmpresa(); });
-    layout.setQuery(action.Q_Relatorio);
+    IncomeStatement statement([] { return LogotipoEmpresa(); });
     try {
-        action.run(choices, layout);
+        statement.run(choices);
     } catch (const IncomeStatementRefusal &refusal) {
         err << refusal.message() << '\n';
         return DreBatch::Refused;
@@ -171,18 +168,13 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
         return DreBatch::Refused;
     }
 
-    const int accounts = action.Q_Relatorio->recordCount();
-    platform::report::Report &report = *layout.ppRelatorio;
-    report.setDocumentProperties(IncomeStatementDocument::properties(choices));
+    const IncomeStatementResult &result = statement.result();
+    const int accounts = int(result.lines.size());
+    platform::report::Report &report = statement.report();
     if (outputs.pdf)
         outputs.pdf->write(report.pdf());
-    QList<IncomeStatementLine> lines;
-    if (outputs.xlsx) {
-        lines = IncomeStatementWorkbook::lines(*action.Q_Relatorio);
-        IncomeStatementHeader header = IncomeStatementWorkbook::header(choices, layout);
-        header.documento = report.documentProperties();
-        outputs.xlsx->write(IncomeStatementWorkbook::content(o.xlsx, header, lines));
-    }
+    if (outputs.xlsx)
+        outputs.xlsx->write(IncomeStatementWorkbook::content(o.xlsx, result));
     outputs.files.commit(); // both files of the run, or neither
 
     if (outputs.pdf)
@@ -194,7 +186,7 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
     if (outputs.xlsx)
         out << QStringLiteral("Planilha: %1 (%2 conta(s))")
                    .arg(QFileInfo(o.xlsx).absoluteFilePath())
-                   .arg(lines.size())
+                   .arg(accounts)
             << '\n';
     if (accounts == 0)
         err << QStringLiteral(

@@ -11,6 +11,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/format/AsciiCase.h"
 #include "platform/views/DataSourceView.h"
 
 #include <QAction>
@@ -33,16 +34,6 @@ using platform::app::runHandler;
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
 namespace {
-
-// Upper case by ASCII rules: accented letters stay as typed.
-QString asciiUpper(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    return upper;
-}
 
 } // namespace
 
@@ -148,7 +139,7 @@ QVariant TF_PesquisaGlobal::GetResults(int index) const
 void TF_PesquisaGlobal::setSearchParameter()
 {
     lookup::checkSearchWord(Word_Search->text(), Word_Search);
-    const QString word = lookup::trimControl(asciiUpper(Word_Search->text()));
+    const QString word = lookup::trimControl(platform::format::asciiUpper(Word_Search->text()));
     QString pattern;
     if (RadioButton2->isChecked())
         pattern = word + QLatin1Char('%');

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/app/Placement.h"
 #include "platform/app/Seams.h"
+#include "platform/app/WhitePanel.h"
 
 #include <QAction>
 #include <QDialog>
@@ -20,18 +21,6 @@
 
 namespace lookup {
 
-namespace {
-
-void makeWhite(QWidget *w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-} // namespace
-
 ToolBarStrip makeToolBarStrip(QWidget *parent, const QString &toolBarName)
 {
     ToolBarStrip s;
@@ -39,7 +28,7 @@ ToolBarStrip makeToolBarStrip(QWidget *parent, const QString &toolBarName)
     s.panel->setObjectName(QStringLiteral("Panel_ToolBar"));
     s.panel->setMinimumHeight(37);
     s.panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    makeWhite(s.panel);
+    platform::app::makeWhite(s.panel);
     auto *column = new QVBoxLayout(s.panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -47,12 +36,12 @@ ToolBarStrip makeToolBarStrip(QWidget *parent, const QString &toolBarName)
     s.spacer = new QWidget(s.panel);
     s.spacer->setObjectName(QStringLiteral("Panel_TopToolBar"));
     s.spacer->setFixedHeight(5);
-    makeWhite(s.spacer);
+    platform::app::makeWhite(s.spacer);
     column->addWidget(s.spacer);
 
     s.toolBar = new QWidget(s.panel);
     s.toolBar->setObjectName(toolBarName);
-    makeWhite(s.toolBar);
+    platform::app::makeWhite(s.toolBar);
     s.buttons = new QHBoxLayout(s.toolBar);
     s.buttons->setContentsMargins(0, 0, 0, 0);
     s.buttons->setSpacing(0);

@@ -1,18 +1,9 @@
 #include "lookup/OrdenarPorColuna.h"
 
 #include "lookup/SearchStatement.h"
+#include "platform/format/AsciiCase.h"
 
 namespace {
-
-// Lower case by ASCII rules only, so that positions in the copy are positions in the original.
-QString asciiLower(const QString &text)
-{
-    QString lower = text;
-    for (QChar &c : lower)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return lower;
-}
 
 // Characters [from, to) of `text`, empty when the range is empty or reversed.
 QString slice(const QString &text, qsizetype from, qsizetype to)
@@ -26,7 +17,7 @@ QString slice(const QString &text, qsizetype from, qsizetype to)
 
 QString OrdenarPorColuna(const QString &statement, const QString &column)
 {
-    const QString lower = asciiLower(statement);
+    const QString lower = platform::format::asciiLower(statement);
     const qsizetype length = statement.size();
     const qsizetype end = length - 2; // the final line break is dropped
     qsizetype where = lower.indexOf(QLatin1String("where"));

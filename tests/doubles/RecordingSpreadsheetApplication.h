@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/SpreadsheetAutomation.h"
+#include "forms/export/SpreadsheetAutomation.h"
 
 #include <QMap>
 #include <QPair>

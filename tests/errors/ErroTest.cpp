@@ -5,7 +5,7 @@
 
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
-#include "forms/C_Global_Form5.h"
+#include "forms/base/C_Global_Form5.h"
 #include "platform/app/Application.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"

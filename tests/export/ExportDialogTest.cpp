@@ -3,9 +3,9 @@
 #include "export/ExportFixture.h"
 #include "export/XlsxReader.h"
 
-#include "forms/C_Global_Form5.h"
-#include "forms/C_Print_Form5.h"
-#include "forms/U_RelatorioExportar.h"
+#include "forms/base/C_Global_Form5.h"
+#include "forms/print/C_Print_Form5.h"
+#include "forms/print/U_RelatorioExportar.h"
 #include "platform/app/Application.h"
 #include "platform/db/QueryRowSource.h"
 #include "platform/report/DataText.h"

@@ -5,8 +5,8 @@
 
 #include "doubles/RecordingSpreadsheetApplication.h"
 
-#include "forms/C_Print_Form5.h"
-#include "forms/SpreadsheetAutomation.h"
+#include "forms/print/C_Print_Form5.h"
+#include "forms/export/SpreadsheetAutomation.h"
 #include "platform/db/DatabaseError.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "export/XlsxReader.h"
 #include "report_query/DreFixture.h"
 
-#include "forms/U_Preview.h"
+#include "forms/print/U_Preview.h"
 #include "host/HostSession.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
@@ -17,10 +17,10 @@
 #include "platform/report/Label.h"
 #include "doubles/RecordingPrinter.h"
 #include "platform/report/Report.h"
-#include "reports/IncomeStatementAction.h"
-#include "reports/IncomeStatementLayout.h"
-#include "reports/IncomeStatementWorkbook.h"
-#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementWorkbook.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 #include "tools/DataGenerator.h"
 
 #include <QDate>
@@ -150,8 +150,9 @@ struct InProcessStatement
     QSqlDatabase connection;
     std::unique_ptr<platform::db::Database> database;
     IncomeStatementChoices choices;
-    IncomeStatementAction action;
-    IncomeStatementLayout layout;
+    IncomeStatement statement;
+    IncomeStatementAction &action = statement.action();
+    IncomeStatementLayout &layout = statement.layout();
 
     InProcessStatement(const QString &folder, const QStringList &filiais, const QString &ano)
     {
@@ -169,8 +170,7 @@ struct InProcessStatement
         choices.filiais = filiais;
         choices.anoTexto = ano;
         choices.listarSemSaldo = true;
-        layout.setQuery(action.Q_Relatorio);
-        action.run(choices, layout);
+        statement.run(choices);
         layout.ppRelatorio->generate();
     }
     ~InProcessStatement()
@@ -211,11 +211,11 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
 
     InProcessStatement report(m_demo.path(), {QStringLiteral("1"), QStringLiteral("2")},
                               QStringLiteral("2025"));
-    const QList<IncomeStatementLine> lines = IncomeStatementWorkbook::lines(*report.action.Q_Relatorio);
+    const QList<IncomeStatementLine> lines = IncomeStatementAction::lines(*report.action.Q_Relatorio);
     QVERIFY(lines.size() > 10);
     XlsxReader book(xlsx);
     QVERIFY2(book.ok(), qPrintable(book.error()));
-    checkStatement(book, lines, report.layout, TotalAnoAtual, TotalAnoAnterior);
+    checkStatement(book, lines, report.layout, report.layout.TotalAnoAtual, report.layout.TotalAnoAnterior);
 
     const QString p = QStringLiteral("Parâmetros");
     const QStringList expected{QStringLiteral("Empresa"),
@@ -299,7 +299,8 @@ void StatementWorkbookTest::longTextsCutToACell()
     QFETCH(QString, kept);
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
-    IncomeStatementHeader header;
+    IncomeStatementResult result;
+    IncomeStatementHeader &header = result.header;
     header.empresa = text; // the parameters sheet's company
     header.filiais = text; // and a caption of thousands of branches
     header.ano = QStringLiteral("2024");
@@ -308,7 +309,8 @@ void StatementWorkbookTest::longTextsCutToACell()
     line.classificacao = QStringLiteral("3");
     line.descricao = text;
     line.nivel = 1;
-    IncomeStatementWorkbook::write(xlsx, header, {line});
+    result.lines = {line};
+    IncomeStatementWorkbook::write(xlsx, result);
     XlsxReader book(xlsx);
     QVERIFY2(book.ok(), qPrintable(book.error()));
     QCOMPARE(book.cell(QStringLiteral("Parâmetros"), QStringLiteral("B2")).value("value").toString(), kept);
@@ -435,7 +437,7 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             QVERIFY(preview);
             QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
             preview->ExportarPlanilha1->trigger();
-            shown = IncomeStatementWorkbook::lines(*form->Q_Relatorio);
+            shown = IncomeStatementAction::lines(*form->Q_Relatorio);
             preview->reject();
         });
         form->B_Visualiza->click();
@@ -450,7 +452,7 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
 
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));
-        checkStatement(book, shown, form->layout(), TotalAnoAtual, TotalAnoAnterior);
+        checkStatement(book, shown, form->layout(), form->layout().TotalAnoAtual, form->layout().TotalAnoAnterior);
         // The form's files say what they are, as the batch's do.
         const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
         QCOMPARE(book.properties().value("title").toString(), title);

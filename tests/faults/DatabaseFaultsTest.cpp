@@ -3,14 +3,14 @@
 #include "FaultsSupport.h"
 #include "report_query/DreFixture.h"
 
-#include "forms/NumEdit.h"
+#include "forms/controls/NumEdit.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
 #include "doubles/RecordingMessageBoxes.h"
 #include "doubles/FixedClock.h"
 #include "platform/app/Seams.h"
 #include "doubles/RecordingPrinter.h"
-#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
 

@@ -12,9 +12,9 @@
 #include "platform/report/PageSetup.h"
 #include "doubles/RecordingPrinter.h"
 #include "platform/report/Units.h"
-#include "forms/NumEdit.h"
+#include "forms/controls/NumEdit.h"
 #include "lookup/C_PesquisaGlobal5.h"
-#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "forms/NumEdit.h"
+#include "forms/controls/NumEdit.h"
 #include "platform/format/Format.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "PreviewFixture.h"
 
-#include "forms/C_Print_Form5.h"
-#include "forms/NumEdit.h"
-#include "forms/U_Preview.h"
+#include "forms/print/C_Print_Form5.h"
+#include "forms/controls/NumEdit.h"
+#include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
 #include "platform/Error.h"
 #include "doubles/RecordingMessageBoxes.h"

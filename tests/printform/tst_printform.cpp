@@ -1,5 +1,5 @@
-#include "forms/C_Print_Form5.h"
-#include "forms/NumEdit.h"
+#include "forms/print/C_Print_Form5.h"
+#include "forms/controls/NumEdit.h"
 
 #include "platform/Error.h"
 #include "platform/app/Application.h"

@@ -1,14 +1,14 @@
 #include "report_query/BatchRun.h"
 #include "report_query/DreFixture.h"
 
-#include "reports/IncomeStatementAction.h"
-#include "reports/IncomeStatementLayout.h"
-#include "reports/IncomeStatementLineError.h"
-#include "reports/IncomeStatementRefusal.h"
-#include "reports/U_RelDemonstrativoResultadoAnual.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementLineError.h"
+#include "reports/core/IncomeStatementRefusal.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
-#include "forms/NumEdit.h"
-#include "forms/U_Preview.h"
+#include "forms/controls/NumEdit.h"
+#include "forms/print/U_Preview.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
 #include "doubles/RecordingMessageBoxes.h"
@@ -110,14 +110,12 @@ QStringList allTexts(const Page &page)
     return found;
 }
 
-/// The statement as the form and the batch run it: one action feeding one layout, with the logo
-/// loads counted.
+/// The statement as the form and the batch run it, with the logo loads counted.
 struct Statement
 {
     int logoCalls = 0;
     bool logoThrows = false;
-    IncomeStatementAction action;
-    IncomeStatementLayout layout{[this] {
+    IncomeStatement statement{[this] {
         ++logoCalls;
         if (logoThrows)
             throw platform::Error(QStringLiteral("sem logotipo"));
@@ -125,9 +123,10 @@ struct Statement
         image->fill(Qt::blue);
         return image;
     }};
+    IncomeStatementAction &action = statement.action();
+    IncomeStatementLayout &layout = statement.layout();
 
-    Statement() { layout.setQuery(action.Q_Relatorio); }
-    void run(const IncomeStatementChoices &c) { action.run(c, layout); }
+    void run(const IncomeStatementChoices &c) { statement.run(c); }
     /// Runs the action and lays the report out.
     const std::vector<Page> &print(const IncomeStatementChoices &c)
     {
@@ -401,7 +400,10 @@ void tst_ReportForm::totalsRestartEveryGeneration()
     dre.layout.ppRelatorio->generate(); // printing from the preview generates again
     QCOMPARE(texts(dre.layout.ppRelatorio->pages().front(), QStringLiteral("lblTotalAnoAtual")),
              QStringList{QStringLiteral("1.115,00")});
-    QCOMPARE(TotalAnoAtual, -1115.0);
+    QCOMPARE(dre.layout.TotalAnoAtual, -1115.0);
+    // The run's result holds the same totals the footer prints.
+    QCOMPARE(dre.statement.result().totalAtual, -1115.0);
+    QCOMPARE(dre.statement.result().totalAnterior, dre.layout.TotalAnoAnterior);
 }
 
 void tst_ReportForm::lineSpacingByLevel()
@@ -586,19 +588,19 @@ void tst_ReportForm::refusals_data()
     QTest::newRow("unregistered branch: earlier branches and its zero stay staged")
         << QStringList{"3", "42", "5"} << ""
         << "2024" << false << "Filial (42) não cadastrada para empresa informada!" << error
-        << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0", "10", "0"};
+        << int(IncomeStatementRefusal::Focus::Filiais) << QStringList{"0", "10", "0"};
     QTest::newRow("inactive branch, line as typed")
         << QStringList{" 7"} << ""
         << "2024" << false << "Filial ( 7) não cadastrada para empresa informada!" << error
-        << int(IncomeStatementRefusal::Focus::MemoFilial) << QStringList{"0"};
+        << int(IncomeStatementRefusal::Focus::Filiais) << QStringList{"0"};
     QTest::newRow("unregistered cost object")
         << QStringList{"0"} << "20\n99"
         << "2024" << false << "Objeto Custo (99) não cadastrado!" << error
-        << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
+        << int(IncomeStatementRefusal::Focus::ObjetosCusto) << QStringList{"0", "0"};
     QTest::newRow("a blank line between cost objects")
         << QStringList{"0"} << "20\n\n30"
         << "2024" << false << "Objeto Custo () não cadastrado!" << error
-        << int(IncomeStatementRefusal::Focus::Memo) << QStringList{"0", "0"};
+        << int(IncomeStatementRefusal::Focus::ObjetosCusto) << QStringList{"0", "0"};
 }
 
 // The range's own ends are years like any other: the action runs and reads both years.
@@ -658,12 +660,12 @@ void tst_ReportForm::badYear()
     IncomeStatementChoices c = choices({QStringLiteral("3")});
     c.anoTexto = QStringLiteral("20x4");
     // Without the closing check the conversion fails at the report query, after the staging.
-    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.action.run(c, dre.layout));
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.statement.run(c));
     QCOMPARE(staged(2), (QStringList{"0", "10"}));
     // With it, at the closing check, before anything is staged.
     fixture.clearKeys();
     c.desconsiderarEncerramento = true;
-    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.action.run(c, dre.layout));
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, dre.statement.run(c));
     QVERIFY(staged(2).isEmpty());
 }
 
@@ -698,7 +700,7 @@ void tst_ReportForm::nextActionEmptiesKeysFirst()
     Statement dre;
     IncomeStatementChoices c = choices({QStringLiteral("3"), QStringLiteral("42")});
     c.objetosTexto = QStringLiteral("20");
-    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.action.run(c, dre.layout));
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.statement.run(c));
     c = choices({QStringLiteral("5")});
     dre.run(c);
     QCOMPARE(staged(1), QStringList{QStringLiteral("11")});
@@ -763,12 +765,12 @@ void tst_ReportForm::demoAffiliatedCompanyReportsItsDefaultBranches()
     QCOMPARE(dre.action.legendaFilial(), QStringLiteral("3-Indústria Pão de Açúcar Ltda"));
     QCOMPARE(dre.action.visualizaMatriz(), 0);
     dre.layout.ppRelatorio->generate();
-    QVERIFY(TotalAnoAtual != 0);
+    QVERIFY(dre.layout.TotalAnoAtual != 0);
 
     // The group head's list does not offer that record: there it stays refused.
     c.empresa = DemoServer::empresa(1);
     QVERIFY(!DemoServer::filiaisPadrao(1).contains(QStringLiteral("3")));
-    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.action.run(c, dre.layout));
+    QVERIFY_THROWS_EXCEPTION(IncomeStatementRefusal, dre.statement.run(c));
 }
 
 void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
@@ -785,16 +787,16 @@ void tst_ReportForm::demoCurrentYearAgainstTheClosedOne()
         c.filiais = filiais;
         dre.run(c);
         dre.layout.ppRelatorio->generate();
-        QVERIFY2(qAbs(TotalAnoAnterior) < 0.005, qPrintable(filiais.join(QLatin1Char(','))));
-        QVERIFY(TotalAnoAtual != 0);
+        QVERIFY2(qAbs(dre.layout.TotalAnoAnterior) < 0.005, qPrintable(filiais.join(QLatin1Char(','))));
+        QVERIFY(dre.layout.TotalAnoAtual != 0);
     }
 
     // Leaving the closing out: figures in both years' columns.
     c.filiais = DemoServer::filiaisPadrao(1);
     c.desconsiderarEncerramento = true;
     dre.print(c);
-    QVERIFY(TotalAnoAtual != 0);
-    QVERIFY(qAbs(TotalAnoAnterior) > 1);
+    QVERIFY(dre.layout.TotalAnoAtual != 0);
+    QVERIFY(qAbs(dre.layout.TotalAnoAnterior) > 1);
 
     // Neither 2026 nor 2025 is closed: the option is refused with its warning.
     c.anoTexto = QStringLiteral("2026");

@@ -1,0 +1,32 @@
+#include "reports/core/IncomeStatement.h"
+
+#include "reports/core/IncomeStatementAction.h"
+
+#include "platform/report/Report.h"
+
+IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObject *parent)
+    : QObject(parent), m_action(new IncomeStatementAction(this)),
+      m_layout(new IncomeStatementLayout(std::move(logotipo), this))
+{
+    m_layout->setQuery(m_action->Q_Relatorio);
+}
+
+IncomeStatement::~IncomeStatement() = default;
+
+const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &choices)
+{
+    m_result.reset();
+    m_result = m_action->run(choices);
+    m_layout->show(*m_result);
+    return *m_result;
+}
+
+platform::db::Query &IncomeStatement::query() const
+{
+    return *m_action->Q_Relatorio;
+}
+
+platform::report::Report &IncomeStatement::report() const
+{
+    return *m_layout->ppRelatorio;
+}

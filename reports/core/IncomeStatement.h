@@ -1,0 +1,50 @@
+#pragma once
+
+#include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/IncomeStatementResult.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace platform::db {
+class Query;
+}
+namespace platform::report {
+class Report;
+}
+struct IncomeStatementChoices;
+class IncomeStatementAction;
+
+/// One annual income statement: the report action, its report statement and the layout that
+/// prints it, wired once. Each run checks and stages the choices, opens the statement, fills the
+/// layout and keeps what it produced; the parameter form, the batch front end and the exports all
+/// read that result.
+class IncomeStatement : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IncomeStatement(IncomeStatementLayout::Logotipo logotipo = {}, QObject *parent = nullptr);
+    ~IncomeStatement() override;
+
+    /// Runs the statement for `choices`. Throws as IncomeStatementAction::run does (a refusal, a
+    /// year that is no number, a server error); the result of an earlier run is then dropped.
+    const IncomeStatementResult &run(const IncomeStatementChoices &choices);
+
+    /// Whether a run has succeeded since the last one that failed.
+    bool hasResult() const { return m_result.has_value(); }
+    /// The last successful run's result; only while hasResult().
+    const IncomeStatementResult &result() const { return *m_result; }
+
+    IncomeStatementAction &action() const { return *m_action; }
+    IncomeStatementLayout &layout() const { return *m_layout; }
+    /// Q_Relatorio, the report statement the layout prints.
+    platform::db::Query &query() const;
+    /// ppRelatorio.
+    platform::report::Report &report() const;
+
+private:
+    IncomeStatementAction *m_action = nullptr;
+    IncomeStatementLayout *m_layout = nullptr;
+    std::optional<IncomeStatementResult> m_result;
+};

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform::db {
+class Query;
+}
+struct IncomeStatementResult;
+namespace platform::report {
+class Band;
+class CheckBox;
+class DataText;
+class Group;
+class Image;
+class Label;
+class Line;
+class Memo;
+class Report;
+class Shape;
+class SystemVariable;
+} // namespace platform::report
+
+/// ppRelatorio, the banded layout of the annual income statement, with its print-time handlers
+/// (logos, totals, line spacing by level). Plain of widgets: IncomeStatement owns one, fills its
+/// header and cover from each run's result (show) and feeds it the rows of Q_Relatorio through the
+/// pipeline ppDBE_Relatorio.
+class IncomeStatementLayout : public QObject
+{
+    Q_OBJECT
+public:
+    /// The company logo; may throw or return nothing (the images then stay empty).
+    using Logotipo = std::function<std::unique_ptr<QImage>()>;
+
+    explicit IncomeStatementLayout(Logotipo logotipo = {}, QObject *parent = nullptr);
+    ~IncomeStatementLayout() override;
+
+    /// ppDBE_Relatorio: the rows come from `Q_Relatorio`, read through its current row.
+    void setQuery(platform::db::Query *Q_Relatorio);
+    /// Writes a run's header and cover texts, years and option boxes into the elements, and the
+    /// files' properties into the report.
+    void show(const IncomeStatementResult &result);
+
+    /// Running totals of the result line in the last generation: the report's before-print
+    /// handler resets them; each top-level detail line adds to them.
+    double TotalAnoAtual = 0;
+    double TotalAnoAnterior = 0;
+
+    platform::report::Report *ppRelatorio = nullptr;
+    platform::report::Band *ppTitleBand2 = nullptr;
+    platform::report::Band *ppHeaderBand2 = nullptr;
+    platform::report::Group *ppGroup1 = nullptr;
+    platform::report::Band *ppGroupHeaderBand1 = nullptr;
+    platform::report::Band *ppGroupFooterBand1 = nullptr;
+    platform::report::Band *ppDetailBand2 = nullptr;
+    platform::report::Band *ppFooterBand2 = nullptr;
+
+    // Cover
+    platform::report::Image *ppImage2 = nullptr;
+    platform::report::Label *LabelEmpresaCapa = nullptr;
+    platform::report::Label *LabelCNPJCapa = nullptr;
+    platform::report::Label *LabelEnderecoCapa = nullptr;
+    platform::report::Label *LabelCidadeCapa = nullptr;
+    platform::report::Memo *ppMemo1 = nullptr;
+    platform::report::Label *ppLabel17 = nullptr;
+    platform::report::Label *LabelAno = nullptr;
+    platform::report::Label *LabelEmpresaCNPJCapa = nullptr;
+
+    // Page header
+    platform::report::Image *ppImage1 = nullptr;
+    platform::report::Label *ppLabel24 = nullptr;
+    platform::report::Label *ppLBEmpresa = nullptr;
+    platform::report::Label *ppLbCNPJ = nullptr;
+    platform::report::Label *ppLbFilial = nullptr;
+    platform::report::CheckBox *myCheckBox1 = nullptr;
+    platform::report::DataText *ppDBText22 = nullptr;
+    platform::report::CheckBox *myCheckBoxPendente = nullptr;
+    platform::report::Label *ppLabel10 = nullptr;
+    platform::report::CheckBox *myCheckBoxResultado = nullptr;
+    platform::report::CheckBox *myCheckBox2 = nullptr;
+    platform::report::Label *ppLabel11 = nullptr;
+    platform::report::Label *lblAnoAtual = nullptr;
+    platform::report::Label *lblAnoAnterior = nullptr;
+
+    // Group footer
+    platform::report::Label *ppLabel5 = nullptr;
+    platform::report::Label *lblTotalAnoAtual = nullptr;
+    platform::report::Label *lblSiglaAnoAtual = nullptr;
+    platform::report::Label *lblTotalAnoAnterior = nullptr;
+    platform::report::Label *lblSiglaAnoAnterior = nullptr;
+
+    // Detail (user names in the report programs: DBText12, DBText6, DBText8, DBText15, DBText19,
+    // DBText10, DBText20)
+    platform::report::DataText *ppDBText31 = nullptr;
+    platform::report::DataText *ppDBText23 = nullptr;
+    platform::report::DataText *ppDBText24 = nullptr;
+    platform::report::DataText *ppDBText27 = nullptr;
+    platform::report::DataText *ppDBText29 = nullptr;
+    platform::report::DataText *ppDBText26 = nullptr;
+    platform::report::DataText *ppDBText30 = nullptr;
+
+    // Page footer
+    platform::report::Label *ppLabel25 = nullptr;
+    platform::report::DataText *ppDBText1 = nullptr;
+    platform::report::SystemVariable *ppSystemVariable2 = nullptr;
+    platform::report::SystemVariable *ppSystemVariable6 = nullptr;
+
+    // Report events
+    void ppRelatorioBeforePrint();
+    void ppDetailBand2AfterPrint();
+    void ppGroupFooterBand1BeforePrint();
+    // Report programs (raCodeModule1)
+    void DetailBeforePrint();
+    void DetailAfterPrint();
+
+    /// The footer's text of a total: its magnitude as the detail lines print amounts (",0.00":
+    /// thousands separators, two decimals, never scientific), with the module's separators.
+    static QString textoTotal(double total);
+    /// The footer's sign of a total: "C" for 0 or less, "D" above.
+    static QString siglaTotal(double total);
+
+private:
+    void buildTitle();
+    void buildPageHeader();
+    void buildGroup();
+    void buildDetail();
+    void buildPageFooter();
+    void loadLogo(platform::report::Image *image);
+
+    Logotipo m_logotipo;
+    platform::db::Query *m_query = nullptr;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "reports/core/IncomeStatementColumns.h"
+
+#include "platform/output/DocumentProperties.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+/// One line of the statement, as the report prints it. Amounts are signed (credit negative).
+struct IncomeStatementLine
+{
+    QString classificacao;
+    QString descricao; ///< without the indent of its level
+    int nivel = 0;
+    double atual = 0;
+    QString siglaAtual;
+    double anterior = 0;
+    QString siglaAnterior;
+
+    /// A top-level account: its row already holds the sums of the levels below.
+    bool topLevel() const { return IncomeStatementColumns::contaDeTopo(classificacao); }
+};
+
+/// What the page header and the cover print: company, branches, cost objects, years and options.
+struct IncomeStatementHeader
+{
+    QString empresa;      ///< "01 - Name"
+    QString cnpj;         ///< "CNPJ: …      Insc. Estadual: …"
+    QString filiais;      ///< the branch caption: "<Todas>", the one branch's name, or the codes
+    QString objetosCusto; ///< "<Todos>", the one cost object, or the codes
+    QString ano;          ///< as typed
+    QString anoAnterior;
+
+    bool listarSemSaldo = true;
+    bool desconsiderarEncerramento = false;
+    bool somenteResultado = false;
+    bool objetosFilhos = true;
+    bool objetosFilhosHabilitado = false; ///< "Incluir Objetos Filhos" prints only when it could be chosen
+    bool imprimirCapa = false;
+
+    // The cover
+    QString razaoSocial;
+    QString cnpjCapa; ///< "CNPJ: …"
+    QString endereco;
+    QString cidade;
+    QString razaoSocialCnpj; ///< "Name - CNPJ: …"
+
+    platform::output::DocumentProperties documento; ///< title, author, application of the files
+
+    /// The options as the header lists them: caption, chosen.
+    QList<QPair<QString, bool>> opcoes() const
+    {
+        return {{QStringLiteral("Listar Contas Sem Saldo"), listarSemSaldo},
+                {QStringLiteral("Desconsiderar Encerramento Exercício"), desconsiderarEncerramento},
+                {QStringLiteral("Listar Somente Grupo de Contas de Resultado"), somenteResultado},
+                {QStringLiteral("Incluir Objetos Filhos"), objetosFilhos},
+                {QStringLiteral("Imprimir Capa"), imprimirCapa}};
+    }
+};
+
+/// What a run of the statement produced: the header, the years, the lines in the statement's
+/// order and the "Resultado" line of each year.
+struct IncomeStatementResult
+{
+    IncomeStatementHeader header;
+    int ano = 0;
+    QList<IncomeStatementLine> lines;
+    double totalAtual = 0;    ///< the top-level lines of this year, summed in order
+    double totalAnterior = 0; ///< the same for the year before
+
+    /// The sum of the top-level lines of one year, in the lines' order.
+    static double resultado(const QList<IncomeStatementLine> &lines, bool anoAnterior)
+    {
+        double total = 0;
+        for (const IncomeStatementLine &line : lines)
+            if (line.topLevel())
+                total += anoAnterior ? line.anterior : line.atual;
+        return total;
+    }
+};

@@ -1,0 +1,170 @@
+#include "reports/core/IncomeStatementWorkbook.h"
+
+#include "reports/core/IncomeStatementLayout.h"
+
+#include "platform/output/Workbook.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::output::CellStyle;
+using platform::output::Worksheet;
+
+namespace {
+
+enum Column {
+    Classificacao,
+    Descricao,
+    Nivel,
+    Atual,
+    SiglaAtual,
+    Anterior,
+    SiglaAnterior,
+    Variacao,
+    Percentual
+};
+constexpr int columnCount = Percentual + 1;
+
+const QString amountFormat = QStringLiteral("#,##0.00");
+const QString percentFormat = QStringLiteral("0.00%");
+
+/// A1-style reference of a 0-based column letter and a 0-based row.
+QString cell(char column, int row)
+{
+    return QLatin1Char(column) + QString::number(row + 1);
+}
+
+QString sigla(double total)
+{
+    return IncomeStatementLayout::siglaTotal(total);
+}
+
+/// The change columns of one row: formulas over its amounts, with the values they give now.
+void writeChange(Worksheet &sheet, int row, double atual, double anterior, const CellStyle &amount,
+                 const CellStyle &percent)
+{
+    const QString d = cell('D', row), f = cell('F', row);
+    sheet.writeFormula(row, Variacao, QStringLiteral("=%1-%2").arg(d, f), atual - anterior, amount);
+    const QString formula = QStringLiteral("=IF(%2=0,\"\",(%1-%2)/ABS(%2))").arg(d, f);
+    if (anterior == 0)
+        sheet.writeFormula(row, Percentual, formula, QString(), percent);
+    else
+        sheet.writeFormula(row, Percentual, formula, (atual - anterior) / std::abs(anterior), percent);
+}
+
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header);
+
+} // namespace
+
+void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementResult &result)
+{
+    platform::output::Workbook book(path);
+    fill(book, result);
+    book.save();
+}
+
+QByteArray IncomeStatementWorkbook::content(const QString &name, const IncomeStatementResult &result)
+{
+    platform::output::Workbook book(name, nullptr);
+    fill(book, result);
+    return book.content();
+}
+
+void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const IncomeStatementResult &result)
+{
+    const IncomeStatementHeader &header = result.header;
+    const QList<IncomeStatementLine> &lines = result.lines;
+    book.setProperties(header.documento);
+    const CellStyle bold{{}, true};
+    const CellStyle amount{amountFormat};
+    const CellStyle percent{percentFormat};
+
+    Worksheet dre = book.addWorksheet(QStringLiteral("DRE"));
+    const QStringList titles{QStringLiteral("Classificação"),
+                             QStringLiteral("Descrição"),
+                             QStringLiteral("Nível"),
+                             QStringLiteral("Saldo ") + header.ano,
+                             QStringLiteral("D/C ") + header.ano,
+                             QStringLiteral("Saldo ") + header.anoAnterior,
+                             QStringLiteral("D/C ") + header.anoAnterior,
+                             QStringLiteral("Variação"),
+                             QStringLiteral("Variação %")};
+    for (int c = 0; c < columnCount; ++c)
+        dre.writeText(0, c, titles.at(c), bold);
+    const double widths[columnCount] = {16, 60, 7, 17, 9, 17, 9, 17, 12};
+    for (int c = 0; c < columnCount; ++c)
+        dre.setColumnWidth(c, widths[c]);
+
+    QStringList topAtual, topAnterior;
+    int row = 1;
+    for (const IncomeStatementLine &line : lines) {
+        const int level = std::max(line.nivel - 1, 0);
+        dre.writeText(row, Classificacao, line.classificacao);
+        dre.writeText(row, Descricao, line.descricao, CellStyle{{}, false, level});
+        dre.writeNumber(row, Nivel, line.nivel);
+        dre.writeNumber(row, Atual, line.atual, amount);
+        dre.writeText(row, SiglaAtual, line.siglaAtual);
+        dre.writeNumber(row, Anterior, line.anterior, amount);
+        dre.writeText(row, SiglaAnterior, line.siglaAnterior);
+        writeChange(dre, row, line.atual, line.anterior, amount, percent);
+        dre.setRowLevel(row, level);
+        if (line.topLevel()) {
+            topAtual << cell('D', row);
+            topAnterior << cell('F', row);
+        }
+        ++row;
+    }
+    dre.setSummaryRowsAbove();
+    dre.freezeRows(1);
+    dre.setAutoFilter(0, 0, row - 1, columnCount - 1);
+
+    Worksheet parametros = book.addWorksheet(QStringLiteral("Parâmetros"));
+    if (lines.isEmpty()) { // an empty statement prints no result line either
+        writeParameters(parametros, header);
+        return;
+    }
+    // The result line sums the top-level rows, as the report's footer does.
+    const double atual = result.totalAtual;
+    const double anterior = result.totalAnterior;
+    auto sum = [](const QStringList &cells) {
+        return cells.isEmpty() ? QStringLiteral("=0")
+                               : QStringLiteral("=SUM(%1)").arg(cells.join(QLatin1Char(',')));
+    };
+    const CellStyle boldAmount{amountFormat, true};
+    dre.writeText(row, Descricao, QStringLiteral("Resultado"), bold);
+    dre.writeFormula(row, Atual, sum(topAtual), atual, boldAmount);
+    dre.writeFormula(row, SiglaAtual, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('D', row)),
+                     sigla(atual), bold);
+    dre.writeFormula(row, Anterior, sum(topAnterior), anterior, boldAmount);
+    dre.writeFormula(row, SiglaAnterior, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('F', row)),
+                     sigla(anterior), bold);
+    writeChange(dre, row, atual, anterior, boldAmount, CellStyle{percentFormat, true});
+    writeParameters(parametros, header);
+}
+
+namespace {
+
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header)
+{
+    const CellStyle bold{{}, true};
+    parametros.setColumnWidth(0, 45);
+    parametros.setColumnWidth(1, 60);
+    parametros.writeText(0, 0, QStringLiteral("Parâmetro"), bold);
+    parametros.writeText(0, 1, QStringLiteral("Valor"), bold);
+    QList<QPair<QString, QString>> rows{{QStringLiteral("Empresa"), header.empresa},
+                                        {QStringLiteral("Filial"), header.filiais},
+                                        {QStringLiteral("Objetos de Custo"), header.objetosCusto},
+                                        {QStringLiteral("Ano"), header.ano}};
+    for (const auto &[caption, chosen] : header.opcoes())
+        rows.append({caption, chosen ? QStringLiteral("Sim") : QStringLiteral("Não")});
+    int r = 1;
+    for (const auto &[caption, value] : rows) {
+        parametros.writeText(r, 0, caption);
+        parametros.writeText(r, 1, value);
+        ++r;
+    }
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
+
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementWorkbook.h"
+
+#include "data/U_FuncoesBanco.h"
+#include "forms/controls/NumEdit.h"
+#include "forms/print/U_Preview.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/app/Application.h"
+#include "platform/Error.h"
+#include "platform/app/Seams.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/db/Statements.h"
+#include "platform/format/Format.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
+
+#include <cmath>
+
+using platform::app::runHandler;
+using platform::db::Query;
+
+namespace {
+
+/// Routes one widget's events to a handler of the form (the stored layout's event bindings).
+class EventHook : public QObject
+{
+public:
+    using Handler = std::function<bool(QEvent *)>;
+    EventHook(QObject *watched, Handler handler) : QObject(watched), m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return m_handler(event); }
+
+private:
+    Handler m_handler;
+};
+
+/// A focus change that is an exit in the form's sense (not a popup or another window taking it).
+bool isExit(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+QLabel *rightLabel(QWidget *parent, const QString &name, const QString &text, QWidget *control)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(control);
+    label->setGeometry(control->x() - 104, control->y() + 3, 100, 15);
+    return label;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, const QRect &rect,
+                    bool checked)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setGeometry(rect);
+    // The designed width fits the designed font; a wider face must not clip the caption.
+    box->resize(qMax(rect.width(), box->sizeHint().width()), rect.height());
+    box->setChecked(checked);
+    return box;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name, const QRect &rect)
+{
+    auto *edit = new QPlainTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(rect);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+QToolButton *lookupButton(QWidget *parent, const QString &name, const QRect &rect)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(rect);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setIconSize(QSize(12, 12));
+    return button;
+}
+
+void appendLine(QPlainTextEdit *edit, const QString &line)
+{
+    edit->appendPlainText(line);
+}
+
+TF_PesquisaGlobal5 &pesquisa()
+{
+    if (!F_PesquisaGlobal5) {
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+        platform::app::Application::instance().own(F_PesquisaGlobal5);
+    }
+    return *F_PesquisaGlobal5;
+}
+
+} // namespace
+
+TF_RelDemonstrativoResultadoAnual::TF_RelDemonstrativoResultadoAnual(QWidget *parent) : TF_Print_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_RelDemonstrativoResultadoAnual"));
+    setWindowTitle(QStringLiteral("Demonstrativo de Resultado Anual"));
+    setFixedSize(542, 380);
+
+    Q_Empresa = new Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    DS_Empresa = new platform::db::DataSource(Q_Empresa, this);
+    DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
+    Q_Filial = new Query(this);
+    Q_Filial->setObjectName(QStringLiteral("Q_Filial"));
+
+    m_statement = new IncomeStatement([] { return LogotipoEmpresa(); }, this);
+    Q_Id = m_statement->action().Q_Id;
+    Q_ValidaObjetoCusto = m_statement->action().Q_ValidaObjetoCusto;
+    Q_EncerramentoExercicio = m_statement->action().Q_EncerramentoExercicio;
+    Q_Relatorio = &m_statement->query();
+
+    buildControls();
+
+    // Both visible toolbar buttons reach the same action.
+    setVisualizaHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
+    setImprimeHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
+    B_Exportar->setVisible(false);
+    B_Envia->setVisible(false);
+    watchEvents();
+}
+
+TF_RelDemonstrativoResultadoAnual::~TF_RelDemonstrativoResultadoAnual() = default;
+
+void TF_RelDemonstrativoResultadoAnual::buildControls()
+{
+    DBLookupComboBox1 = new QComboBox(this);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setGeometry(134, 64, 287, 21);
+    DBLookupComboBox1->setModel(DS_Empresa->model());
+    Label1 = rightLabel(this, QStringLiteral("Label1"), QStringLiteral("Empresa"), DBLookupComboBox1);
+
+    MemoFilial = memo(this, QStringLiteral("MemoFilial"), {134, 88, 73, 59});
+    Label2 = rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Filial"), MemoFilial);
+    b_filial = lookupButton(this, QStringLiteral("b_filial"), {211, 88, 21, 20});
+
+    NumEdit2 = new TNumEdit(this);
+    NumEdit2->setObjectName(QStringLiteral("NumEdit2"));
+    NumEdit2->setGeometry(134, 150, 43, 21);
+    NumEdit2->setAlignment(Qt::AlignHCenter);
+    NumEdit2->setDecimals(0);
+    NumEdit2->setMaxLength(4);
+    NumEdit2->setMinValue(IncomeStatementAction::kAnoMinimo);
+    NumEdit2->setMaxValue(IncomeStatementAction::kAnoMaximo);
+    // A year out of range is refused with a beep alone: the tooltip says what is accepted.
+    NumEdit2->setToolTip(QStringLiteral("Informe um ano entre %1 e %2.")
+                             .arg(IncomeStatementAction::kAnoMinimo)
+                             .arg(IncomeStatementAction::kAnoMaximo));
+    NumEdit2->setShowSeparator(true);
+    NumEdit2->setValue(2001);
+    Label21 = rightLabel(this, QStringLiteral("Label21"), QStringLiteral("Ano"), NumEdit2);
+
+    CheckBox1 = checkBox(this, QStringLiteral("CheckBox1"), QStringLiteral("Listar Contas Sem Saldo"),
+                         {134, 172, 140, 17}, true);
+    CheckBox2 = checkBox(this, QStringLiteral("CheckBox2"),
+                         QStringLiteral("Desconsiderar movimento de encerramento do exercício"),
+                         {134, 189, 339, 17}, false);
+    CheckBoxResultado =
+        checkBox(this, QStringLiteral("CheckBoxResultado"),
+                 QStringLiteral("Listar Somente Grupo de Contas de Resultado"), {134, 206, 339, 17}, false);
+    CheckBoxImprimirCapa = checkBox(this, QStringLiteral("CheckBoxImprimirCapa"),
+                                    QStringLiteral("Imprimir Capa"), {134, 225, 126, 17}, false);
+
+    Memo = memo(this, QStringLiteral("Memo"), {134, 247, 80, 73});
+    Label3 = new QLabel(QStringLiteral("Objeto Custo"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->move(68, 248);
+    Label3->adjustSize();
+    b_ObjetoCusto = lookupButton(this, QStringLiteral("b_ObjetoCusto"), {217, 248, 21, 21});
+    Label11 = new QLabel(QStringLiteral("<Todos>"), this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setTextFormat(Qt::PlainText);
+    QFont bold = Label11->font();
+    bold.setBold(true);
+    Label11->setFont(bold);
+    Label11->setStyleSheet(QStringLiteral("color: navy"));
+    Label11->move(242, 254);
+    Label11->adjustSize();
+
+    ckObjetosFilhos = checkBox(this, QStringLiteral("ckObjetosFilhos"),
+                               QStringLiteral("Incluir Objetos Filhos"), {134, 328, 170, 17}, true);
+    ckObjetosFilhos->setEnabled(false);
+
+    QWidget *order[] = {DBLookupComboBox1, MemoFilial,           NumEdit2, CheckBox1,      CheckBox2,
+                        CheckBoxResultado, CheckBoxImprimirCapa, Memo,     ckObjetosFilhos};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TF_RelDemonstrativoResultadoAnual::watchEvents()
+{
+    using platform::app::guarded;
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+            guarded([this](int row) { selectCompany(row); }));
+    connect(b_filial, &QToolButton::clicked, this, guarded([this](bool) { b_filialClick(); }));
+    connect(b_ObjetoCusto, &QToolButton::clicked, this, guarded([this](bool) { b_ObjetoCustoClick(); }));
+
+    new EventHook(DBLookupComboBox1, [this](QEvent *event) {
+        if (isExit(event))
+            runHandler([this] { DBLookupComboBox1Exit(); });
+        return false;
+    });
+    new EventHook(Memo, [this](QEvent *event) {
+        if (isExit(event))
+            runHandler([this] { MemoExit(); });
+        return false;
+    });
+    const auto keyDown = [this](QPlainTextEdit *edit, void (TF_RelDemonstrativoResultadoAnual::*handler)(
+                                                          int &, Qt::KeyboardModifiers)) {
+        new EventHook(edit, [this, handler](QEvent *event) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            auto *key = static_cast<QKeyEvent *>(event);
+            int code = key->key();
+            runHandler([&] { (this->*handler)(code, key->modifiers()); });
+            return code == 0; // a handler that consumed the key set it to 0
+        });
+    };
+    keyDown(MemoFilial, &TF_RelDemonstrativoResultadoAnual::MemoFilialKeyDown);
+    keyDown(Memo, &TF_RelDemonstrativoResultadoAnual::MemoKeyDown);
+}
+
+void TF_RelDemonstrativoResultadoAnual::selectCompany(int row)
+{
+    // The list's current row is always the company the combo shows.
+    if (row >= 0 && Q_Empresa->isActive())
+        Q_Empresa->setRecNo(row);
+}
+
+IncomeStatementChoices TF_RelDemonstrativoResultadoAnual::choices() const
+{
+    IncomeStatementChoices c;
+    if (DBLookupComboBox1->currentIndex() >= 0)
+        c.empresa = EmpresaEscolhida::fromQuery(*Q_Empresa);
+    c.filiais = IncomeStatementChoices::linhas(MemoFilial->toPlainText());
+    c.objetosTexto = Memo->toPlainText();
+    c.anoTexto = NumEdit2->text();
+    c.listarSemSaldo = CheckBox1->isChecked();
+    c.desconsiderarEncerramento = CheckBox2->isChecked();
+    c.somenteResultado = CheckBoxResultado->isChecked();
+    c.imprimirCapa = CheckBoxImprimirCapa->isChecked();
+    c.objetosFilhos = ckObjetosFilhos->isChecked();
+    c.objetosFilhosHabilitado = ckObjetosFilhos->isEnabled();
+    return c;
+}
+
+void TF_RelDemonstrativoResultadoAnual::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    if (Q_Empresa->sql().isEmpty())
+        Q_Empresa->loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+    Q_Empresa->close();
+    Q_Empresa->open();
+    DBLookupComboBox1->setModelColumn(qMax(0, Q_Empresa->fieldIndex(QStringLiteral("EMPRESA"))));
+
+    const int atual = EmpresaAtual().toInt();
+    int row = -1;
+    for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next())
+        if (Q_Empresa->fieldByName(QStringLiteral("Código")).asFloat() == atual) {
+            row = Q_Empresa->recNo();
+            break;
+        }
+    DBLookupComboBox1->setCurrentIndex(row);
+    if (row >= 0)
+        Q_Empresa->setRecNo(row);
+    else
+        Q_Empresa->first();
+
+    NumEdit2->setValue(platform::app::clock().now().date().year());
+
+    if (Q_Empresa->isEmpty()) {
+        // Said once the form is on screen, over it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { runHandler([this] { platform::app::messages().warning(mensagemSemEmpresa(), this); }); },
+            Qt::QueuedConnection);
+    }
+}
+
+QString TF_RelDemonstrativoResultadoAnual::mensagemSemEmpresa()
+{
+    return QStringLiteral(
+        "Nenhuma empresa está liberada para o usuário: não há empresa para emitir o relatório.");
+}
+
+void TF_RelDemonstrativoResultadoAnual::verificaEmpresa()
+{
+    if (Q_Empresa->isActive() && !Q_Empresa->isEmpty() && DBLookupComboBox1->currentIndex() >= 0)
+        return;
+    if (!Q_Empresa->isActive() || Q_Empresa->isEmpty()) {
+        platform::app::messages().warning(mensagemSemEmpresa(), this);
+    } else {
+        platform::app::messages().warning(QStringLiteral("Informe a empresa."), this);
+        DBLookupComboBox1->setFocus();
+    }
+    throw platform::Abort();
+}
+
+void TF_RelDemonstrativoResultadoAnual::DBLookupComboBox1Exit()
+{
+    if (DBLookupComboBox1->currentIndex() < 0 || !Q_Empresa->isActive())
+        return;
+    const double codigo = Q_Empresa->fieldByName(QStringLiteral("Código")).asFloat();
+    if (codigo == empresa)
+        return;
+    const QStringList codes = IncomeStatementAction::filiaisPadrao(*Q_Filial, codigo);
+    MemoFilial->clear();
+    for (const QString &code : codes)
+        appendLine(MemoFilial, code);
+    empresa = codigo;
+}
+
+void TF_RelDemonstrativoResultadoAnual::MemoFilialKeyDown(int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_F3) {
+        Key = 0;
+        b_filial->click();
+    }
+}
+
+void TF_RelDemonstrativoResultadoAnual::MemoKeyDown(int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_F3) {
+        Key = 0;
+        b_ObjetoCusto->click();
+    }
+}
+
+QString TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(qint64 codigoEmpresa)
+{
+    Query probe;
+    const QString text = platform::db::statementText(
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), probe.database().dialect());
+    // Only an integer formatted here goes into the text, never what a user typed.
+    return QString(text).replace(QLatin1String("{CODIGO_EMPRESA}"), QString::number(codigoEmpresa));
+}
+
+void TF_RelDemonstrativoResultadoAnual::b_filialClick()
+{
+    MemoFilial->setFocus();
+    const double codigo = DBLookupComboBox1->currentIndex() >= 0 && Q_Empresa->isActive()
+                              ? Q_Empresa->fieldByName(QStringLiteral("Código")).asFloat()
+                              : 0;
+    const QVariant result =
+        pesquisa().Open(statementPesquisaFilial(std::llround(codigo)), 1, 2, 3, pgWordSearch, QString());
+    if (!result.isNull())
+        appendLine(MemoFilial, platform::format::variantToText(result));
+}
+
+void TF_RelDemonstrativoResultadoAnual::b_ObjetoCustoClick()
+{
+    Memo->setFocus();
+    Query probe;
+    const QString text = platform::db::statementText(
+        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaObjetoCusto"), probe.database().dialect());
+    const QVariant result = pesquisa().Open(text, 1, 2, 3, pgWordSearch, QString());
+    if (!result.isNull())
+        appendLine(Memo, platform::format::variantToText(result));
+}
+
+void TF_RelDemonstrativoResultadoAnual::MemoExit()
+{
+    if (IncomeStatementChoices::objetosFilhosHabilitados(Memo->toPlainText())) {
+        ckObjetosFilhos->setEnabled(true);
+        Label11->setVisible(false);
+    } else {
+        ckObjetosFilhos->setEnabled(false);
+        ckObjetosFilhos->setChecked(true);
+        Label11->setVisible(true);
+    }
+}
+
+void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    verificaEmpresa();
+    try {
+        m_statement->run(choices());
+    } catch (const IncomeStatementRefusal &refusal) {
+        if (refusal.icon() == IncomeStatementRefusal::Icon::Warning)
+            platform::app::messages().warning(refusal.message(), this);
+        else
+            platform::app::messages().error(refusal.message(), this);
+        if (QWidget *widget = campo(refusal.focus()))
+            widget->setFocus();
+        throw platform::Abort();
+    }
+    output(Sender);
+}
+
+QWidget *TF_RelDemonstrativoResultadoAnual::campo(IncomeStatementRefusal::Focus choice) const
+{
+    switch (choice) {
+    case IncomeStatementRefusal::Focus::Filiais:
+        return MemoFilial;
+    case IncomeStatementRefusal::Focus::ObjetosCusto:
+        return Memo;
+    case IncomeStatementRefusal::Focus::Ano:
+        return NumEdit2;
+    case IncomeStatementRefusal::Focus::None:
+        break;
+    }
+    return nullptr;
+}
+
+void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
+{
+    platform::report::Report &report = m_statement->report();
+    if (Sender == B_Visualiza) {
+        report.setDeviceType(platform::report::DeviceType::Screen);
+        TF_Preview::showReport(&report, this, [this] { exportarPlanilha(); });
+        return;
+    }
+    report.setDeviceType(platform::report::DeviceType::Printer);
+    try {
+        report.print();
+    } catch (...) {
+        // A failing printer is not reported; the form stays usable.
+    }
+}
+
+void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
+{
+    if (!m_statement->hasResult())
+        return;
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    platform::app::SaveDialogs::Request request;
+    request.title = QStringLiteral("Exportar planilha");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    request.confirmOverwrite = true; // nothing else asks before the file is replaced
+    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
+    if (arquivo.isEmpty())
+        return;
+    try {
+        IncomeStatementWorkbook::write(arquivo, m_statement->result());
+    } catch (const platform::Error &e) {
+        platform::app::messages().warning(e.message(), parent);
+        return;
+    }
+    ofereceVisualizarPlanilha(arquivo);
+}

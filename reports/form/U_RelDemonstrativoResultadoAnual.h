@@ -1,0 +1,95 @@
+#pragma once
+
+#include "forms/print/C_Print_Form5.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementChoices.h"
+#include "reports/core/IncomeStatementRefusal.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class TNumEdit;
+class TF_Preview;
+namespace platform::db {
+class DataSource;
+}
+
+/// The annual income statement's parameter form: company, branches, year, cost objects and four
+/// options; "&Visualiza" and "&Imprime" both run B_VisualizaClick (preview, or print).
+class TF_RelDemonstrativoResultadoAnual : public TF_Print_Form5
+{
+    Q_OBJECT
+public:
+    explicit TF_RelDemonstrativoResultadoAnual(QWidget *parent = nullptr);
+    ~TF_RelDemonstrativoResultadoAnual() override;
+
+    // Parameter controls, in tab order
+    QComboBox *DBLookupComboBox1 = nullptr;
+    QPlainTextEdit *MemoFilial = nullptr;
+    TNumEdit *NumEdit2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBoxResultado = nullptr;
+    QCheckBox *CheckBoxImprimirCapa = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QCheckBox *ckObjetosFilhos = nullptr;
+    QToolButton *b_filial = nullptr;
+    QToolButton *b_ObjetoCusto = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label21 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label11 = nullptr;
+
+    // Data
+    platform::db::Query *Q_Empresa = nullptr;
+    platform::db::DataSource *DS_Empresa = nullptr;
+    platform::db::Query *Q_Filial = nullptr;
+    platform::db::Query *Q_Id = nullptr;
+    platform::db::Query *Q_ValidaObjetoCusto = nullptr;
+    platform::db::Query *Q_EncerramentoExercicio = nullptr;
+    platform::db::Query *Q_Relatorio = nullptr;
+
+    /// The statement the form runs: its action, its layout (ppRelatorio and its bands, elements and
+    /// print-time handlers) and the last run's result.
+    IncomeStatement &statement() const { return *m_statement; }
+    IncomeStatementLayout &layout() const { return m_statement->layout(); }
+    IncomeStatementAction &action() const { return m_statement->action(); }
+
+    /// The choices as the action reads them when it starts.
+    IncomeStatementChoices choices() const;
+
+    // Handlers
+    void FormShow() override;
+    void DBLookupComboBox1Exit();
+    void MemoFilialKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void b_filialClick();
+    void MemoKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void b_ObjetoCustoClick();
+    void MemoExit();
+    void B_VisualizaClick(QObject *Sender) override;
+    /// The preview's "Exportar planilha": the statement on screen as a workbook, at a path
+    /// asked with the save dialog, then offered to open.
+    void exportarPlanilha();
+
+    /// What the form says to a user allowed no company, when it opens and on either action.
+    static QString mensagemSemEmpresa();
+
+    /// The branch lookup's statement for a company code (0: the branches of every company).
+    static QString statementPesquisaFilial(qint64 codigoEmpresa);
+
+private:
+    void buildControls();
+    void watchEvents();
+    void selectCompany(int row);
+    /// Refuses an action without a company: none allowed, or none chosen.
+    void verificaEmpresa();
+    void output(QObject *Sender);
+    /// The control of a choice the action refuses, or nothing.
+    QWidget *campo(IncomeStatementRefusal::Focus choice) const;
+
+    double empresa = 0; ///< the company MemoFilial was last filled for
+    IncomeStatement *m_statement = nullptr;
+};
