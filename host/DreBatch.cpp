@@ -1,13 +1,11 @@
 #include "host/DreBatch.h"
 
 #include "host/HostSession.h"
-#include "reports/core/IncomeStatement.h"
-#include "reports/core/IncomeStatementAction.h"
-#include "reports/core/IncomeStatementLineError.h"
-#include "reports/core/IncomeStatementRefusal.h"
+#include "host/BatchOptions.h"
+#include "host/CompanyStatement.h"
+#include "host/OfficeRun.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
-#include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -22,6 +20,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QThread>
 
 #include <memory>
 
@@ -29,24 +28,7 @@
 
 namespace {
 
-struct Options
-{
-    QString server;
-    QString folder;
-    QString user;
-    int company = 0;
-    QString year;
-    bool branchesGiven = false;
-    QStringList branches;
-    QStringList costObjects;
-    bool semSaldo = true; // as the form: "Listar Contas Sem Saldo" checked
-    bool desconsideraEncerramento = false;
-    bool somenteResultado = false;
-    bool capa = false;
-    bool semFilhos = false;
-    QString out;
-    QString xlsx;
-};
+using Options = BatchOptions;
 
 /// The list's items as the lines of a memo, kept as typed.
 QStringList items(const QString &list)
@@ -57,21 +39,6 @@ QStringList items(const QString &list)
 const QString usage =
     QStringLiteral("Uso: korva-dre-batch --db PASTA --company N --year AAAA --out ARQUIVO.pdf "
                    "[opções] (--help lista as opções)");
-
-/// The server's translation of an error message, as the error dialog shows it.
-QString mensagemTraduzida(const QString &message)
-{
-    try {
-        platform::db::Query q;
-        q.loadStatement(QStringLiteral("Erro_MensagemErro"));
-        q.paramByName(QStringLiteral("1")).setAsString(message);
-        q.open();
-        const QString shown = q.fieldByName(QStringLiteral("mensagem")).asString();
-        return shown.isEmpty() ? message : shown;
-    } catch (const platform::Error &) {
-        return message;
-    }
-}
 
 /// Whether `out` names one of the server's files in `folder` (the same file, however named):
 /// the PDF would replace the database.
@@ -116,61 +83,20 @@ struct Outputs
     platform::output::ReplacedFile *xlsx = nullptr;
 };
 
-/// The chosen company's row of the company list, or false when the user may not report on it.
-bool locate(platform::db::Query &Q_Empresa, int company)
-{
-    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
-        if (Q_Empresa.fieldByName(QStringLiteral("Código")).asFloat() == company)
-            return true;
-    return false;
-}
-
 int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &err)
 {
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
-    if (!locate(Q_Empresa, o.company)) {
-        if (o.company <= 0 || NomeEmpresa(o.company).isEmpty())
-            err << QStringLiteral("Empresa (%1) não cadastrada!").arg(o.company) << '\n';
-        else
-            err << QStringLiteral("Empresa %1 não está entre as empresas permitidas.").arg(o.company) << '\n';
+    const CompanyStatement company = CompanyStatement::run(o, o.company, Q_Empresa);
+    if (!company.statement) {
+        err << company.refusal << '\n';
         return DreBatch::Refused;
     }
 
-    IncomeStatementChoices choices;
-    choices.empresa = EmpresaEscolhida::fromQuery(Q_Empresa);
-    if (o.branchesGiven) {
-        choices.filiais = o.branches;
-    } else {
-        platform::db::Query Q_Filial;
-        choices.filiais = IncomeStatementAction::filiaisPadrao(Q_Filial, choices.empresa.codigo);
-    }
-    choices.objetosTexto = o.costObjects.join(QLatin1Char('\n'));
-    choices.anoTexto = o.year;
-    choices.listarSemSaldo = o.semSaldo;
-    choices.desconsiderarEncerramento = o.desconsideraEncerramento;
-    choices.somenteResultado = o.somenteResultado;
-    choices.imprimirCapa = o.capa;
-    choices.escolheObjetosFilhos(!o.semFilhos);
-
-    IncomeStatement statement([] { return LogotipoEmpresa(); });
-    try {
-        statement.run(choices);
-    } catch (const IncomeStatementRefusal &refusal) {
-        err << refusal.message() << '\n';
-        return DreBatch::Refused;
-    } catch (const platform::ConvertError &e) { // the year is not a whole number
-        err << e.message() << '\n';
-        return DreBatch::Refused;
-    } catch (const IncomeStatementLineError &e) { // a line that is not a number
-        err << e.lineCaption() << QStringLiteral(": ") << mensagemTraduzida(e.message()) << '\n';
-        return DreBatch::Refused;
-    }
-
-    const IncomeStatementResult &result = statement.result();
+    const IncomeStatementResult &result = company.statement->result();
     const int accounts = int(result.lines.size());
-    platform::report::Report &report = statement.report();
+    platform::report::Report &report = company.statement->report();
     if (outputs.pdf)
         outputs.pdf->write(report.pdf());
     if (outputs.xlsx)
@@ -247,8 +173,43 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("xlsx"),
         QStringLiteral("Planilha a escrever: uma linha por conta, agrupadas por nível, e os parâmetros."),
         QStringLiteral("FILE.xlsx"));
-    parser.addOptions({serverKind, db, user, company, year, branches, costObjects, semSaldo, noSemSaldo,
-                       desconsidera, somenteResultado, capa, semFilhos, outFile, xlsxFile});
+    const QCommandLineOption companies(
+        QStringLiteral("companies"),
+        QStringLiteral(
+            "Várias empresas numa execução, separadas por vírgula: um PDF por empresa em --out-dir, "
+            "com o índice indice.xlsx e indice.pdf."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption allCompanies(
+        QStringLiteral("all-companies"),
+        QStringLiteral(
+            "Todas as empresas que o usuário pode consultar, em ordem de código (como --companies)."));
+    const QCommandLineOption outDir(
+        QStringLiteral("out-dir"),
+        QStringLiteral(
+            "Pasta que recebe DRE-<código>-<ano>.pdf de cada empresa e o índice (várias empresas)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption xlsxDir(
+        QStringLiteral("xlsx-dir"),
+        QStringLiteral("Pasta que recebe DRE-<código>-<ano>.xlsx de cada empresa (várias empresas)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption withXlsx(
+        QStringLiteral("with-xlsx"),
+        QStringLiteral("Também a planilha de cada empresa, em --out-dir (várias empresas)."));
+    const QCommandLineOption replace(
+        QStringLiteral("replace"),
+        QStringLiteral("Substitui arquivos que a execução encontrar já existentes (várias empresas)."));
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Empresas processadas ao mesmo tempo, cada uma em sua sessão (padrão: o número de "
+                       "processadores)."),
+        QStringLiteral("N"));
+    QCommandLineOption worker(QStringLiteral("office-worker"));
+    worker.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({serverKind,       db,           user,      company,    year,
+                       branches,         costObjects,  semSaldo,  noSemSaldo, desconsidera,
+                       somenteResultado, capa,         semFilhos, outFile,    xlsxFile,
+                       companies,        allCompanies, outDir,    xlsxDir,    withXlsx,
+                       replace,          jobs,         worker});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -266,10 +227,15 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
             << usage << '\n';
         return BadArguments;
     }
+    const bool many = parser.isSet(companies) || parser.isSet(allCompanies);
     // PostgreSQL may take its database from the PG* environment instead of --db.
     QStringList missing;
-    for (const QCommandLineOption *required : {&db, &company, &year, &outFile}) {
+    for (const QCommandLineOption *required : {&db, &company, &year, &outFile, &outDir}) {
         if (required == &db && *kind != server::ServerKind::SQLite)
+            continue;
+        if ((required == &company || required == &outFile) && many)
+            continue;
+        if (required == &outDir && !many)
             continue;
         if (required == &outFile && parser.isSet(xlsxFile) && !parser.value(xlsxFile).isEmpty())
             continue; // the workbook alone is a result too
@@ -283,13 +249,60 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
             << usage << '\n';
         return BadArguments;
     }
+    const auto badArgument = [&](const QString &message) {
+        err << message << '\n' << usage << '\n';
+        return BadArguments;
+    };
+    if (many) {
+        if (parser.isSet(companies) && parser.isSet(allCompanies))
+            return badArgument(QStringLiteral("Use --companies ou --all-companies, não os dois."));
+        for (const QCommandLineOption *single : {&company, &outFile, &xlsxFile})
+            if (parser.isSet(*single))
+                return badArgument(QStringLiteral("--%1 vale para uma empresa; com várias, use --out-dir e "
+                                                  "--xlsx-dir.")
+                                       .arg(single->names().first()));
+    } else {
+        for (const QCommandLineOption *office : {&outDir, &xlsxDir, &withXlsx, &replace, &jobs})
+            if (parser.isSet(*office))
+                return badArgument(QStringLiteral("--%1 vale com --companies ou --all-companies.")
+                                       .arg(office->names().first()));
+    }
 
     Options o;
-    bool companyOk = false;
+    if (many) {
+        o.allCompanies = parser.isSet(allCompanies);
+        for (const QString &item : items(parser.value(companies))) {
+            bool ok = false;
+            const int code = item.trimmed().toInt(&ok);
+            if (!ok || code <= 0)
+                return badArgument(
+                    QStringLiteral("--companies: \"%1\" não é um código de empresa.").arg(item.trimmed()));
+            if (!o.companies.contains(code))
+                o.companies << code;
+        }
+        if (!o.allCompanies && o.companies.isEmpty())
+            return badArgument(QStringLiteral("--companies: informe ao menos uma empresa."));
+        o.outDir = parser.value(outDir);
+        o.xlsxDir = parser.isSet(xlsxDir)    ? parser.value(xlsxDir)
+                    : parser.isSet(withXlsx) ? o.outDir
+                                             : QString();
+        o.replace = parser.isSet(replace);
+        o.worker = parser.isSet(worker);
+        o.jobs = QThread::idealThreadCount();
+        if (parser.isSet(jobs)) {
+            bool ok = false;
+            o.jobs = parser.value(jobs).trimmed().toInt(&ok);
+            if (!ok || o.jobs < 1 || o.jobs > 64)
+                return badArgument(
+                    QStringLiteral("--jobs: \"%1\" não é um número de 1 a 64.").arg(parser.value(jobs)));
+        }
+    }
+    bool companyOk = many;
     o.server = parser.value(serverKind);
     o.folder = parser.value(db);
     o.user = parser.value(user);
-    o.company = parser.value(company).trimmed().toInt(&companyOk);
+    if (!many)
+        o.company = parser.value(company).trimmed().toInt(&companyOk);
     if (!companyOk) {
         err << QStringLiteral("--company: \"%1\" não é um código de empresa.").arg(parser.value(company))
             << '\n'
@@ -307,6 +320,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
     o.xlsx = parser.value(xlsxFile);
+    if (many)
+        return OfficeRun::run(o, out, err);
 
     for (const QString &target : {o.out, o.xlsx})
         if (!target.isEmpty() && *kind == server::ServerKind::SQLite && namesDatabaseFile(target, o.folder)) {

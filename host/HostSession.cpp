@@ -64,9 +64,7 @@ QSqlDatabase HostSession::open(const server::ServerSettings &settings, int compa
     try {
         QSqlQuery nls = prepare(db, QStringLiteral("Database1AfterConnect_SetNls"));
         exec(nls);
-        QSqlQuery empresa = prepare(db, QStringLiteral("SetEmpresa"));
-        empresa.addBindValue(company);
-        exec(empresa);
+        setCompany(db, company);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -74,6 +72,13 @@ QSqlDatabase HostSession::open(const server::ServerSettings &settings, int compa
         throw;
     }
     return db;
+}
+
+void HostSession::setCompany(QSqlDatabase &db, int company)
+{
+    QSqlQuery empresa = prepare(db, QStringLiteral("SetEmpresa"));
+    empresa.addBindValue(company);
+    exec(empresa);
 }
 
 void HostSession::writeParameters(QSqlDatabase &db, const QList<QPair<QString, QString>> &parameters)

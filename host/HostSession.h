@@ -20,6 +20,8 @@ struct HostSession
     /// Opens the server as the host's connection, with the session's number and date formats set
     /// and `company` current. Throws platform::Error.
     static QSqlDatabase open(const server::ServerSettings &settings, int company);
+    /// Makes `company` the session's current company. Throws platform::Error.
+    static void setCompany(QSqlDatabase &db, int company);
 
     /// Writes "*BDE*<name>" rows with their values into the session's korva_session, n_value
     /// giving the order. Throws platform::Error with the server's text.

@@ -55,7 +55,8 @@ DataGenSummary writeFiles(const QString &folder, const DataGenOptions &options)
     execAll(fis.get(), server::sqlite::tableStatements(fisName) + QStringList{QStringLiteral("BEGIN")});
     execAll(ger.get(), server::sqlite::tableStatements(gerName) + QStringList{QStringLiteral("BEGIN")});
 
-    DemoData data(fis.get(), ger.get(), options.scale, options.seed, options.lastMonth);
+    DemoData data(fis.get(), ger.get(), options.scale, options.seed, options.lastMonth,
+                  options.clientCompanies);
     const DataGenSummary summary = data.write();
 
     // Indexes after the rows: one sort instead of millions of index updates.
@@ -85,6 +86,9 @@ DataGenSummary DataGenerator::run()
         throw platform::Error(QStringLiteral("Informe a pasta de saída."));
     if (m_options.scale < 1)
         throw platform::Error(QStringLiteral("A escala deve ser um inteiro positivo."));
+    if (m_options.clientCompanies < 0 || m_options.clientCompanies > DemoData::kMaxClients)
+        throw platform::Error(QStringLiteral("O número de empresas clientes deve estar entre 0 e %1.")
+                                  .arg(DemoData::kMaxClients));
     if (m_options.lastMonth.year() < 1981 || m_options.lastMonth.year() > 9999)
         throw platform::Error(QStringLiteral("O último mês deve cair entre 1981 e 9999."));
 

@@ -7,6 +7,9 @@
 
 namespace tools {
 
+/// The code of the first client company (DataGenOptions::clientCompanies); the others follow.
+inline constexpr int kFirstClientCompany = 101;
+
 struct DataGenOptions
 {
     QString outDir; ///< receives korva_fis.db and korva_ger.db
@@ -18,6 +21,10 @@ struct DataGenOptions
     /// The last month with movement (any day of it); invalid: the last full month before today.
     /// Its year is the demo's current year, still open; the year before is complete and closed.
     QDate lastMonth;
+    /// Client companies written besides the demo's (codes 101, 102, …), each its own head office
+    /// with its own chart, cost-object usage, postings, balances and, for nine in ten, the closing
+    /// of the earlier year (every tenth was never closed).
+    int clientCompanies = 0;
 };
 
 struct DataGenSummary

@@ -210,9 +210,10 @@ bool isResult(const QString &classification)
 
 } // namespace
 
-DemoData::DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth)
+DemoData::DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth,
+                   int clients)
     : m_fis(fis), m_ger(ger), m_scale(scale), m_firstYear(lastMonth.year() - 1), m_lastYear(lastMonth.year()),
-      m_lastMonth(lastMonth.month()), m_random(seed)
+      m_lastMonth(lastMonth.month()), m_clients(clients), m_random(seed)
 {}
 
 std::int64_t DemoData::between(std::int64_t low, std::int64_t high)
@@ -248,6 +249,9 @@ DataGenSummary DemoData::write()
     // Every past year is closed; the current one is still open.
     writeClosing(1, m_firstYear, group);
     writeClosing(5, m_firstYear, transport);
+    // The clients' rows come after the demo's, so that the demo stays the same with or without them.
+    writeClients();
+    writeClientMovement();
     writeBalances();
 
     m_postingInsert.reset();
@@ -534,6 +538,63 @@ void DemoData::writeClosing(std::int64_t company, int year,
         if (!items.empty())
             post(company, dateText(year, 12, 31), 9,
                  QStringLiteral("Encerramento do exercício de %1").arg(year), items);
+    }
+}
+
+void DemoData::writeClients()
+{
+    if (m_clients == 0)
+        return;
+    BulkInserter company(m_fis, "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, "
+                                "ENDERECO, CIDADE, UF, LOGOTIPO) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)");
+    BulkInserter branch(
+        m_fis, "INSERT INTO FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, "
+               "PADRAO, ATIVO, COLIGADA) VALUES (?, ?, ?, 0, 0, 1, 1)");
+    BulkInserter permission(m_ger, "INSERT INTO USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (?, ?)");
+    BulkInserter config(m_fis,
+                        "INSERT INTO CONFIGURACAO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO, CODIGO_EMPRESA, "
+                        "DATA_INICIO, DATA_FINAL) VALUES (?, ?, ?, ?)");
+    BulkInserter closing(
+        m_fis, "INSERT INTO ENCERRAMENTO_EXERCICIO (ID_ENCERRAMENTO_EXERCICIO, "
+               "ID_CONFIGURACAO_EXERCICIO, DATA_ENCERRAMENTO, DATA_CANCELAMENTO) VALUES (?, ?, ?, NULL)");
+    static const char *const cities[][2] = {{"Ribeirão Preto", "SP"},   {"Londrina", "PR"},
+                                            {"Uberlândia", "MG"},       {"Caxias do Sul", "RS"},
+                                            {"Feira de Santana", "BA"}, {"Anápolis", "GO"}};
+    for (int i = 0; i < m_clients; ++i) {
+        const std::int64_t code = kFirstClient + i;
+        const auto &city = cities[i % std::size(cities)];
+        // A CNPJ-shaped number of its own per client (not a checked one).
+        const QString cgc = QStringLiteral("%1.%2.%3/0001-%4")
+                                .arg(60 + i / 1000, 2, 10, QLatin1Char('0'))
+                                .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                                .arg(code % 1000, 3, 10, QLatin1Char('0'))
+                                .arg(code % 97, 2, 10, QLatin1Char('0'));
+        company.row(code, QStringLiteral("Cliente %1 Comércio e Serviços Ltda").arg(code), cgc,
+                    QStringLiteral("%1.%2").arg(300 + i).arg(code, 6, 10, QLatin1Char('0')),
+                    QStringLiteral("Rua %1, %2").arg(i % 50 + 1).arg(code), QString::fromUtf8(city[0]),
+                    city[1]);
+        ++m_summary.companies;
+        // Its own head-office record (code 0): the company heads itself.
+        branch.row(1000 + code, code, code);
+        permission.row("KORVA", code);
+        permission.row("OPERADOR", code);
+        const std::int64_t earlier = 1000 + 2 * code;
+        config.row(earlier, code, dateText(m_firstYear, 1, 1), dateText(m_firstYear, 12, 31));
+        config.row(earlier + 1, code, dateText(m_lastYear, 1, 1), dateText(m_lastYear, 12, 31));
+        if (clientClosed(code))
+            closing.row(1000 + code, earlier, dateText(m_lastYear, 1, 20));
+    }
+}
+
+void DemoData::writeClientMovement()
+{
+    const std::vector<std::optional<std::int64_t>> headOffice{std::nullopt};
+    for (int i = 0; i < m_clients; ++i) {
+        const std::int64_t code = kFirstClient + i;
+        writeChart(code);
+        writePostings(code, 20 * m_scale, headOffice);
+        if (clientClosed(code))
+            writeClosing(code, m_firstYear, headOffice);
     }
 }
 

@@ -25,7 +25,14 @@ class DemoData
 public:
     /// Movement of the year before `lastMonth` and of its own year up to it; the earlier year is
     /// closed, the later one open.
-    DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth);
+    DemoData(sqlite3 *fis, sqlite3 *ger, int scale, std::uint64_t seed, const QDate &lastMonth,
+             int clients = 0);
+
+    /// The first client company's code, and how many fit below the next range of codes.
+    static constexpr std::int64_t kFirstClient = kFirstClientCompany;
+    static constexpr int kMaxClients = 9000;
+    /// Whether a client company closed the earlier year (every tenth never did).
+    static bool clientClosed(std::int64_t code) { return code % 10 != 0; }
     DataGenSummary write();
 
     /// What a leaf account is used for when postings are drawn.
@@ -74,6 +81,8 @@ private:
     void writeClosing(std::int64_t company, int year,
                       const std::vector<std::optional<std::int64_t>> &branches);
     void writeBalances();
+    void writeClients();
+    void writeClientMovement();
 
     std::int64_t between(std::int64_t low, std::int64_t high);
     std::int64_t pick(Use use, std::int64_t company, int year);
@@ -87,6 +96,7 @@ private:
     int m_firstYear;
     int m_lastYear;
     int m_lastMonth; ///< 1 to 12, in m_lastYear
+    int m_clients;
     std::mt19937_64 m_random;
     std::vector<Account> m_accounts;
     BalanceBook m_balances;

@@ -1,5 +1,5 @@
-// korva-datagen --out DIR [--scale N] [--seed S] [--last-month YYYY-MM]: writes the demo server
-// files into DIR; with --server postgresql, loads them into a PostgreSQL database by bulk load.
+// korva-datagen --out DIR [--scale N] [--seed S] [--last-month YYYY-MM] [--companies N]: writes the demo
+// server files into DIR; with --server postgresql, loads them into a PostgreSQL database by bulk load.
 #include "tools/DataGenerator.h"
 #include "tools/PostgresCopy.h"
 #include "platform/Error.h"
@@ -39,20 +39,27 @@ int main(int argc, char *argv[])
         QStringLiteral("sqlite (default: files in --out) or postgresql: the database of --out "
                        "([host[:port]/]database) or of PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD."),
         QStringLiteral("KIND"), QStringLiteral("sqlite"));
-    parser.addOptions({out, scale, seed, lastMonth, serverKind});
+    const QCommandLineOption companies(
+        QStringLiteral("companies"),
+        QStringLiteral("Also writes N client companies (codes 101, 102, ...), each with its own chart, "
+                       "postings, balances and, for nine in ten, the closing of the earlier year."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({out, scale, seed, lastMonth, serverKind, companies});
     parser.process(app);
 
     QTextStream err(stderr);
-    bool scaleOk = false, seedOk = false;
+    bool scaleOk = false, seedOk = false, companiesOk = false;
     tools::DataGenOptions options;
     options.outDir = parser.value(out);
     options.scale = parser.value(scale).toInt(&scaleOk);
     options.seed = parser.value(seed).toULongLong(&seedOk);
+    options.clientCompanies = parser.value(companies).toInt(&companiesOk);
     if (parser.isSet(lastMonth))
         options.lastMonth = QDate::fromString(parser.value(lastMonth) + QStringLiteral("-01"), Qt::ISODate);
     const auto kind = server::serverKindFromName(parser.value(serverKind));
     const bool postgresql = kind == server::ServerKind::PostgreSQL;
     if ((!postgresql && options.outDir.isEmpty()) || !kind || !scaleOk || options.scale < 1 || !seedOk ||
+        !companiesOk || options.clientCompanies < 0 ||
         (parser.isSet(lastMonth) && !options.lastMonth.isValid())) {
         err << parser.helpText();
         return 2;

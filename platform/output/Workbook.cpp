@@ -68,6 +68,15 @@ void Worksheet::writeText(int row, int column, const QString &text, const CellSt
           row, column);
 }
 
+void Worksheet::writeFileLink(int row, int column, const QString &file, const QString &text,
+                              const CellStyle &style)
+{
+    const QByteArray url = "external:" + file.toUtf8();
+    check(worksheet_write_url_opt(m_sheet, row, column, url.constData(), format(style),
+                                  cellText(text).toUtf8().constData(), nullptr),
+          row, column);
+}
+
 void Worksheet::writeNumber(int row, int column, double value, const CellStyle &style)
 {
     if (!std::isfinite(value)) // no number a spreadsheet holds

@@ -43,6 +43,9 @@ public:
                       const CellStyle &style = {});
     void writeFormula(int row, int column, const QString &formula, const QString &result,
                       const CellStyle &style = {});
+    /// A link to a file named relative to the workbook's folder, shown as `text`.
+    void writeFileLink(int row, int column, const QString &file, const QString &text,
+                       const CellStyle &style = {});
     /// Column width in characters.
     void setColumnWidth(int column, double width);
     /// The row's outline level (0 to 7; higher levels are taken as 7).

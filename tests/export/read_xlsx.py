@@ -42,6 +42,7 @@ def main(path):
                     "format": cell.number_format,
                     "cached": plain(values[cell.coordinate].value),
                     "bold": bool(cell.font and cell.font.b),
+                    "link": cell.hyperlink.target if cell.hyperlink else None,
                 }
         levels = {str(index): dim.outline_level
                   for index, dim in sheet.row_dimensions.items() if dim.outline_level}

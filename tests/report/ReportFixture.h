@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemoryRows.h"
+#include "platform/report/MemoryRows.h"
 
 #include "platform/report/DataText.h"
 #include "platform/report/Label.h"

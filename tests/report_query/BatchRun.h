@@ -17,24 +17,34 @@ struct BatchRun
     QString err;
 };
 
-/// Runs korva-dre-batch on the fixture's server, as the user ANA, with the server of the running
-/// pass, and `arguments` after the connection's own.
-inline BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
+/// The arguments that connect korva-dre-batch to `server` as `user`.
+inline QStringList batchConnection(testserver::TestServer &server, const QString &user)
+{
+    const server::ServerSettings s = server.settings(user, QStringLiteral("batch"));
+    return {QStringLiteral("--server"), server::serverKindName(s.kind),
+            QStringLiteral("--db"),     s.serverName,
+            QStringLiteral("--user"),   s.userName};
+}
+
+/// Runs korva-dre-batch with `arguments` and waits for it (at most `timeoutMs`).
+inline BatchRun runBatch(const QStringList &arguments, int timeoutMs = 60000)
 {
     QProcess process;
     process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    const server::ServerSettings s =
-        fixture.testServer().settings(QStringLiteral("ANA"), QStringLiteral("batch"));
-    process.setArguments(QStringList{QStringLiteral("--server"), server::serverKindName(s.kind),
-                                     QStringLiteral("--db"), s.serverName, QStringLiteral("--user"),
-                                     s.userName} +
-                         arguments);
+    process.setArguments(arguments);
     process.start();
     BatchRun run;
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(timeoutMs))
         return run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+/// Runs korva-dre-batch on the fixture's server, as the user ANA, with the server of the running
+/// pass, and `arguments` after the connection's own.
+inline BatchRun runBatch(DreFixture &fixture, const QStringList &arguments)
+{
+    return runBatch(batchConnection(fixture.testServer(), QStringLiteral("ANA")) + arguments);
 }

@@ -8,12 +8,13 @@
 
 namespace testserver {
 
-void loadDemo(TestServer &server, const QDate &lastMonth)
+void loadDemo(TestServer &server, const QDate &lastMonth, int clients)
 {
     if (!server.error().isEmpty())
         throw platform::Error(server.error());
     tools::DataGenOptions options;
     options.lastMonth = lastMonth;
+    options.clientCompanies = clients;
     if (!server.isPostgreSQL()) {
         options.outDir = server.serverName();
         tools::DataGenerator(options).run();

@@ -4,14 +4,17 @@
 
 #include <QList>
 
-/// Rows held in memory, for the engine's tests: a few named columns, each of one kind.
-class MemoryRows : public platform::report::RowSource
+namespace platform::report {
+
+/// Rows held in memory: a few named columns, each of one kind. For reports whose rows are computed
+/// rather than read from a query.
+class MemoryRows : public RowSource
 {
 public:
     struct Column
     {
         QString name;
-        platform::report::FieldKind kind = platform::report::FieldKind::Other;
+        FieldKind kind = FieldKind::Other;
     };
 
     MemoryRows(QList<Column> columns, QList<QVariantList> rows)
@@ -47,7 +50,7 @@ public:
     int row() const override { return m_row; }
     void setRow(int row) override { m_row = row >= 0 && row < m_rows.size() ? row : -1; }
     QVariant value(int column) const override { return m_row < 0 ? QVariant() : m_rows[m_row].value(column); }
-    platform::report::FieldKind kind(int column) const override { return m_columns.value(column).kind; }
+    FieldKind kind(int column) const override { return m_columns.value(column).kind; }
 
     /// The current row's value of the column `name` (exact spelling), as a handler reads it.
     QVariant valueOf(const QString &name) const { return value(int(fieldNames().indexOf(name))); }
@@ -57,3 +60,5 @@ private:
     QList<QVariantList> m_rows;
     int m_row = -1;
 };
+
+} // namespace platform::report

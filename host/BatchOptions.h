@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// What the batch front end was asked, as parsed from its command line.
+struct BatchOptions
+{
+    QString server;
+    QString folder;
+    QString user;
+    int company = 0;
+    QString year;
+    bool branchesGiven = false;
+    QStringList branches;
+    QStringList costObjects;
+    bool semSaldo = true; // as the form: "Listar Contas Sem Saldo" checked
+    bool desconsideraEncerramento = false;
+    bool somenteResultado = false;
+    bool capa = false;
+    bool semFilhos = false;
+    QString out;
+    QString xlsx;
+
+    // Many companies in one run
+    QList<int> companies;      ///< --companies, as given
+    bool allCompanies = false; ///< --all-companies
+    QString outDir;            ///< receives one PDF per company and the index
+    QString xlsxDir;           ///< receives one workbook per company (may be outDir)
+    bool replace = false;      ///< files of earlier runs may be replaced
+    int jobs = 1;              ///< companies run at the same time, each in its own session
+    bool worker = false;       ///< a worker of a parallel run: companies from standard input
+
+    bool manyCompanies() const { return allCompanies || !companies.isEmpty(); }
+};

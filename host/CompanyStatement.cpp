@@ -1,0 +1,86 @@
+#include "host/CompanyStatement.h"
+
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementChoices.h"
+#include "reports/core/IncomeStatementLineError.h"
+#include "reports/core/IncomeStatementRefusal.h"
+
+#include "data/U_FuncoesBanco.h"
+#include "platform/Error.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+/// The server's translation of an error message, as the error dialog shows it.
+QString mensagemTraduzida(const QString &message)
+{
+    try {
+        platform::db::Query q;
+        q.loadStatement(QStringLiteral("Erro_MensagemErro"));
+        q.paramByName(QStringLiteral("1")).setAsString(message);
+        q.open();
+        const QString shown = q.fieldByName(QStringLiteral("mensagem")).asString();
+        return shown.isEmpty() ? message : shown;
+    } catch (const platform::Error &) {
+        return message;
+    }
+}
+
+/// The chosen company's row of the company list, or false when the user may not report on it.
+bool locate(platform::db::Query &Q_Empresa, int company)
+{
+    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+        if (Q_Empresa.fieldByName(QStringLiteral("Código")).asFloat() == company)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platform::db::Query &Q_Empresa)
+{
+    CompanyStatement result;
+    if (!locate(Q_Empresa, company)) {
+        if (company <= 0 || NomeEmpresa(company).isEmpty())
+            result.refusal = QStringLiteral("Empresa (%1) não cadastrada!").arg(company);
+        else
+            result.refusal = QStringLiteral("Empresa %1 não está entre as empresas permitidas.").arg(company);
+        return result;
+    }
+
+    IncomeStatementChoices choices;
+    choices.empresa = EmpresaEscolhida::fromQuery(Q_Empresa);
+    result.name = choices.empresa.empresa;
+    result.razaoSocial = choices.empresa.razaoSocial;
+    result.cnpj = choices.empresa.cgc;
+    if (o.branchesGiven) {
+        choices.filiais = o.branches;
+    } else {
+        platform::db::Query Q_Filial;
+        choices.filiais = IncomeStatementAction::filiaisPadrao(Q_Filial, choices.empresa.codigo);
+    }
+    choices.objetosTexto = o.costObjects.join(QLatin1Char('\n'));
+    choices.anoTexto = o.year;
+    choices.listarSemSaldo = o.semSaldo;
+    choices.desconsiderarEncerramento = o.desconsideraEncerramento;
+    choices.somenteResultado = o.somenteResultado;
+    choices.imprimirCapa = o.capa;
+    choices.escolheObjetosFilhos(!o.semFilhos);
+
+    // Each company its own statement: the layout loads its logo once in its life.
+    auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
+    try {
+        statement->run(choices);
+    } catch (const IncomeStatementRefusal &refusal) {
+        result.refusal = refusal.message();
+        return result;
+    } catch (const platform::ConvertError &e) { // the year is not a whole number
+        result.refusal = e.message();
+        return result;
+    } catch (const IncomeStatementLineError &e) { // a line that is not a number
+        result.refusal = e.lineCaption() + QStringLiteral(": ") + mensagemTraduzida(e.message());
+        return result;
+    }
+    result.statement = std::move(statement);
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/BatchOptions.h"
+#include "reports/core/IncomeStatement.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform::db {
+class Query;
+}
+
+/// One company's statement as the batch front end runs it: the company found among those the user
+/// may report on, the choices built from the options (the company's default branches unless
+/// --branches was given), the statement run. A choice the form would refuse comes back as its
+/// message; a fault of the run (the server, the database) throws platform::Error.
+struct CompanyStatement
+{
+    std::unique_ptr<IncomeStatement> statement; ///< run, when the company was not refused
+    QString refusal;                            ///< the message, when it was
+    QString name;                               ///< "01 - Name", when the company was found
+    QString razaoSocial;
+    QString cnpj;
+
+    /// `Q_Empresa`: the open list of the companies the user may report on.
+    static CompanyStatement run(const BatchOptions &o, int company, platform::db::Query &Q_Empresa);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/output/DocumentProperties.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// One company of a many-companies run, as its index lists it.
+struct OfficeCompany
+{
+    int code = 0;
+    QString name; ///< the company's name ("Razão social"); empty when it was not found
+    QString cnpj;
+    bool written = false; ///< its files were written
+    QString status;       ///< "gerado", or the refusal's own message
+    double atual = 0;     ///< "Resultado" of the year, signed (credit negative)
+    double anterior = 0;  ///< the same for the year before
+    int lines = 0;        ///< lines of the statement
+    QString pdf;          ///< file names written, relative to the index's folder
+    QString xlsx;
+};
+
+/// The index of a many-companies run: one row per company (code, name, CNPJ, both years'
+/// "Resultado" with their signs, the change between them, the number of lines, the files written
+/// with a link to the PDF, the status) and a totals row; as a workbook and as a short PDF.
+namespace OfficeIndex {
+
+inline constexpr char kStatusWritten[] = "gerado";
+
+/// The change of the "Resultado" from the year before, as the index prints it ("12,5", "n.s.").
+QString variacao(double atual, double anterior);
+
+/// indice.xlsx. Throws platform::Error.
+QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &companies,
+                    const platform::output::DocumentProperties &properties);
+/// indice.pdf. Throws platform::Error.
+QByteArray pdf(int ano, const QList<OfficeCompany> &companies,
+               const platform::output::DocumentProperties &properties);
+
+} // namespace OfficeIndex

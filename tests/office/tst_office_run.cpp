@@ -1,0 +1,261 @@
+#include "export/XlsxReader.h"
+#include "report_query/BatchRun.h"
+#include "support/DemoServer.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using testserver::ServerKind;
+using testserver::TestServer;
+
+namespace {
+
+constexpr int kClients = 10; // 101 to 110; 110 never closed its earlier year
+
+/// The demo with its client companies on the server of a data row, as the office's user KORVA.
+struct Office
+{
+    TestServer server;
+    explicit Office(ServerKind kind) : server(kind)
+    {
+        testserver::loadDemo(server, QDate(2025, 11, 1), kClients);
+    }
+    QStringList connection() { return batchConnection(server, QStringLiteral("KORVA")); }
+};
+
+/// The PDF's text without the line that carries the time it was printed.
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("Emissão: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
+    return text;
+}
+
+QString cellText(const XlsxReader &book, const QString &reference)
+{
+    return book.cell(QStringLiteral("Índice"), reference)
+        .value(QStringLiteral("value"))
+        .toVariant()
+        .toString();
+}
+
+/// The index's rows: column A..K of each row below the titles, as text.
+QList<QStringList> indexRows(const XlsxReader &book, int count)
+{
+    QList<QStringList> rows;
+    for (int r = 2; r < 2 + count; ++r) {
+        QStringList row;
+        for (char c = 'A'; c <= 'K'; ++c)
+            row << cellText(book, QLatin1Char(c) + QString::number(r));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_OfficeRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(XlsxReader::available(), "python3-openpyxl (scripts/setup installs it)"); }
+
+    void companiesAsSingleRuns_data() { testserver::addServerRows(); }
+    void companiesAsSingleRuns()
+    {
+        QFETCH(ServerKind, server);
+        Office office(server);
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        // 2 is a branch of 1 (not a company of the list), 999 does not exist.
+        const BatchRun run =
+            runBatch(office.connection() + QStringList{"--companies", "1,101,2,110,999", "--year", "2025",
+                                                       "--out-dir", out, "--with-xlsx", "--jobs", "1"},
+                     300000);
+        QCOMPARE(run.status, 3); // some refused
+        QVERIFY2(run.out.contains(QStringLiteral("3 de 5 empresa(s) gerada(s)")), qPrintable(run.out));
+        // Off a terminal, one progress line per company.
+        QCOMPARE(run.err.count(QRegularExpression(QStringLiteral("^\\[\\d/5\\] "),
+                                                  QRegularExpression::MultilineOption)),
+                 5);
+
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        const QList<QStringList> rows = indexRows(book, 6);
+        QCOMPARE(rows[0][0], QStringLiteral("1"));
+        QCOMPARE(rows[0][10], QStringLiteral("gerado"));
+        QCOMPARE(rows[0][9], QStringLiteral("DRE-1-2025.pdf, DRE-1-2025.xlsx"));
+        QCOMPARE(rows[2][0], QStringLiteral("2"));
+        QCOMPARE(rows[2][10], QStringLiteral("Empresa 2 não está entre as empresas permitidas."));
+        QVERIFY(rows[2][3].isEmpty());
+        QCOMPARE(rows[4][10], QStringLiteral("Empresa (999) não cadastrada!"));
+        QVERIFY(rows[5][1].startsWith(QStringLiteral("Total: 3 de 5")));
+        QCOMPARE(book.cell(QStringLiteral("Índice"), QStringLiteral("J2"))
+                     .value(QStringLiteral("link"))
+                     .toString(),
+                 QStringLiteral("DRE-1-2025.pdf"));
+
+        // Each company's files are those of a run of that company alone, and its row holds the
+        // "Resultado" that statement prints.
+        double totalAtual = 0;
+        for (const QString &code : {QStringLiteral("1"), QStringLiteral("101"), QStringLiteral("110")}) {
+            const QString single = dir.filePath(QStringLiteral("single-%1.pdf").arg(code));
+            const BatchRun alone = runBatch(
+                office.connection() + QStringList{"--company", code, "--year", "2025", "--out", single});
+            QVERIFY2(alone.status == 0, qPrintable(alone.err));
+            const QString text = pdfText(QDir(out).filePath(QStringLiteral("DRE-%1-2025.pdf").arg(code)));
+            QVERIFY(!text.isEmpty());
+            QCOMPARE(text, pdfText(single));
+            const QStringList &row =
+                *std::find_if(rows.begin(), rows.end(), [&](const QStringList &r) { return r[0] == code; });
+            const QRegularExpression resultado(
+                QStringLiteral("Resultado\\s+([\\d.,]+) ([CD])\\s+([\\d.,]+) ([CD])"));
+            const QRegularExpressionMatch m = resultado.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text.right(400)));
+            const auto amount = [](QString s) {
+                return s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            };
+            QCOMPARE(row[3].toDouble(), amount(m.captured(1)));
+            QCOMPARE(row[4], m.captured(2));
+            QCOMPARE(row[5].toDouble(), amount(m.captured(3)));
+            QCOMPARE(row[6], m.captured(4));
+            totalAtual += (row[4] == QLatin1String("C") ? -1 : 1) * row[3].toDouble();
+            QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("DRE-%1-2025.xlsx").arg(code))));
+        }
+        QVERIFY(qAbs(std::abs(totalAtual) - rows[5][3].toDouble()) < 0.005);
+        // 110 never closed 2024: its year before has figures; the closed ones net to zero.
+        QVERIFY(rows[3][5].toDouble() > 0);
+        QCOMPARE(rows[1][5].toDouble(), 0.0);
+        QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("indice.pdf"))));
+        QVERIFY(pdfText(QDir(out).filePath(QStringLiteral("indice.pdf")))
+                    .contains(QStringLiteral("Cliente 101")));
+    }
+
+    void jobsWriteTheSameFiles_data() { testserver::addServerRows(); }
+    void jobsWriteTheSameFiles()
+    {
+        QFETCH(ServerKind, server);
+        Office office(server);
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        QStringList texts[2];
+        for (int jobs : {1, 3}) {
+            const QString out = dir.filePath(QStringLiteral("jobs%1").arg(jobs));
+            const BatchRun run =
+                runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025", "--out-dir",
+                                                           out, "--jobs", QString::number(jobs)},
+                         300000);
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
+            QCOMPARE(files.size(), 3 + kClients + 2); // 1, 4, 5, the clients, the index
+            QStringList &text = texts[jobs == 1 ? 0 : 1];
+            for (const QString &file : files) {
+                if (file.endsWith(QLatin1String(".pdf")))
+                    text << file + QLatin1Char('\n') + pdfText(QDir(out).filePath(file));
+                else
+                    text << file;
+            }
+            XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+            QVERIFY2(book.ok(), qPrintable(book.error()));
+            for (const QStringList &row : indexRows(book, 3 + kClients + 1))
+                text << row.join(QLatin1Char('|'));
+        }
+        QCOMPARE(texts[1], texts[0]);
+    }
+
+    void keepsFilesOfEarlierRuns_data() { testserver::addServerRows(); }
+    void keepsFilesOfEarlierRuns()
+    {
+        QFETCH(ServerKind, server);
+        Office office(server);
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        QVERIFY(QDir().mkpath(out));
+        const QString earlier = QDir(out).filePath(QStringLiteral("DRE-101-2025.pdf"));
+        {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        const QStringList args = office.connection() + QStringList{"--companies", "101,102", "--year", "2025",
+                                                                   "--out-dir",   out,       "--jobs", "1"};
+        BatchRun run = runBatch(args);
+        QCOMPARE(run.status, 3);
+        {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("kept"));
+        }
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QVERIFY2(cellText(book, QStringLiteral("K2")).contains(QStringLiteral("já existe; use --replace")),
+                 qPrintable(cellText(book, QStringLiteral("K2"))));
+        QCOMPARE(cellText(book, QStringLiteral("K3")), QStringLiteral("gerado"));
+
+        // The index of that run is in the way of the next one, unless it may be replaced.
+        run = runBatch(args);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.contains(QStringLiteral("indice.xlsx\" já existe")));
+        run = runBatch(args + QStringList{"--replace"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(pdfText(earlier).contains(QStringLiteral("Cliente 101")));
+    }
+
+    void serverStoppedMidRun()
+    {
+        if (!testserver::servers().contains(ServerKind::PostgreSQL))
+            QFAIL("the suite runs beside a PostgreSQL cluster");
+        Office office(ServerKind::PostgreSQL);
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        QProcess batch;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(office.connection() +
+                           QStringList{"--all-companies", "--year", "2025", "--out-dir", out, "--jobs", "1"});
+        batch.start();
+        // Once the first company's PDF is there, the server ends the batch's session.
+        QElapsedTimer clock;
+        clock.start();
+        while (QDir(out).entryList({QStringLiteral("DRE-*.pdf")}, QDir::Files).isEmpty() &&
+               clock.elapsed() < 60000)
+            QThread::msleep(10);
+        {
+            QSqlDatabase admin = office.server.openAdmin(QStringLiteral("office_stop"));
+            QSqlQuery stop(admin);
+            QVERIFY(
+                stop.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+        }
+        office.server.close(QStringLiteral("office_stop"));
+        QVERIFY(batch.waitForFinished(120000));
+        const QString err = QString::fromUtf8(batch.readAllStandardError());
+        QCOMPARE(batch.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("A execução parou")), qPrintable(err));
+        // The index lists the companies done before the server went away, and no more.
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        const int pdfs = int(QDir(out).entryList({QStringLiteral("DRE-*.pdf")}, QDir::Files).size());
+        QVERIFY(pdfs >= 1 && pdfs < 3 + kClients);
+        QCOMPARE(cellText(book, QStringLiteral("K%1").arg(pdfs + 1)), QStringLiteral("gerado"));
+        QVERIFY(cellText(book, QStringLiteral("B%1").arg(pdfs + 2))
+                    .startsWith(QStringLiteral("Total: %1 de").arg(pdfs)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OfficeRun)
+#include "tst_office_run.moc"
