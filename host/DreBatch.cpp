@@ -15,6 +15,7 @@
 #include "server/sqlite/ServerNames.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +130,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     parser.setApplicationDescription(
         QStringLiteral("Escreve o Demonstrativo de Resultado Anual em PDF, sem abrir janela."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption serverKind(
         QStringLiteral("server"),
         QStringLiteral("sqlite (padrão) ou postgresql: a conexão vem de PGHOST, PGPORT, PGDATABASE, PGUSER e "
@@ -213,6 +215,10 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out << parser.helpText();

@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-dre-batch"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
     // Qt's own texts (the option parser's messages) in Portuguese, as the rest of the tool.
     QtTranslations qtTexts;
     qtTexts.load(1);

@@ -21,6 +21,10 @@ QString defaultModulePath()
     const QString beside = dir + QStringLiteral("/libRelDemonstrativoResultadoAnual.so");
     if (QFileInfo::exists(beside))
         return beside;
+    // Installed: the module in the library folder beside bin/.
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("/../lib/korva/libRelDemonstrativoResultadoAnual.so"));
+    if (QFileInfo::exists(installed))
+        return installed;
     return QDir::cleanPath(dir + QStringLiteral("/../module/libRelDemonstrativoResultadoAnual.so"));
 }
 
@@ -36,11 +40,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Loads the report module and opens the annual income statement."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption serverOption(
         QStringLiteral("server"),
         QStringLiteral("sqlite (default) or postgresql: the connection then comes from PGHOST, PGPORT, "

@@ -16,11 +16,14 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korva-datagen"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes korva_fis.db and korva_ger.db with demo data into DIR: the year of the last "
                        "month up to it, still open, and the whole year before, closed."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder that receives the files."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption scale(
