@@ -97,4 +97,14 @@ template <typename Lines> qsizetype baseIndex(const Lines &lines, const QString 
     return -1;
 }
 
+/// How the outputs name the base line: "3 - RECEITAS", or the classification asked for with
+/// "(não consta do demonstrativo)" when no line has it.
+template <typename Lines> QString baseCaption(const Lines &lines, const QString &base)
+{
+    for (const auto &line : lines)
+        if (isBase(line.classificacao, base))
+            return line.classificacao.trimmed() + QStringLiteral(" - ") + line.descricao.trimmed();
+    return base.trimmed() + QStringLiteral(" (não consta do demonstrativo)");
+}
+
 } // namespace IncomeStatementAnalysis

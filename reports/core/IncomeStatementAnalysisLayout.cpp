@@ -295,13 +295,10 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementHeader &header,
     const qsizetype baseIndex = analysis::baseIndex(lines, base);
     analysis::Printed baseAtual, baseAnterior;
     if (baseIndex >= 0) {
-        const IncomeStatementLine &b = lines.at(baseIndex);
-        baseAtual = analysis::Printed::of(b.atual);
-        baseAnterior = analysis::Printed::of(b.anterior);
-        baseAv->setText(b.classificacao + QStringLiteral(" - ") + b.descricao);
-    } else {
-        baseAv->setText(base.trimmed() + QStringLiteral(" (não consta do demonstrativo)"));
+        baseAtual = analysis::Printed::of(lines.at(baseIndex).atual);
+        baseAnterior = analysis::Printed::of(lines.at(baseIndex).anterior);
     }
+    baseAv->setText(analysis::baseCaption(lines, base));
 
     QList<QVariantList> rows;
     for (const IncomeStatementLine &line : lines) {
