@@ -1,13 +1,14 @@
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 
-#include "reports/IncomeStatementLayout.h"
-#include "reports/IncomeStatementWorkbook.h"
 #include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/IncomeStatementResult.h"
 
 #include "platform/report/Band.h"
 #include "platform/report/CheckBox.h"
 #include "platform/report/DataText.h"
 #include "platform/report/Group.h"
+#include "platform/report/Image.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Report.h"
@@ -142,7 +143,9 @@ void rule(Band &band, qreal top)
 
 } // namespace
 
-IncomeStatementAnalysisLayout::IncomeStatementAnalysisLayout(QObject *parent) : QObject(parent)
+IncomeStatementAnalysisLayout::IncomeStatementAnalysisLayout(IncomeStatementLayout::Logotipo logotipo,
+                                                             QObject *parent)
+    : QObject(parent), m_logotipo(std::move(logotipo))
 {
     report = new Report(this);
     report->setDocumentName(title);
@@ -169,6 +172,10 @@ void IncomeStatementAnalysisLayout::buildPageHeader()
     const QFont italic8 = arial(8, false, true);
     const QFont plain8 = arial(8);
     const QFont bold7 = arial(7, true);
+    logo = b.add<Image>(QString(), QRectF(0.53, 3.71, 42.86, 18.52));
+    logo->setStretch(true);
+    logo->setMaintainAspectRatio(false);
+    logo->setCenter(true);
     fitted(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, title, arial(12, true), Qt::AlignRight);
     rule(b, 22.50);
 
@@ -191,7 +198,7 @@ void IncomeStatementAnalysisLayout::buildPageHeader()
         const qreal top = 26.72 + 3.96 * i;
         auto *check = b.add<CheckBox>(QString(), QRectF(right, top, 4.23, 4.50));
         opcoes << check;
-        label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
+        opcaoLabels << label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
     }
     rule(b, 42.60);
     label(b, box(kColumns[Classificacao], 42.87, 3.17), QStringLiteral("Classificação"), plain8);
@@ -281,16 +288,35 @@ void IncomeStatementAnalysisLayout::detailBeforePrint()
         text->setTop(upper ? kUpperLevelTextTop : 0);
 }
 
-void IncomeStatementAnalysisLayout::fill(const IncomeStatementHeader &header,
-                                         const QList<IncomeStatementLine> &lines, const QString &base)
+void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, const QString &base)
 {
+    const IncomeStatementHeader &header = result.header;
+    const QList<IncomeStatementLine> &lines = result.lines;
     empresa->setText(header.empresa);
+    cnpj->setText(header.cnpj);
     filiais->setText(header.filiais);
     objetosCusto->setText(header.objetosCusto);
-    for (qsizetype i = 0; i < opcoes.size() && i < header.opcoes.size(); ++i)
-        opcoes[i]->setChecked(header.opcoes.at(i).second);
+    const QList<QPair<QString, bool>> chosen = header.opcoes();
+    for (qsizetype i = 0; i < opcoes.size(); ++i)
+        opcoes[i]->setChecked(chosen.at(i).second);
+    // "Incluir Objetos Filhos" prints only when it could be chosen, as on the statement.
+    opcoes.last()->setVisible(header.objetosFilhosHabilitado);
+    opcaoLabels.last()->setVisible(header.objetosFilhosHabilitado);
     anoAtual->setText(header.ano);
     anoAnterior->setText(header.anoAnterior);
+    usuario->setText(header.documento.author);
+    platform::output::DocumentProperties documento = header.documento;
+    const QString statementTitle = QStringLiteral("Demonstrativo de Resultado Anual");
+    if (documento.title.startsWith(statementTitle))
+        documento.title = title + documento.title.mid(statementTitle.size());
+    report->setDocumentProperties(documento);
+    try {
+        if (m_logotipo)
+            if (const std::unique_ptr<QImage> picture = m_logotipo())
+                logo->setPicture(*picture);
+    } catch (...) {
+        // A logo that cannot be loaded leaves the image empty, as on the statement.
+    }
 
     const qsizetype baseIndex = analysis::baseIndex(lines, base);
     analysis::Printed baseAtual, baseAnterior;
@@ -313,8 +339,8 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementHeader &header,
     }
     report->setRowSource(std::make_unique<AnalysisRows>(rows));
 
-    const double atual = IncomeStatementWorkbook::resultado(lines, false);
-    const double anterior = IncomeStatementWorkbook::resultado(lines, true);
+    const double atual = result.totalAtual;
+    const double anterior = result.totalAnterior;
     const analysis::Figures f = analysis::figures(
         {analysis::Printed::of(atual), analysis::Printed::of(anterior), baseAtual, baseAnterior});
     const QStringList texts{IncomeStatementLayout::textoTotal(atual),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/core/IncomeStatementLayout.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,11 +10,11 @@ namespace platform::report {
 class Band;
 class CheckBox;
 class DataText;
+class Image;
 class Label;
 class Report;
 } // namespace platform::report
-struct IncomeStatementHeader;
-struct IncomeStatementLine;
+struct IncomeStatementResult;
 
 /// The statement with its horizontal and vertical analysis, on A4 landscape: the statement's
 /// header, options and footer, and per line the classification, the description, each year's
@@ -25,12 +27,14 @@ class IncomeStatementAnalysisLayout : public QObject
 public:
     static const QString title;
 
-    explicit IncomeStatementAnalysisLayout(QObject *parent = nullptr);
+    /// `logotipo`: the company logo of the page header, as the statement's.
+    explicit IncomeStatementAnalysisLayout(IncomeStatementLayout::Logotipo logotipo = {},
+                                           QObject *parent = nullptr);
     ~IncomeStatementAnalysisLayout() override;
 
-    /// Lays the statement's lines out with their analysis against the line classified `base`.
-    void fill(const IncomeStatementHeader &header, const QList<IncomeStatementLine> &lines,
-              const QString &base);
+    /// Takes a run's header and lines, each line with its analysis against the line classified
+    /// `base`, and the run's file properties under this layout's title.
+    void fill(const IncomeStatementResult &result, const QString &base);
 
     platform::report::Report *report = nullptr;
 
@@ -41,12 +45,15 @@ private:
     void buildPageFooter();
     void detailBeforePrint();
 
+    IncomeStatementLayout::Logotipo m_logotipo;
+    platform::report::Image *logo = nullptr;
     platform::report::Label *empresa = nullptr;
     platform::report::Label *cnpj = nullptr;
     platform::report::Label *filiais = nullptr;
     platform::report::Label *objetosCusto = nullptr;
     platform::report::Label *baseAv = nullptr;
     QList<platform::report::CheckBox *> opcoes;
+    QList<platform::report::Label *> opcaoLabels;
     platform::report::Label *anoAtual = nullptr;
     platform::report::Label *anoAnterior = nullptr;
     platform::report::Label *usuario = nullptr;

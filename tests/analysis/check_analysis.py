@@ -20,7 +20,7 @@ from decimal import Decimal, ROUND_HALF_UP
 
 import openpyxl
 
-AMOUNT = r"([\d.]+,\d\d) ([CD0])"
+AMOUNT = r"([\d.]+,\d\d)\s+([CD0])"
 PERCENT = r"(-?[\d.]+,\d|n\.s\.)"
 
 
@@ -108,7 +108,7 @@ def main(statement_pdf, analysis_pdf, workbook, recalculated, base):
 
     # The analysis PDF: every line of the statement and the result line, each with its figures.
     row = re.compile(r"^\s*(\d[\d.]*|Resultado)(?:\s+.*?)?\s+" + AMOUNT + r"\s+" + PERCENT + r"\s+" +
-                     AMOUNT + r"\s+" + PERCENT + r"\s+(-?[\d.]+,\d\d) ([CD0])\s+" + PERCENT + r"\s*$")
+                     AMOUNT + r"\s+" + PERCENT + r"\s+(-?[\d.]+,\d\d)\s+([CD0])\s+" + PERCENT + r"\s*$")
     printed = {}
     for line in text_of(analysis_pdf).splitlines():
         m = row.match(line)

@@ -1,5 +1,5 @@
 // The analysis layout from lines held in memory: what its PDF prints.
-#include "reports/IncomeStatementWorkbook.h"
+#include "reports/core/IncomeStatementResult.h"
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 
@@ -94,15 +94,16 @@ void TestAnalysisLayout::prints()
     QFETCH(QString, base);
     QFETCH(QStringList, expected);
 
-    IncomeStatementHeader header;
-    header.empresa = QStringLiteral("01 - Alfa Comércio Ltda");
-    header.ano = QStringLiteral("2024");
-    header.anoAnterior = QStringLiteral("2023");
-    const QList<IncomeStatementLine> lines{
-        line("3", "RECEITAS", -120, -100), line("3.1", "VENDAS", -999999999999999.0, -0.01),
-        line("4", "CUSTOS", 60, 50), line("4.1", "CUSTO", 60, 50), line("5", "OUTROS", 0, 0)};
+    IncomeStatementResult result;
+    result.header.empresa = QStringLiteral("01 - Alfa Comércio Ltda");
+    result.header.ano = QStringLiteral("2024");
+    result.header.anoAnterior = QStringLiteral("2023");
+    result.lines = {line("3", "RECEITAS", -120, -100), line("3.1", "VENDAS", -999999999999999.0, -0.01),
+                    line("4", "CUSTOS", 60, 50), line("4.1", "CUSTO", 60, 50), line("5", "OUTROS", 0, 0)};
+    result.totalAtual = IncomeStatementResult::resultado(result.lines, false);
+    result.totalAnterior = IncomeStatementResult::resultado(result.lines, true);
     IncomeStatementAnalysisLayout layout;
-    layout.fill(header, lines, base);
+    layout.fill(result, base);
     QStringList printedLines;
     for (const QString &text : printed(layout).split(u'\n'))
         printedLines << text.simplified();
