@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 /// Horizontal and vertical analysis of the statement's lines: the rules every output shares.
 ///
@@ -95,6 +96,16 @@ template <typename Lines> qsizetype baseIndex(const Lines &lines, const QString 
         ++i;
     }
     return -1;
+}
+
+/// The base line's amounts this year and the year before; zero (every share "n.s.") when no line
+/// of `lines` is the base.
+template <typename Lines> std::pair<Printed, Printed> baseAmounts(const Lines &lines, const QString &base)
+{
+    for (const auto &line : lines)
+        if (isBase(line.classificacao, base))
+            return {Printed::of(line.atual), Printed::of(line.anterior)};
+    return {};
 }
 
 /// How the outputs name the base line: "3 - RECEITAS", or the classification asked for with

@@ -318,12 +318,7 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
         // A logo that cannot be loaded leaves the image empty, as on the statement.
     }
 
-    const qsizetype baseIndex = analysis::baseIndex(lines, base);
-    analysis::Printed baseAtual, baseAnterior;
-    if (baseIndex >= 0) {
-        baseAtual = analysis::Printed::of(lines.at(baseIndex).atual);
-        baseAnterior = analysis::Printed::of(lines.at(baseIndex).anterior);
-    }
+    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
     baseAv->setText(analysis::baseCaption(lines, base));
 
     QList<QVariantList> rows;

@@ -91,11 +91,7 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
     // The vertical analysis reads the base line's row; its amounts give the values written now.
     const qsizetype baseIndex = analysis::baseIndex(lines, base);
     const int baseRow = baseIndex < 0 ? -1 : int(baseIndex) + 1;
-    analysis::Printed baseAtual, baseAnterior;
-    if (baseIndex >= 0) {
-        baseAtual = analysis::Printed::of(lines.at(baseIndex).atual);
-        baseAnterior = analysis::Printed::of(lines.at(baseIndex).anterior);
-    }
+    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
 
     QStringList topAtual, topAnterior;
     int row = 1;
