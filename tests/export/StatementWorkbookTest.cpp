@@ -17,6 +17,7 @@
 #include "platform/report/Label.h"
 #include "doubles/RecordingPrinter.h"
 #include "platform/report/Report.h"
+#include "platform/report/viewer/ReportViewer.h"
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementWorkbook.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -492,6 +494,76 @@ void StatementWorkbookTest::previewMenuEntry()
     QCOMPARE(runs, 1);
     window.setExportarPlanilha({});
     QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
+
+    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+    int analyses = 0;
+    window.setExportarPlanilha([&] { ++runs; });
+    window.setAnalise([&] { ++analyses; });
+    const QList<QAction *> withAnalysis = window.PopupMenu1->actions();
+    QCOMPARE(withAnalysis.indexOf(window.AnaliseHorizontalVertical1),
+             withAnalysis.indexOf(window.ExportarPlanilha1) + 1);
+    QCOMPARE(window.AnaliseHorizontalVertical1->text(), QStringLiteral("Análise horizontal e vertical"));
+    window.AnaliseHorizontalVertical1->trigger();
+    QCOMPARE(analyses, 1);
+    QCOMPARE(runs, 1);
+    window.setAnalise({});
+    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+}
+
+void StatementWorkbookTest::previewOpensTheAnalysis()
+{
+    DreFixture fixture;
+    QStringList errors;
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    {
+        auto *form = new TF_RelDemonstrativoResultadoAnual;
+        form->show();
+        QApplication::setActiveWindow(form);
+        form->DBLookupComboBox1->setFocus();
+        form->MemoFilial->setFocus(); // leaving the company fills the default branches
+        QPointer<TF_Preview> statement, analysis;
+        QString analysisTitle;
+        int analysisPages = 0;
+        bool nested = false, offersWorkbook = false, offersAnalysisAgain = true, handedBack = false;
+        QTimer::singleShot(0, [&] {
+            statement = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            QVERIFY(statement);
+            QVERIFY(statement->PopupMenu1->actions().contains(statement->AnaliseHorizontalVertical1));
+            QTimer::singleShot(0, [&] {
+                analysis = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                nested = analysis && analysis != statement && F_Preview == analysis;
+                if (nested) {
+                    platform::report::Report *report = analysis->ppViewer1->report();
+                    analysisTitle = report ? report->documentProperties().title : QString();
+                    analysisPages = report ? report->pageCount() : 0;
+                    offersWorkbook = analysis->PopupMenu1->actions().contains(analysis->ExportarPlanilha1);
+                    offersAnalysisAgain =
+                        analysis->PopupMenu1->actions().contains(analysis->AnaliseHorizontalVertical1);
+                    analysis->reject();
+                }
+            });
+            statement->AnaliseHorizontalVertical1->trigger();
+            handedBack = F_Preview == statement; // the statement's preview again, once the analysis closed
+            statement->reject();
+        });
+        form->B_Visualiza->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY(nested);
+        QVERIFY2(analysisTitle.startsWith(QStringLiteral(
+                     "Demonstrativo de Resultado Anual – Análise Horizontal e Vertical – Alfa Comércio Ltda – ")),
+                 qPrintable(analysisTitle));
+        QVERIFY(analysisPages >= 1);
+        QVERIFY(offersWorkbook);
+        QVERIFY(!offersAnalysisAgain);
+        QVERIFY(handedBack);
+        QVERIFY(!F_Preview);
+        delete form;
+    }
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    platform::app::Application::instance().setExceptionHandler({});
 }
 
 void StatementWorkbookTest::previewWritesTheStatementOnScreen()

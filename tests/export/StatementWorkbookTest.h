@@ -24,6 +24,7 @@ private slots:
     void emptyStatementHasNoResultLine();
     void filesSayWhatTheyAre();
     void previewMenuEntry();
+    void previewOpensTheAnalysis();
     void previewWritesTheStatementOnScreen();
 
 private:
