@@ -7,6 +7,9 @@
 #   preview.png           the preview of that job: the top of the page, the thumbnails beside it
 #   preview-page-end.png  the end of the page: the "Resultado" line and the footer
 #   print-dialog.png      Qt's print dialog, from the preview's "Imprime"
+#   analise.png           the preview of the horizontal and vertical analysis, from the statement
+#                         preview's context menu "Análise horizontal e vertical"
+#   analise-menu.png      that context menu
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -57,6 +60,24 @@ preview=$(window '^Visualiza')
 shoot "$preview" preview.png
 xdotool key End          # the page box scrolls to the bottom of the page
 shoot "$preview" preview-page-end.png
+
+xdotool key Home
+xdotool mousemove --window "$preview" 700 500 click 3   # the context menu, over the page
+sleep 0.5
+xdotool key Down Down Down   # "Imprime", "Exportar planilha", "Análise horizontal e vertical"
+import -window root -crop 1280x720+0+0 +repage "$docs/analise-menu.png"
+echo "$docs/analise-menu.png"
+xdotool key Return
+analise=""
+for _ in $(seq 50); do
+    analise=$(xdotool search --onlyvisible --name '^Visualiza' | grep -vx "$preview" | head -1 || true)
+    [ -n "$analise" ] && break
+    sleep 0.2
+done
+shoot "$analise" analise.png
+xdotool key Escape       # back to the statement's preview
+sleep 0.5
+xdotool windowactivate --sync "$preview"
 
 xdotool key ctrl+p
 dialog=$(window '^Imprimir')

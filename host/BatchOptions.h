@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/core/IncomeStatementAnalysis.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ struct BatchOptions
     bool semFilhos = false;
     QString out;
     QString xlsx;
+    bool analise = false;     ///< --analise: the analysis instead of the statement
+    bool baseAvGiven = false; ///< --base-av given: its line must exist
+    QString baseAv = IncomeStatementAnalysis::defaultBase; ///< the vertical analysis' base line
 
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given

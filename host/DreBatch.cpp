@@ -4,8 +4,11 @@
 #include "host/BatchOptions.h"
 #include "host/CompanyStatement.h"
 #include "host/OfficeRun.h"
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
+#include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -97,11 +100,23 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
 
     const IncomeStatementResult &result = company.statement->result();
     const int accounts = int(result.lines.size());
-    platform::report::Report &report = company.statement->report();
+    // A base the user named must be a line of the statement; the default may be missing from a
+    // chart, and its columns then read "n.s.".
+    if (o.baseAvGiven && !result.lines.isEmpty() &&
+        IncomeStatementAnalysis::baseIndex(result.lines, o.baseAv) < 0) {
+        err << QStringLiteral("A linha base da análise vertical (%1) não consta do demonstrativo.")
+                   .arg(o.baseAv.trimmed())
+            << '\n';
+        return DreBatch::Refused;
+    }
+    IncomeStatementAnalysisLayout analysis([] { return LogotipoEmpresa(); });
+    if (o.analise)
+        analysis.fill(result, o.baseAv);
+    platform::report::Report &report = o.analise ? *analysis.report : company.statement->report();
     if (outputs.pdf)
         outputs.pdf->write(report.pdf());
     if (outputs.xlsx)
-        outputs.xlsx->write(IncomeStatementWorkbook::content(o.xlsx, result));
+        outputs.xlsx->write(IncomeStatementWorkbook::content(o.xlsx, result, o.baseAv));
     outputs.files.commit(); // both files of the run, or neither
 
     if (outputs.pdf)
@@ -205,13 +220,24 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("Empresas processadas ao mesmo tempo, cada uma em sua sessão (padrão: o número de "
                        "processadores)."),
         QStringLiteral("N"));
+    const QCommandLineOption analise(
+        QStringLiteral("analise"),
+        QStringLiteral(
+            "Escreve no PDF, em vez do demonstrativo, a análise horizontal e vertical (A4 paisagem): "
+            "cada ano com sua análise vertical (AV %), a variação em reais (AH R$) e em "
+            "percentual (AH %)."));
+    const QCommandLineOption baseAv(
+        QStringLiteral("base-av"),
+        QStringLiteral("Classificação da linha base da análise vertical, no PDF da análise e na planilha "
+                       "(padrão: 3, a receita)."),
+        QStringLiteral("CLASSIFICACAO"));
     QCommandLineOption worker(QStringLiteral("office-worker"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({serverKind,       db,           user,      company,    year,
                        branches,         costObjects,  semSaldo,  noSemSaldo, desconsidera,
                        somenteResultado, capa,         semFilhos, outFile,    xlsxFile,
                        companies,        allCompanies, outDir,    xlsxDir,    withXlsx,
-                       replace,          jobs,         worker});
+                       replace,          jobs,         worker,    analise,    baseAv});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -267,6 +293,10 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                 return badArgument(QStringLiteral("--%1 vale para uma empresa; com várias, use --out-dir e "
                                                   "--xlsx-dir.")
                                        .arg(single->names().first()));
+        for (const QCommandLineOption *single : {&analise, &baseAv})
+            if (parser.isSet(*single))
+                return badArgument(
+                    QStringLiteral("--%1 vale para uma empresa.").arg(single->names().first()));
     } else {
         for (const QCommandLineOption *office : {&outDir, &xlsxDir, &withXlsx, &replace, &jobs})
             if (parser.isSet(*office))
@@ -326,6 +356,13 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.semFilhos = parser.isSet(semFilhos);
     o.out = parser.value(outFile);
     o.xlsx = parser.value(xlsxFile);
+    o.analise = parser.isSet(analise);
+    o.baseAvGiven = parser.isSet(baseAv);
+    if (o.baseAvGiven) {
+        o.baseAv = parser.value(baseAv).trimmed();
+        if (o.baseAv.isEmpty())
+            return badArgument(QStringLiteral("--base-av: informe a classificação da linha base."));
+    }
     if (many)
         return OfficeRun::run(o, out, err);
 

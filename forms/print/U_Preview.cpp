@@ -272,6 +272,8 @@ void TF_Preview::buildMenu()
     // Joins the menu, after "Imprime", only when a report form offers it.
     ExportarPlanilha1 = new QAction(QStringLiteral("Exportar planilha"), this);
     ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
+    AnaliseHorizontalVertical1 = new QAction(QStringLiteral("Análise horizontal e vertical"), this);
+    AnaliseHorizontalVertical1->setObjectName(QStringLiteral("AnaliseHorizontalVertical1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -289,6 +291,10 @@ void TF_Preview::buildMenu()
                 if (m_exportarPlanilha)
                     m_exportarPlanilha();
             }));
+    connect(AnaliseHorizontalVertical1, &QAction::triggered, this, guarded([this](bool) {
+                if (m_analise)
+                    m_analise();
+            }));
 }
 
 void TF_Preview::setExportarPlanilha(std::function<void()> handler)
@@ -297,6 +303,14 @@ void TF_Preview::setExportarPlanilha(std::function<void()> handler)
     PopupMenu1->removeAction(ExportarPlanilha1);
     if (m_exportarPlanilha)
         PopupMenu1->insertAction(N1, ExportarPlanilha1);
+}
+
+void TF_Preview::setAnalise(std::function<void()> handler)
+{
+    m_analise = std::move(handler);
+    PopupMenu1->removeAction(AnaliseHorizontalVertical1);
+    if (m_analise)
+        PopupMenu1->insertAction(N1, AnaliseHorizontalVertical1);
 }
 
 void TF_Preview::Execute(platform::report::Report *Report)
@@ -324,17 +338,27 @@ void TF_Preview::Execute(platform::report::Report *Report)
 }
 
 void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
-                            std::function<void()> exportarPlanilha)
+                            std::function<void()> exportarPlanilha, std::function<void()> analise)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
+    // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
+    QPointer<TF_Preview> previous = F_Preview;
     F_Preview = window;
     if (exportarPlanilha)
         window->setExportarPlanilha(std::move(exportarPlanilha));
+    if (analise)
+        window->setAnalise(std::move(analise));
     struct Release
     {
         QPointer<TF_Preview> &window;
-        ~Release() { delete window; } // the destructor clears F_Preview
-    } release{window};
+        QPointer<TF_Preview> &previous;
+        ~Release()
+        {
+            delete window; // the destructor clears F_Preview
+            if (!F_Preview)
+                F_Preview = previous;
+        }
+    } release{window, previous};
     window->Execute(Report);
 }
 

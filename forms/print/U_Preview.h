@@ -34,8 +34,10 @@ public:
     void Execute(platform::report::Report *Report);
     /// Shows `Report` in a new window (F_Preview while it is open), modally, and releases the
     /// window when it closes. A handler for the spreadsheet export adds it to the window's menu.
+    /// A handler for the statement's analysis adds "Análise horizontal e vertical" too. The window
+    /// that was F_Preview before is F_Preview again when this one closes.
     static void showReport(platform::report::Report *Report, QWidget *parent,
-                           std::function<void()> exportarPlanilha = {});
+                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -60,6 +62,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *Imprime1 = nullptr;
     QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
+    /// "Análise horizontal e vertical"; in the menu when a report form offers it
+    QAction *AnaliseHorizontalVertical1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -69,6 +73,8 @@ public:
 
     /// Offers "Exportar planilha" in the context menu, running `handler` (nothing: no entry).
     void setExportarPlanilha(std::function<void()> handler);
+    /// Offers "Análise horizontal e vertical" in the context menu, running `handler` (nothing: no entry).
+    void setAnalise(std::function<void()> handler);
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -103,6 +109,7 @@ private:
     void buildMenu();
 
     std::function<void()> m_exportarPlanilha;
+    std::function<void()> m_analise;
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -1,5 +1,7 @@
 #include "reports/core/IncomeStatementWorkbook.h"
 
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementAnalysisSheet.h"
 #include "reports/core/IncomeStatementLayout.h"
 
 #include "platform/output/Workbook.h"
@@ -7,28 +9,16 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 using platform::output::CellStyle;
 using platform::output::Worksheet;
 
 namespace {
 
-enum Column {
-    Classificacao,
-    Descricao,
-    Nivel,
-    Atual,
-    SiglaAtual,
-    Anterior,
-    SiglaAnterior,
-    Variacao,
-    Percentual
-};
-constexpr int columnCount = Percentual + 1;
+enum Column { Classificacao, Descricao, Nivel, Atual, SiglaAtual, Anterior, SiglaAnterior, Analise };
+constexpr int columnCount = Analise + IncomeStatementAnalysisSheet::columnCount;
 
 const QString amountFormat = QStringLiteral("#,##0.00");
-const QString percentFormat = QStringLiteral("0.00%");
 
 /// A1-style reference of a 0-based column letter and a 0-based row.
 QString cell(char column, int row)
@@ -41,61 +31,67 @@ QString sigla(double total)
     return IncomeStatementLayout::siglaTotal(total);
 }
 
-/// The change columns of one row: formulas over its amounts, with the values they give now.
-void writeChange(Worksheet &sheet, int row, double atual, double anterior, const CellStyle &amount,
-                 const CellStyle &percent)
+namespace analysis = IncomeStatementAnalysis;
+
+/// The analysis columns of one row, against the base line's amounts.
+void writeAnalysis(Worksheet &sheet, int row, double atual, double anterior, int baseRow,
+                   const analysis::Printed &baseAtual, const analysis::Printed &baseAnterior,
+                   bool bold = false)
 {
-    const QString d = cell('D', row), f = cell('F', row);
-    sheet.writeFormula(row, Variacao, QStringLiteral("=%1-%2").arg(d, f), atual - anterior, amount);
-    const QString formula = QStringLiteral("=IF(%2=0,\"\",(%1-%2)/ABS(%2))").arg(d, f);
-    if (anterior == 0)
-        sheet.writeFormula(row, Percentual, formula, QString(), percent);
-    else
-        sheet.writeFormula(row, Percentual, formula, (atual - anterior) / std::abs(anterior), percent);
+    const analysis::Figures figures = analysis::figures(
+        {analysis::Printed::of(atual), analysis::Printed::of(anterior), baseAtual, baseAnterior});
+    IncomeStatementAnalysisSheet::write(sheet, row, Analise, {'D', 'F', baseRow}, figures, bold);
 }
 
-void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header);
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header, const QString &baseCaption);
 
 } // namespace
 
-void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementResult &result)
+void IncomeStatementWorkbook::write(const QString &path, const IncomeStatementResult &result,
+                                    const QString &base)
 {
     platform::output::Workbook book(path);
-    fill(book, result);
+    fill(book, result, base);
     book.save();
 }
 
-QByteArray IncomeStatementWorkbook::content(const QString &name, const IncomeStatementResult &result)
+QByteArray IncomeStatementWorkbook::content(const QString &name, const IncomeStatementResult &result,
+                                            const QString &base)
 {
     platform::output::Workbook book(name, nullptr);
-    fill(book, result);
+    fill(book, result, base);
     return book.content();
 }
 
-void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const IncomeStatementResult &result)
+void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const IncomeStatementResult &result,
+                                   const QString &base)
 {
     const IncomeStatementHeader &header = result.header;
     const QList<IncomeStatementLine> &lines = result.lines;
     book.setProperties(header.documento);
     const CellStyle bold{{}, true};
     const CellStyle amount{amountFormat};
-    const CellStyle percent{percentFormat};
 
     Worksheet dre = book.addWorksheet(QStringLiteral("DRE"));
-    const QStringList titles{QStringLiteral("Classificação"),
-                             QStringLiteral("Descrição"),
-                             QStringLiteral("Nível"),
-                             QStringLiteral("Saldo ") + header.ano,
-                             QStringLiteral("D/C ") + header.ano,
-                             QStringLiteral("Saldo ") + header.anoAnterior,
-                             QStringLiteral("D/C ") + header.anoAnterior,
-                             QStringLiteral("Variação"),
-                             QStringLiteral("Variação %")};
+    QStringList titles{QStringLiteral("Classificação"),
+                       QStringLiteral("Descrição"),
+                       QStringLiteral("Nível"),
+                       QStringLiteral("Saldo ") + header.ano,
+                       QStringLiteral("D/C ") + header.ano,
+                       QStringLiteral("Saldo ") + header.anoAnterior,
+                       QStringLiteral("D/C ") + header.anoAnterior};
+    titles << IncomeStatementAnalysisSheet::titles(header.ano, header.anoAnterior);
     for (int c = 0; c < columnCount; ++c)
         dre.writeText(0, c, titles.at(c), bold);
-    const double widths[columnCount] = {16, 60, 7, 17, 9, 17, 9, 17, 12};
+    const QList<double> widths =
+        QList<double>{16, 60, 7, 17, 9, 17, 9} + IncomeStatementAnalysisSheet::widths();
     for (int c = 0; c < columnCount; ++c)
-        dre.setColumnWidth(c, widths[c]);
+        dre.setColumnWidth(c, widths.at(c));
+
+    // The vertical analysis reads the base line's row; its amounts give the values written now.
+    const qsizetype baseIndex = analysis::baseIndex(lines, base);
+    const int baseRow = baseIndex < 0 ? -1 : int(baseIndex) + 1;
+    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
 
     QStringList topAtual, topAnterior;
     int row = 1;
@@ -108,7 +104,7 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
         dre.writeText(row, SiglaAtual, line.siglaAtual);
         dre.writeNumber(row, Anterior, line.anterior, amount);
         dre.writeText(row, SiglaAnterior, line.siglaAnterior);
-        writeChange(dre, row, line.atual, line.anterior, amount, percent);
+        writeAnalysis(dre, row, line.atual, line.anterior, baseRow, baseAtual, baseAnterior);
         dre.setRowLevel(row, level);
         if (line.topLevel()) {
             topAtual << cell('D', row);
@@ -121,8 +117,9 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
     dre.setAutoFilter(0, 0, row - 1, columnCount - 1);
 
     Worksheet parametros = book.addWorksheet(QStringLiteral("Parâmetros"));
+    const QString baseCaption = analysis::baseCaption(lines, base);
     if (lines.isEmpty()) { // an empty statement prints no result line either
-        writeParameters(parametros, header);
+        writeParameters(parametros, header, baseCaption);
         return;
     }
     // The result line sums the top-level rows, as the report's footer does.
@@ -140,13 +137,13 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
     dre.writeFormula(row, Anterior, sum(topAnterior), anterior, boldAmount);
     dre.writeFormula(row, SiglaAnterior, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('F', row)),
                      sigla(anterior), bold);
-    writeChange(dre, row, atual, anterior, boldAmount, CellStyle{percentFormat, true});
-    writeParameters(parametros, header);
+    writeAnalysis(dre, row, atual, anterior, baseRow, baseAtual, baseAnterior, true);
+    writeParameters(parametros, header, baseCaption);
 }
 
 namespace {
 
-void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header)
+void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header, const QString &baseCaption)
 {
     const CellStyle bold{{}, true};
     parametros.setColumnWidth(0, 45);
@@ -159,6 +156,7 @@ void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header)
                                         {QStringLiteral("Ano"), header.ano}};
     for (const auto &[caption, chosen] : header.opcoes())
         rows.append({caption, chosen ? QStringLiteral("Sim") : QStringLiteral("Não")});
+    rows.append({QStringLiteral("Base da análise vertical"), baseCaption});
     int r = 1;
     for (const auto &[caption, value] : rows) {
         parametros.writeText(r, 0, caption);

@@ -2,6 +2,8 @@
 
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
 #include "data/U_FuncoesBanco.h"
@@ -439,7 +441,8 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = m_statement->report();
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        TF_Preview::showReport(&report, this, [this] { exportarPlanilha(); });
+        TF_Preview::showReport(
+            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); });
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -448,6 +451,16 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     } catch (...) {
         // A failing printer is not reported; the form stays usable.
     }
+}
+
+void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
+{
+    if (!m_statement->hasResult())
+        return;
+    IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
+    analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    TF_Preview::showReport(analise.report, parent, [this] { exportarPlanilha(); });
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()

@@ -73,6 +73,9 @@ public:
     /// The preview's "Exportar planilha": the statement on screen as a workbook, at a path
     /// asked with the save dialog, then offered to open.
     void exportarPlanilha();
+    /// The preview's "Análise horizontal e vertical": the statement on screen with its analysis
+    /// (against the revenue line), in a preview of its own that prints and exports as the first.
+    void mostraAnalise();
 
     /// What the form says to a user allowed no company, when it opens and on either action.
     static QString mensagemSemEmpresa();

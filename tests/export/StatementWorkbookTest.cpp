@@ -17,6 +17,7 @@
 #include "platform/report/Label.h"
 #include "doubles/RecordingPrinter.h"
 #include "platform/report/Report.h"
+#include "platform/report/viewer/ReportViewer.h"
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementWorkbook.h"
@@ -24,6 +25,7 @@
 #include "tools/DataGenerator.h"
 
 #include <QDate>
+#include <QFile>
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -31,10 +33,13 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -100,8 +105,16 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
         QCOMPARE(text(cell("E")), line.siglaAtual);
         QCOMPARE(number(cell("F")), line.anterior);
         QCOMPARE(text(cell("G")), line.siglaAnterior);
-        QCOMPARE(cell("H").value(QStringLiteral("value")).toString(), QStringLiteral("=D%1-F%1").arg(r));
-        QVERIFY(qAbs(number(cell("H")) - (line.atual - line.anterior)) < 1e-6);
+        // The analysis columns are formulas over the amounts (every figure is checked against the
+        // statement on the demo by tests/analysis); here the simplest ones, worked out directly.
+        for (const char *column : {"H", "I", "J", "K", "L"})
+            QCOMPARE(cell(column).value(QStringLiteral("type")).toString(), QStringLiteral("f"));
+        const double printedAtual = std::round(std::abs(line.atual) * 100);
+        const double printedAnterior = std::round(std::abs(line.anterior) * 100);
+        if (printedAtual != 0 && printedAnterior != 0 && (line.atual > 0) == (line.anterior > 0))
+            QVERIFY(qAbs(number(cell("H")) - (printedAtual - printedAnterior) / 100) < 1e-6);
+        if (line.classificacao == QStringLiteral("3") && printedAtual != 0)
+            QCOMPARE(number(cell("K")), 100.0);
         QCOMPARE(outline.value(i + 2), std::min(line.nivel - 1, 7));
         deepest = std::max(deepest, line.nivel - 1);
     }
@@ -129,7 +142,7 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     const QJsonObject sheet = book.sheet(dre);
     QCOMPARE(sheet.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
     QCOMPARE(sheet.value(QStringLiteral("autofilter")).toString(),
-             QStringLiteral("A1:I%1").arg(lines.size() + 1));
+             QStringLiteral("A1:L%1").arg(lines.size() + 1));
     QCOMPARE(sheet.value(QStringLiteral("summaryBelow")).toBool(true), false);
     const QStringList titles{"Classificação",
                              "Descrição",
@@ -138,8 +151,11 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
                              "D/C " + layout.lblAnoAtual->text(),
                              "Saldo " + layout.lblAnoAnterior->text(),
                              "D/C " + layout.lblAnoAnterior->text(),
-                             "Variação",
-                             "Variação %"};
+                             "AH R$",
+                             "D/C AH",
+                             "AH %",
+                             "AV % " + layout.lblAnoAtual->text(),
+                             "AV % " + layout.lblAnoAnterior->text()};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(text(book.cell(dre, QChar(u'A' + c) + QStringLiteral("1"))), titles[c]);
 }
@@ -235,13 +251,89 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
                                QStringLiteral("Incluir Objetos Filhos"),
                                QStringLiteral("Sim"),
                                QStringLiteral("Imprimir Capa"),
-                               QStringLiteral("Não")};
+                               QStringLiteral("Não"),
+                               QStringLiteral("Base da análise vertical"),
+                               QStringLiteral("3 - RECEITAS")};
     QStringList found;
-    for (int r = 2; r <= 10; ++r)
+    for (int r = 2; r <= 11; ++r)
         found << text(book.cell(p, QStringLiteral("A%1").arg(r)))
               << text(book.cell(p, QStringLiteral("B%1").arg(r)));
     QCOMPARE(found, expected);
     QVERIFY(!report.layout.ppLBEmpresa->text().isEmpty());
+}
+
+void StatementWorkbookTest::demoAnalysisMatchesTheStatement_data()
+{
+    QTest::addColumn<QStringList>("baseOption");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("default base: revenue") << QStringList{} << QStringLiteral("3");
+    QTest::newRow("chosen base: costs of sales") << QStringList{"--base-av", "4.1"} << QStringLiteral("4.1");
+}
+
+void StatementWorkbookTest::demoAnalysisMatchesTheStatement()
+{
+    QFETCH(QStringList, baseOption);
+    QFETCH(QString, base);
+    if (!XlsxReader::calcAvailable())
+        QSKIP("LibreOffice Calc is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString statement = dir.filePath(QStringLiteral("dre.pdf"));
+    const QString analysis = dir.filePath(QStringLiteral("analise.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("analise.xlsx"));
+    const QString recalculated = dir.filePath(QStringLiteral("recalculada.xlsx"));
+    const QStringList choices{
+        "--db", m_demo.path(), "--company", "1", "--year", "2025", "--desconsidera-encerramento"};
+    BatchRun run = runBatch(choices + QStringList{"--out", statement});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    run = runBatch(choices + baseOption + QStringList{"--analise", "--out", analysis, "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString failure = XlsxReader::recalculate(xlsx, recalculated);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // The figures worked out on their own (decimal arithmetic) from the statement's printed lines.
+    QProcess check;
+    check.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("KORVA_SOURCE_DIR") +
+                                                         QStringLiteral("/tests/analysis/check_analysis.py"),
+                                                     statement, analysis, xlsx, recalculated, base});
+    QVERIFY(check.waitForFinished(120000));
+    const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0, qPrintable(report));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {analysis});
+    QVERIFY(info.waitForFinished());
+    const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(fields.contains(
+                 QStringLiteral("Demonstrativo de Resultado Anual – Análise Horizontal e Vertical – ")),
+             qPrintable(fields));
+    QVERIFY2(fields.contains(QRegularExpression(QStringLiteral("Page size: +842 x 595 pts \\(A4\\)"))),
+             qPrintable(fields));
+}
+
+void StatementWorkbookTest::batchAnalysisBase_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a base that is no line of the statement")
+        << QStringList{"--analise", "--base-av", "9.9"} << 3
+        << QStringLiteral("A linha base da análise vertical (9.9) não consta do demonstrativo.\n");
+    QTest::newRow("an empty base") << QStringList{"--analise", "--base-av", " "} << 2
+                                   << QStringLiteral("--base-av: informe a classificação da linha base.\n");
+}
+
+void StatementWorkbookTest::batchAnalysisBase()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("analise.pdf"));
+    const BatchRun run = runBatch(
+        QStringList{"--db", m_demo.path(), "--company", "1", "--year", "2025", "--out", pdf} + arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void StatementWorkbookTest::batchXlsxAlone()
@@ -402,6 +494,76 @@ void StatementWorkbookTest::previewMenuEntry()
     QCOMPARE(runs, 1);
     window.setExportarPlanilha({});
     QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
+
+    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+    int analyses = 0;
+    window.setExportarPlanilha([&] { ++runs; });
+    window.setAnalise([&] { ++analyses; });
+    const QList<QAction *> withAnalysis = window.PopupMenu1->actions();
+    QCOMPARE(withAnalysis.indexOf(window.AnaliseHorizontalVertical1),
+             withAnalysis.indexOf(window.ExportarPlanilha1) + 1);
+    QCOMPARE(window.AnaliseHorizontalVertical1->text(), QStringLiteral("Análise horizontal e vertical"));
+    window.AnaliseHorizontalVertical1->trigger();
+    QCOMPARE(analyses, 1);
+    QCOMPARE(runs, 1);
+    window.setAnalise({});
+    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+}
+
+void StatementWorkbookTest::previewOpensTheAnalysis()
+{
+    DreFixture fixture;
+    QStringList errors;
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    {
+        auto *form = new TF_RelDemonstrativoResultadoAnual;
+        form->show();
+        QApplication::setActiveWindow(form);
+        form->DBLookupComboBox1->setFocus();
+        form->MemoFilial->setFocus(); // leaving the company fills the default branches
+        QPointer<TF_Preview> statement, analysis;
+        QString analysisTitle;
+        int analysisPages = 0;
+        bool nested = false, offersWorkbook = false, offersAnalysisAgain = true, handedBack = false;
+        QTimer::singleShot(0, [&] {
+            statement = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            QVERIFY(statement);
+            QVERIFY(statement->PopupMenu1->actions().contains(statement->AnaliseHorizontalVertical1));
+            QTimer::singleShot(0, [&] {
+                analysis = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                nested = analysis && analysis != statement && F_Preview == analysis;
+                if (nested) {
+                    platform::report::Report *report = analysis->ppViewer1->report();
+                    analysisTitle = report ? report->documentProperties().title : QString();
+                    analysisPages = report ? report->pageCount() : 0;
+                    offersWorkbook = analysis->PopupMenu1->actions().contains(analysis->ExportarPlanilha1);
+                    offersAnalysisAgain =
+                        analysis->PopupMenu1->actions().contains(analysis->AnaliseHorizontalVertical1);
+                    analysis->reject();
+                }
+            });
+            statement->AnaliseHorizontalVertical1->trigger();
+            handedBack = F_Preview == statement; // the statement's preview again, once the analysis closed
+            statement->reject();
+        });
+        form->B_Visualiza->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY(nested);
+        QVERIFY2(analysisTitle.startsWith(QStringLiteral(
+                     "Demonstrativo de Resultado Anual – Análise Horizontal e Vertical – Alfa Comércio Ltda – ")),
+                 qPrintable(analysisTitle));
+        QVERIFY(analysisPages >= 1);
+        QVERIFY(offersWorkbook);
+        QVERIFY(!offersAnalysisAgain);
+        QVERIFY(handedBack);
+        QVERIFY(!F_Preview);
+        delete form;
+    }
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    platform::app::Application::instance().setExceptionHandler({});
 }
 
 void StatementWorkbookTest::previewWritesTheStatementOnScreen()
@@ -452,7 +614,8 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
 
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));
-        checkStatement(book, shown, form->layout(), form->layout().TotalAnoAtual, form->layout().TotalAnoAnterior);
+        checkStatement(book, shown, form->layout(), form->layout().TotalAnoAtual,
+                       form->layout().TotalAnoAnterior);
         // The form's files say what they are, as the batch's do.
         const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
         QCOMPARE(book.properties().value("title").toString(), title);

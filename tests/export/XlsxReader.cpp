@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -27,6 +28,24 @@ bool XlsxReader::available()
     probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
            probe.exitCode() == 0;
+}
+
+bool XlsxReader::calcAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
+
+QString XlsxReader::recalculate(const QString &source, const QString &target)
+{
+    QProcess calc;
+    calc.start(python(),
+               {qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/tests/export/recalc_xlsx.py"),
+                source, target});
+    if (!calc.waitForFinished(300000))
+        return QStringLiteral("LibreOffice did not finish");
+    if (calc.exitStatus() != QProcess::NormalExit || calc.exitCode() != 0)
+        return QString::fromUtf8(calc.readAllStandardError());
+    return {};
 }
 
 XlsxReader::XlsxReader(const QString &path)

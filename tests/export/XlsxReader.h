@@ -16,6 +16,11 @@ public:
     QString error() const { return m_error; }
     /// True when python3 with openpyxl is there to read workbooks.
     static bool available();
+    /// True when LibreOffice Calc is there to recalculate workbooks.
+    static bool calcAvailable();
+    /// Writes `target`, a copy of `source` with every formula recalculated by LibreOffice Calc
+    /// (recalc_xlsx.py beside this file); returns what went wrong, empty on success.
+    static QString recalculate(const QString &source, const QString &target);
 
     QStringList sheetNames() const;
     QJsonObject sheet(const QString &name) const;

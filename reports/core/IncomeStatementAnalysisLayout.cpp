@@ -1,0 +1,352 @@
+#include "reports/core/IncomeStatementAnalysisLayout.h"
+
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/IncomeStatementResult.h"
+
+#include "platform/report/Band.h"
+#include "platform/report/CheckBox.h"
+#include "platform/report/DataText.h"
+#include "platform/report/Group.h"
+#include "platform/report/Image.h"
+#include "platform/report/Label.h"
+#include "platform/report/Line.h"
+#include "platform/report/Report.h"
+#include "platform/report/RowSource.h"
+#include "platform/report/SystemVariable.h"
+#include "platform/report/Units.h"
+
+#include <array>
+
+using namespace platform::report;
+namespace analysis = IncomeStatementAnalysis;
+
+const QString IncomeStatementAnalysisLayout::title =
+    QStringLiteral("Demonstrativo de Resultado Anual – Análise Horizontal e Vertical");
+
+namespace {
+
+// A4 landscape less the statement's margins.
+constexpr qreal kBandWidth = 284.30;
+constexpr qreal kLineHeight = 2.91;
+// Lines of the upper levels stand apart, as on the statement.
+constexpr qreal kUpperLevelBandHeight = 0.3126 * 25.4;
+constexpr qreal kUpperLevelTextTop = 0.1458 * 25.4;
+const QString kAmountFormat = QStringLiteral(",0.00;,0.00;,0.00");
+
+/// A column of the analysis: its field, its box and its alignment.
+struct Column
+{
+    const char *field;
+    qreal left;
+    qreal width;
+    Qt::Alignment alignment = Qt::AlignRight;
+};
+
+// Classification, description, then each year's amount with its sign and share, then the change.
+constexpr std::array<Column, 12> kColumns{{
+    {"CLASSIFICACAO", 6.35, 24.08, Qt::AlignLeft},
+    {"DESCRICAO", 32.28, 108.0, Qt::AlignLeft},
+    {"ATUAL", 142.00, 22.00},
+    {"SIGLA_ATUAL", 164.60, 3.17},
+    {"AV_ATUAL", 169.50, 15.00},
+    {"ANTERIOR", 188.50, 22.00},
+    {"SIGLA_ANTERIOR", 211.10, 3.17},
+    {"AV_ANTERIOR", 216.00, 15.00},
+    {"AH_VALOR", 235.00, 22.00},
+    {"SIGLA_AH", 257.60, 3.17},
+    {"AH_PERCENTUAL", 265.00, 19.30},
+    {"NIVEL", 0, 0},
+}};
+enum ColumnIndex {
+    Classificacao,
+    Descricao,
+    Atual,
+    SiglaAtual,
+    AvAtual,
+    Anterior,
+    SiglaAnterior,
+    AvAnterior,
+    AhValor,
+    SiglaAh,
+    AhPercentual,
+    Nivel
+};
+
+QRectF box(const Column &c, qreal top, qreal height = kLineHeight)
+{
+    return {c.left, top, c.width, height};
+}
+
+/// The analysis rows, held in memory.
+class AnalysisRows : public RowSource
+{
+public:
+    explicit AnalysisRows(QList<QVariantList> rows) : m_rows(std::move(rows)) {}
+
+    QStringList fieldNames() const override
+    {
+        QStringList names;
+        for (const Column &c : kColumns)
+            names << QString::fromLatin1(c.field);
+        return names;
+    }
+    bool first() override
+    {
+        m_row = m_rows.isEmpty() ? -1 : 0;
+        return m_row >= 0;
+    }
+    bool next() override
+    {
+        if (m_row >= 0)
+            m_row = m_row + 1 < m_rows.size() ? m_row + 1 : -1;
+        return m_row >= 0;
+    }
+    int row() const override { return m_row; }
+    void setRow(int row) override { m_row = row >= 0 && row < m_rows.size() ? row : -1; }
+    QVariant value(int column) const override { return m_row < 0 ? QVariant() : m_rows[m_row].value(column); }
+    FieldKind kind(int) const override { return FieldKind::Other; }
+
+private:
+    QList<QVariantList> m_rows;
+    int m_row = -1;
+};
+
+QString sigla(QChar natureza)
+{
+    // A difference of nothing prints its sign as the statement prints a zero amount's.
+    return natureza.isNull() ? QStringLiteral("0") : QString(natureza);
+}
+
+Label *label(Band &band, const QRectF &rect, const QString &text, const QFont &font,
+             Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *l = band.add<Label>(QString(), rect, text);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    return l;
+}
+
+/// A label that prints smaller rather than clipped when its text is wider than its box.
+Label *fitted(Band &band, const QRectF &rect, const QString &text, const QFont &font,
+              Qt::Alignment alignment = Qt::AlignLeft)
+{
+    Label *l = label(band, rect, text, font, alignment);
+    l->setShrinkToFit(true);
+    return l;
+}
+
+void rule(Band &band, qreal top)
+{
+    band.add<Line>(QString(), QRectF(0, top, kBandWidth, 0.27), Line::Position::Top, 0.75);
+}
+
+} // namespace
+
+IncomeStatementAnalysisLayout::IncomeStatementAnalysisLayout(IncomeStatementLayout::Logotipo logotipo,
+                                                             QObject *parent)
+    : QObject(parent), m_logotipo(std::move(logotipo))
+{
+    report = new Report(this);
+    report->setDocumentName(title);
+    PageSetup setup;
+    setup.paperSize = QPageSize(QPageSize::A4);
+    setup.orientation = QPageLayout::Landscape;
+    setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    report->setPageSetup(setup);
+    report->setDeviceType(DeviceType::Screen);
+
+    buildPageHeader();
+    buildDetail();
+    buildSummary();
+    buildPageFooter();
+    connect(detail, &Band::beforePrint, this, [this] { detailBeforePrint(); });
+}
+
+IncomeStatementAnalysisLayout::~IncomeStatementAnalysisLayout() = default;
+
+void IncomeStatementAnalysisLayout::buildPageHeader()
+{
+    Band &b = report->pageHeader();
+    b.setHeight(46.30);
+    const QFont italic8 = arial(8, false, true);
+    const QFont plain8 = arial(8);
+    const QFont bold7 = arial(7, true);
+    logo = b.add<Image>(QString(), QRectF(0.53, 3.71, 42.86, 18.52));
+    logo->setStretch(true);
+    logo->setMaintainAspectRatio(false);
+    logo->setCenter(true);
+    fitted(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, title, arial(12, true), Qt::AlignRight);
+    rule(b, 22.50);
+
+    const qreal right = 172.0; // the options' column
+    label(b, {10.85, 23.55, 14.55, 3.17}, QStringLiteral("Empresa:"), italic8, Qt::AlignRight);
+    empresa = fitted(b, {26.19, 23.55, right - 28.0, 3.17}, {}, italic8);
+    cnpj = fitted(b, {right, 23.55, kBandWidth - right, 3.17}, {}, italic8);
+    label(b, {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8, Qt::AlignRight);
+    filiais = fitted(b, {26.19, 27.26, right - 28.0, 3.17}, {}, italic8);
+    label(b, {10.85, 30.96, 14.55, 3.17}, QStringLiteral("Base AV:"), italic8, Qt::AlignRight);
+    baseAv = fitted(b, {26.19, 30.96, right - 28.0, 3.17}, {}, italic8);
+    label(b, {2.65, 34.93, 22.75, 3.17}, QStringLiteral("Objetos de Custo:"), italic8, Qt::AlignRight);
+    objetosCusto = fitted(b, {26.19, 34.93, right - 28.0, 3.44}, {}, italic8);
+
+    const QStringList captions{QStringLiteral("Listar Contas Sem Saldo"),
+                               QStringLiteral("Desconsiderar Encerramento Exercício"),
+                               QStringLiteral("Listar Somente Grupo de Contas de Resultado"),
+                               QStringLiteral("Incluir Objetos Filhos")};
+    for (int i = 0; i < captions.size(); ++i) {
+        const qreal top = 26.72 + 3.96 * i;
+        auto *check = b.add<CheckBox>(QString(), QRectF(right, top, 4.23, 4.50));
+        opcoes << check;
+        opcaoLabels << label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
+    }
+    rule(b, 42.60);
+    label(b, box(kColumns[Classificacao], 42.87, 3.17), QStringLiteral("Classificação"), plain8);
+    label(b, box(kColumns[Descricao], 42.87, 3.17), QStringLiteral("Descrição"), plain8);
+    auto header = [&](int column, const QString &text) {
+        // The titles of an amount and its sign stand over both.
+        QRectF rect = box(kColumns[column], 42.86);
+        if (column == Atual || column == Anterior || column == AhValor)
+            rect.setRight(kColumns[column + 1].left + kColumns[column + 1].width);
+        return label(b, rect, text, bold7, Qt::AlignRight);
+    };
+    anoAtual = header(Atual, {});
+    header(AvAtual, QStringLiteral("AV %"));
+    anoAnterior = header(Anterior, {});
+    header(AvAnterior, QStringLiteral("AV %"));
+    header(AhValor, QStringLiteral("AH R$"));
+    header(AhPercentual, QStringLiteral("AH %"));
+    rule(b, 46.03);
+}
+
+void IncomeStatementAnalysisLayout::buildDetail()
+{
+    detail = &report->detail();
+    detail->setHeight(kLineHeight);
+    const QFont font7 = arial(7);
+    for (int c = 0; c < Nivel; ++c) {
+        const Column &column = kColumns[c];
+        auto *text = detail->add<DataText>(QString(), box(column, 0), QString::fromLatin1(column.field));
+        text->setFont(font7);
+        text->setAlignment(column.alignment);
+        // Every figure prints whole, smaller when it is wider than its box.
+        text->setShrinkToFit(c != Descricao && c != Classificacao);
+        if (c == Atual || c == Anterior)
+            text->setDisplayFormat(kAmountFormat);
+        detailTexts << text;
+    }
+    nivel = detail->add<DataText>(QString(), QRectF(0, 0, 3.70, kLineHeight), QStringLiteral("NIVEL"));
+    nivel->setVisible(false);
+}
+
+void IncomeStatementAnalysisLayout::buildSummary()
+{
+    Group &group = report->addGroup(QStringLiteral("Resultado"));
+    // One group spans the whole report: its footer is the result line.
+    group.setBreakValue([] { return QVariant(title); });
+    group.setKeepTogether(true);
+    group.setNewPage(false);
+    group.header().setHeight(5.03);
+
+    summary = &group.footer();
+    summary->setHeight(4.50);
+    const QFont bold7 = arial(7, true);
+    rule(*summary, 0.27);
+    label(*summary, {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"), arial(8));
+    for (int c = Atual; c < Nivel; ++c) {
+        Label *l = fitted(*summary, box(kColumns[c], 1.06), {}, bold7, Qt::AlignRight);
+        resultado << l;
+    }
+    rule(*summary, 4.23);
+}
+
+void IncomeStatementAnalysisLayout::buildPageFooter()
+{
+    Band &b = report->pageFooter();
+    b.setHeight(4.23);
+    const QFont plain8 = arial(8);
+    rule(b, 0);
+    label(b, {0, 0.53, 25.82, 3.30}, QStringLiteral("Korva Sistemas"), plain8);
+    label(b, {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8, Qt::AlignRight);
+    usuario = fitted(b, {55.56, 0.53, 38.63, 3.44}, {}, plain8);
+    label(b, {114.30, 0.53, 11.76, 3.38}, QStringLiteral("Emissão:"), plain8);
+    auto *emissao =
+        b.add<SystemVariable>(QString(), QRectF(126.47, 0.53, 26.19, 3.30), SystemVariable::Kind::DateTime);
+    emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    emissao->setFont(plain8);
+    auto *pagina = b.add<SystemVariable>(QString(), QRectF(kBandWidth - 11.11, 0.53, 11.11, 3.44),
+                                         SystemVariable::Kind::PageDescription);
+    pagina->setFont(plain8);
+    pagina->setAlignment(Qt::AlignRight);
+}
+
+void IncomeStatementAnalysisLayout::detailBeforePrint()
+{
+    const bool upper = nivel->value().toDouble() <= 3;
+    detail->setHeight(upper ? kUpperLevelBandHeight : kLineHeight);
+    for (DataText *text : detailTexts)
+        text->setTop(upper ? kUpperLevelTextTop : 0);
+}
+
+void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, const QString &base)
+{
+    const IncomeStatementHeader &header = result.header;
+    const QList<IncomeStatementLine> &lines = result.lines;
+    empresa->setText(header.empresa);
+    cnpj->setText(header.cnpj);
+    filiais->setText(header.filiais);
+    objetosCusto->setText(header.objetosCusto);
+    const QList<QPair<QString, bool>> chosen = header.opcoes();
+    for (qsizetype i = 0; i < opcoes.size(); ++i)
+        opcoes[i]->setChecked(chosen.at(i).second);
+    // "Incluir Objetos Filhos" prints only when it could be chosen, as on the statement.
+    opcoes.last()->setVisible(header.objetosFilhosHabilitado);
+    opcaoLabels.last()->setVisible(header.objetosFilhosHabilitado);
+    anoAtual->setText(header.ano);
+    anoAnterior->setText(header.anoAnterior);
+    usuario->setText(header.documento.author);
+    platform::output::DocumentProperties documento = header.documento;
+    const QString statementTitle = QStringLiteral("Demonstrativo de Resultado Anual");
+    if (documento.title.startsWith(statementTitle))
+        documento.title = title + documento.title.mid(statementTitle.size());
+    report->setDocumentProperties(documento);
+    try {
+        if (m_logotipo)
+            if (const std::unique_ptr<QImage> picture = m_logotipo())
+                logo->setPicture(*picture);
+    } catch (...) {
+        // A logo that cannot be loaded leaves the image empty, as on the statement.
+    }
+
+    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
+    baseAv->setText(analysis::baseCaption(lines, base));
+
+    QList<QVariantList> rows;
+    for (const IncomeStatementLine &line : lines) {
+        const analysis::Figures f =
+            analysis::figures({analysis::Printed::of(line.atual), analysis::Printed::of(line.anterior),
+                               baseAtual, baseAnterior});
+        const QString indent(4 * std::max(line.nivel - 1, 0), u' ');
+        rows << QVariantList{line.classificacao,        indent + line.descricao, line.atual,
+                             line.siglaAtual,           f.avAtual.text,          line.anterior,
+                             line.siglaAnterior,        f.avAnterior.text,       f.ahValor.text(),
+                             sigla(f.ahValor.natureza), f.ahPercentual.text,     line.nivel};
+    }
+    report->setRowSource(std::make_unique<AnalysisRows>(rows));
+
+    const double atual = result.totalAtual;
+    const double anterior = result.totalAnterior;
+    const analysis::Figures f = analysis::figures(
+        {analysis::Printed::of(atual), analysis::Printed::of(anterior), baseAtual, baseAnterior});
+    const QStringList texts{IncomeStatementLayout::textoTotal(atual),
+                            IncomeStatementLayout::siglaTotal(atual),
+                            f.avAtual.text,
+                            IncomeStatementLayout::textoTotal(anterior),
+                            IncomeStatementLayout::siglaTotal(anterior),
+                            f.avAnterior.text,
+                            f.ahValor.text(),
+                            sigla(f.ahValor.natureza),
+                            f.ahPercentual.text};
+    for (qsizetype i = 0; i < resultado.size(); ++i)
+        resultado[i]->setText(texts.at(i));
+}

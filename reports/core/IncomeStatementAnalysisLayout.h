@@ -1,0 +1,67 @@
+#pragma once
+
+#include "reports/core/IncomeStatementLayout.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace platform::report {
+class Band;
+class CheckBox;
+class DataText;
+class Image;
+class Label;
+class Report;
+} // namespace platform::report
+struct IncomeStatementResult;
+
+/// The statement with its horizontal and vertical analysis, on A4 landscape: the statement's
+/// header, options and footer, and per line the classification, the description, each year's
+/// amount with its sign and its share of the base line (AV %), and the change between the years
+/// in money with its sign (AH R$) and in per cent (AH %). The rows come from the statement's
+/// result; nothing here reads the database.
+class IncomeStatementAnalysisLayout : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString title;
+
+    /// `logotipo`: the company logo of the page header, as the statement's.
+    explicit IncomeStatementAnalysisLayout(IncomeStatementLayout::Logotipo logotipo = {},
+                                           QObject *parent = nullptr);
+    ~IncomeStatementAnalysisLayout() override;
+
+    /// Takes a run's header and lines, each line with its analysis against the line classified
+    /// `base`, and the run's file properties under this layout's title.
+    void fill(const IncomeStatementResult &result, const QString &base);
+
+    platform::report::Report *report = nullptr;
+
+private:
+    void buildPageHeader();
+    void buildDetail();
+    void buildSummary();
+    void buildPageFooter();
+    void detailBeforePrint();
+
+    IncomeStatementLayout::Logotipo m_logotipo;
+    platform::report::Image *logo = nullptr;
+    platform::report::Label *empresa = nullptr;
+    platform::report::Label *cnpj = nullptr;
+    platform::report::Label *filiais = nullptr;
+    platform::report::Label *objetosCusto = nullptr;
+    platform::report::Label *baseAv = nullptr;
+    QList<platform::report::CheckBox *> opcoes;
+    QList<platform::report::Label *> opcaoLabels;
+    platform::report::Label *anoAtual = nullptr;
+    platform::report::Label *anoAnterior = nullptr;
+    platform::report::Label *usuario = nullptr;
+
+    platform::report::Band *detail = nullptr;
+    QList<platform::report::DataText *> detailTexts;
+    platform::report::DataText *nivel = nullptr;
+
+    platform::report::Band *summary = nullptr;
+    QList<platform::report::Label *> resultado; ///< the result line's texts, in column order
+};
