@@ -1,5 +1,6 @@
 #include "host/OfficeIndex.h"
 
+#include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementLayout.h"
 
 #include "platform/output/Workbook.h"
@@ -12,8 +13,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -77,15 +76,8 @@ namespace OfficeIndex {
 
 QString variacao(double atual, double anterior)
 {
-    // On the printed amounts, in their own nature: only when both years have the same nature
-    // and the year before is not zero.
-    if (anterior == 0 || atual == 0 || (atual < 0) != (anterior < 0))
-        return QStringLiteral("n.s.");
-    const double percent = (std::abs(atual) / std::abs(anterior) - 1) * 100;
-    const double rounded = std::round(percent * 10) / 10; // half away from zero
-    QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    brazil.setNumberOptions(QLocale::OmitGroupSeparator);
-    return brazil.toString(rounded == 0 ? 0.0 : rounded, 'f', 1);
+    using namespace IncomeStatementAnalysis;
+    return changePercent(Printed::of(atual), Printed::of(anterior)).text;
 }
 
 QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &companies,

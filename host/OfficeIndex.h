@@ -28,7 +28,7 @@ namespace OfficeIndex {
 
 inline constexpr char kStatusWritten[] = "gerado";
 
-/// The change of the "Resultado" from the year before, as the index prints it ("12,5", "n.s.").
+/// The change of the "Resultado" from the year before (AH %), as the index prints it ("12,5", "n.s.").
 QString variacao(double atual, double anterior);
 
 /// indice.xlsx. Throws platform::Error.
