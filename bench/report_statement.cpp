@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -315,10 +316,14 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
     return figures;
 }
 
-/// The batch front end end to end on the SQLite folder, run under /usr/bin/time: its processor
-/// time (user and system) and peak memory are the batch's own, against the statement alone.
-void measureBatch(const QString &folder, const StatementFigures &statement, QTextStream &out)
+/// The batch front end end to end, run under /usr/bin/time: its processor time (user and system)
+/// and peak memory are the batch's own. On SQLite the ratio is taken on processor time against the
+/// statement alone; on PostgreSQL (`server` "postgresql", the database in `environment`) the server
+/// does the statement's work, so it is taken on wall-clock time.
+void measureBatch(const QStringList &server, const QProcessEnvironment &environment,
+                  const StatementFigures &statement, QTextStream &out)
 {
+    const bool wallClock = server.contains(QStringLiteral("postgresql"));
     const QString batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korva-dre-batch");
     const QString time = QStringLiteral("/usr/bin/time");
     if (!QFileInfo(batch).isExecutable() || !QFileInfo(time).isExecutable()) {
@@ -327,23 +332,16 @@ void measureBatch(const QString &folder, const StatementFigures &statement, QTex
     }
     QTemporaryDir dir;
     const QString figures = dir.filePath(QStringLiteral("time.txt"));
-    const QStringList arguments{QStringLiteral("-f"),
-                                QStringLiteral("%U %S %M"),
-                                QStringLiteral("-o"),
-                                figures,
-                                batch,
-                                QStringLiteral("--db"),
-                                folder,
-                                QStringLiteral("--company"),
-                                QStringLiteral("1"),
-                                QStringLiteral("--year"),
-                                QString::number(statement.year),
-                                QStringLiteral("--out"),
-                                dir.filePath(QStringLiteral("dre.pdf"))};
+    const QStringList arguments =
+        QStringList{QStringLiteral("-f"), QStringLiteral("%U %S %M"), QStringLiteral("-o"), figures, batch} +
+        server + QStringList{QStringLiteral("--company"), QStringLiteral("1"),
+                             QStringLiteral("--year"),    QString::number(statement.year),
+                             QStringLiteral("--out"),     dir.filePath(QStringLiteral("dre.pdf"))};
     std::vector<double> cpu, wall;
     double peakKb = 0;
     for (int i = 0; i < kRepeats; ++i) {
         QProcess process;
+        process.setProcessEnvironment(environment);
         const double wallStart = wallMs();
         process.start(time, arguments);
         process.waitForFinished(-1);
@@ -366,8 +364,11 @@ void measureBatch(const QString &folder, const StatementFigures &statement, QTex
         << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
         << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
         << QString::number(peakKb / 1024, 'f', 1) << " MB\n"
-        << "  ratio batch / report statement alone (processor time): "
-        << QString::number(cpu[cpu.size() / 2] / statement.reportMs, 'f', 2) << "\n";
+        << "  ratio batch / report statement alone (" << (wallClock ? "wall clock" : "processor time")
+        << "): "
+        << QString::number((wallClock ? wall[wall.size() / 2] : cpu[cpu.size() / 2]) / statement.reportMs,
+                           'f', 2)
+        << "\n";
     out.flush();
 }
 
@@ -392,6 +393,7 @@ void measurePostgres(const QString &folder, QTextStream &out)
     const QString database = QStringLiteral("korva_bench_%1").arg(QCoreApplication::applicationPid());
     server::postgresql::ConnectionSettings admin;
     admin.connectionName = QStringLiteral("bench_admin");
+    StatementFigures figures;
     try {
         {
             QSqlDatabase db = server::postgresql::openDatabase(admin);
@@ -421,10 +423,18 @@ void measurePostgres(const QString &folder, QTextStream &out)
                 QStringLiteral(
                     "INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"),
                 out);
-            measureServer(db, false, out);
+            // The batch front end logs in as this role: it may report on every company.
+            run(db,
+                QStringLiteral("INSERT INTO korva_ger.usuario_empresa SELECT current_user, codigo_empresa "
+                               "FROM korva_fis.empresa ON CONFLICT DO NOTHING"),
+                out);
+            figures = measureServer(db, false, out);
             db.close();
         }
         QSqlDatabase::removeDatabase(load.connectionName);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGDATABASE"), database);
+        measureBatch({QStringLiteral("--server"), QStringLiteral("postgresql")}, environment, figures, out);
     } catch (const std::exception &e) {
         out << "  PostgreSQL: " << e.what() << "\n";
     }
@@ -448,7 +458,7 @@ void measure(const QString &folder, QTextStream &out)
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    measureBatch(folder, figures, out);
+    measureBatch({QStringLiteral("--db"), folder}, QProcessEnvironment::systemEnvironment(), figures, out);
     measurePostgres(folder, out);
 }
 

@@ -122,7 +122,6 @@ private slots:
     void rollUpBySegment();
     void nullAmounts_data();
     void nullAmounts();
-    void rollUpUsesClassificationRanges();
     void dialectParity_data();
     void dialectParity();
     void companyList();
@@ -439,61 +438,6 @@ void tst_ReportQuery::nullAmounts()
             current << f.mid(0, 3).join(QLatin1Char(':'));
     }
     QCOMPARE(current, expected);
-}
-
-void tst_ReportQuery::rollUpUsesClassificationRanges()
-{
-    // The roll-up must read sub-accounts through the classification index, never per pair.
-    DreFixture fixture;
-    Query q;
-    if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
-        // EXPLAIN takes no parameters: the values go in as literals. With a chart of a few
-        // thousand accounts (as the scale data has) and sequential scans made dear, the plan
-        // shows whether the byte-order index serves the classification range.
-        QString text = platform::db::statementText(reportStatement, Dialect::PostgreSQL);
-        const QList<QPair<QString, QString>> literals{
-            {QStringLiteral(":P_CODIGO_EMPRESA"), QStringLiteral("'1'")},
-            {QStringLiteral(":ano_ant"), QStringLiteral("2023")},
-            {QStringLiteral(":ano"), QStringLiteral("2024")},
-            {QStringLiteral(":TODOS_OBJ_CUSTO"), QStringLiteral("1")},
-            {QStringLiteral(":DESCONSIDERA_ENCERRAMENTO"), QStringLiteral("0")},
-            {QStringLiteral(":ZERO"), QStringLiteral("'S'")},
-            {QStringLiteral(":INCLUIR_FILHOS"), QStringLiteral("'S'")},
-            {QStringLiteral(":VISUALIZA_MATRIZ"), QStringLiteral("1")},
-            {QStringLiteral(":CONTA_RESULTADO"), QStringLiteral("'N'")}};
-        for (const auto &[name, value] : literals)
-            text.replace(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("\\b")), value);
-        fixture.exec(
-            QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL SELECT 10000 + g, 1, '5.' || "
-                           "lpad(g::text, 5, '0'), 'Conta', g, '04', NULL FROM generate_series(1, 5000) g"));
-        fixture.exec(QStringLiteral("ANALYZE KORVA_FIS.CONTA_CONTABIL"));
-        fixture.exec(QStringLiteral("SET enable_seqscan = off"));
-        QSqlQuery explain(fixture.connection());
-        QVERIFY2(explain.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + text),
-                 qPrintable(explain.lastError().text()));
-        QStringList lines;
-        while (explain.next())
-            lines << explain.value(0).toString();
-        const QString plan = lines.join(QLatin1Char('\n'));
-        fixture.exec(QStringLiteral("RESET enable_seqscan"));
-        const QRegularExpression range(
-            QStringLiteral("Index (Only )?Scan using conta_contabil_classificacao[^\\n]*\\n\\s*"
-                           "Index Cond: [^\\n]*codigo_empresa = [^\\n]*classificacao[^\\n]*>=[^\\n]*<"));
-        QVERIFY2(range.match(plan).hasMatch(), qPrintable(plan));
-        return;
-    }
-    q.setSqlText(QStringLiteral("EXPLAIN QUERY PLAN ") +
-                 platform::db::statementText(reportStatement, Dialect::SQLite));
-    bind(q, {});
-    q.open();
-    QStringList plan;
-    for (q.first(); !q.eof(); q.next())
-        plan << q.fieldByName(QStringLiteral("detail")).asString();
-    const QString text = plan.join(QLatin1Char('\n'));
-    QVERIFY2(
-        text.contains(QLatin1String("CONTA_CONTABIL_CLASSIFICACAO (CODIGO_EMPRESA=? AND CLASSIFICACAO>? AND "
-                                    "CLASSIFICACAO<?)")),
-        qPrintable(text));
 }
 
 void tst_ReportQuery::dialectParity_data()

@@ -273,9 +273,9 @@ void tst_StatementData::checkReadsOnlyTheBadRows()
     for (const QString &index : indexes)
         QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
     // No pass over every stored row, whatever its form (a scan, or a filter built from one).
-    static const QRegularExpression fullPass(
-        QStringLiteral("(SCAN|BLOOM FILTER ON) (S|L|I)\\b(?! USING INDEX \\w+_ILEGIVEL)|Seq Scan on "
-                       "(saldo_conta|lancamento_contabil|item_lancamento_contabil)"));
+    static const QRegularExpression fullPass(QStringLiteral(
+        "(SCAN|BLOOM FILTER ON) (S|L|I)\\b(?! USING (COVERING )?INDEX \\w+_ILEGIVEL)|Seq Scan on "
+        "(saldo_conta|lancamento_contabil|item_lancamento_contabil)"));
     QVERIFY2(!fullPass.match(plan).hasMatch(), qPrintable(plan));
 }
 

@@ -131,7 +131,11 @@ CREATE INDEX IF NOT EXISTS filial_empresa_filial ON korva_fis.filial (codigo_emp
 CREATE UNIQUE INDEX IF NOT EXISTS conta_contabil_classificacao
     ON korva_fis.conta_contabil (codigo_empresa, classificacao COLLATE "C");
 CREATE INDEX IF NOT EXISTS saldo_conta_conta_data ON korva_fis.saldo_conta (codigo_conta_contabil, data);
-CREATE INDEX IF NOT EXISTS lancamento_contabil_data ON korva_fis.lancamento_contabil (data);
+-- The postings of a period are a range of this index, which holds what the report reads of them
+-- (it replaces the index on the date alone).
+CREATE INDEX IF NOT EXISTS lancamento_contabil_data_origem
+    ON korva_fis.lancamento_contabil (data, origem, id_lancamento_contabil);
+DROP INDEX IF EXISTS korva_fis.lancamento_contabil_data;
 CREATE INDEX IF NOT EXISTS item_lancamento_lancamento ON korva_fis.item_lancamento_contabil (id_lancamento_contabil);
 -- The rows the report cannot read, kept apart as they are written: the check before the report
 -- reads these (empty) indexes instead of every row. Each WHERE is, word for word, the condition
