@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -30,11 +29,8 @@ class TestData : public QObject
 {
     Q_OBJECT
 
-public:
-    explicit TestData(testserver::ServerKind kind) : m_kind(kind) {}
-
 private:
-    testserver::ServerKind m_kind;
+    const testserver::ServerKind m_kind = testserver::currentServer();
     std::unique_ptr<CompanyServerFixture> m_server;
     QSqlDatabase m_host;
     std::unique_ptr<Database> m_db;
@@ -620,12 +616,9 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    int failed = 0;
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
-        TestData test(kind);
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    return failed;
+    return testserver::forEachServer([&] {
+        TestData test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 #include "tst_data.moc"

@@ -13,7 +13,6 @@ namespace {
 
 const QString connectionName = QStringLiteral("errors_session");
 const QString ownerConnectionName = QStringLiteral("errors_owner");
-testserver::ServerKind currentServer = testserver::ServerKind::SQLite;
 
 std::unique_ptr<ErrorsFixture> &holder()
 {
@@ -41,16 +40,6 @@ const Routine tracedRoutines[] = {
 
 } // namespace
 
-void ErrorsFixture::setServer(testserver::ServerKind kind)
-{
-    currentServer = kind;
-}
-
-testserver::ServerKind ErrorsFixture::server()
-{
-    return currentServer;
-}
-
 ErrorsFixture &ErrorsFixture::instance()
 {
     if (!holder())
@@ -63,7 +52,7 @@ void ErrorsFixture::release()
     holder().reset();
 }
 
-ErrorsFixture::ErrorsFixture() : m_server(currentServer)
+ErrorsFixture::ErrorsFixture() : m_server(testserver::currentServer())
 {
     // The pending inconsistencies fall in March 2025.
     testserver::loadDemo(m_server, QDate(2025, 11, 1));

@@ -14,9 +14,8 @@
 class ErrorsFixture
 {
 public:
-    /// The server of the fixtures made from now on.
-    static void setServer(testserver::ServerKind kind);
-    static testserver::ServerKind server();
+    /// The server of the running pass.
+    static testserver::ServerKind server() { return testserver::currentServer(); }
 
     static ErrorsFixture &instance();
     static void release();

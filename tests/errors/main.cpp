@@ -7,29 +7,21 @@
 #include <QApplication>
 #include <QTest>
 
-#include <cstdio>
-
-// One pass per server: the same test bodies on SQLite and on PostgreSQL.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::format::settings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    int failures = 0;
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        ErrorsFixture::setServer(kind);
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
-        // A server that cannot be prepared fails the pass (QTest passes the fixture's exception on).
-        try {
-            InconsistenciaTest inconsistencia;
-            failures += QTest::qExec(&inconsistencia, argc, argv);
-            ErroTest erro;
-            failures += QTest::qExec(&erro, argc, argv);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "FAIL!  : server %s: %s\n", qPrintable(server::serverKindName(kind)),
-                         e.what());
-            ++failures;
-        }
-        ErrorsFixture::release();
-    }
+    const int failures = testserver::forEachServer([&] {
+        // The pass's fixture goes with the pass, however the pass ends.
+        struct Release
+        {
+            ~Release() { ErrorsFixture::release(); }
+        } release;
+        InconsistenciaTest inconsistencia;
+        int failed = QTest::qExec(&inconsistencia, argc, argv);
+        ErroTest erro;
+        failed += QTest::qExec(&erro, argc, argv);
+        return failed;
+    });
     return failures ? 1 : 0;
 }

@@ -4,15 +4,9 @@
 #include "report_query/DreFixture.h"
 
 #include "forms/controls/NumEdit.h"
-#include "lookup/C_PesquisaGlobal5.h"
-#include "platform/app/Application.h"
-#include "doubles/RecordingMessageBoxes.h"
-#include "doubles/FixedClock.h"
-#include "platform/app/Seams.h"
-#include "doubles/RecordingPrinter.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
-#include "server/sqlite/Connection.h"
-#include "tools/DataGenerator.h"
+#include "support/DemoServer.h"
+#include "support/ReportFormRig.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,14 +74,25 @@ struct BeforeReport
         }
         return SQLITE_OK;
     }
+
+    /// The hook on `handle` while alive.
+    struct Installed
+    {
+        Installed(sqlite3 *handle, BeforeReport &hook) : handle(handle)
+        {
+            sqlite3_set_authorizer(handle, &BeforeReport::authorize, &hook);
+        }
+        ~Installed() { sqlite3_set_authorizer(handle, nullptr, nullptr); }
+        sqlite3 *handle;
+    };
 };
 
 } // namespace
 
 void DatabaseFaultsTest::initTestCase()
 {
-    QVERIFY(m_demo.isValid());
-    tools::DataGenerator({m_demo.path(), 1, 1}).run();
+    m_demo = std::make_unique<testserver::TestServer>(testserver::ServerKind::SQLite);
+    testserver::loadDemo(*m_demo);
 }
 
 void DatabaseFaultsTest::damagedFileGivenToAFrontEnd_data()
@@ -146,15 +151,8 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
     DreFixture fixture;
     const QString fis = QDir(fixture.folder()).filePath(QStringLiteral("korva_fis.db"));
     const QByteArray original = contentOf(fis);
-    auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
-    auto printer = std::make_shared<platform::report::RecordingPrinter>();
-    QStringList errors;
-    platform::app::setMessages(boxes);
-    platform::report::setPrinter(printer);
-    platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
-    platform::app::Application::instance().setExceptionHandler(
-        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
-    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    ReportFormRig rig;
+    auto *form = rig.form;
 
     ForeignLock foreign;
     bool faultTaken = false;
@@ -166,57 +164,41 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
             faultTaken = file.open(QIODevice::ReadWrite) && file.write(QByteArray(100, 'x')) == 100;
         }
     }};
-    sqlite3 *handle = nativeHandle(fixture.connection());
-    sqlite3_set_authorizer(handle, &BeforeReport::authorize, &hook);
+    const BeforeReport::Installed installed(nativeHandle(fixture.connection()), hook);
+    rig.leaveCompany();
+    form->MemoFilial->setPlainText(QStringLiteral("0"));
+    form->NumEdit2->setText(QStringLiteral("2024"));
+
+    form->B_Imprime->click();
+    QVERIFY(hook.done);
+    QVERIFY(faultTaken);
+    // One message through the module's error handling; nothing printed.
+    QCOMPARE(rig.errors.size(), 1);
+    QVERIFY2(rig.errors.first().contains(raw), qPrintable(rig.errors.first()));
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QVERIFY(!form->isActionRunning());
+
+    // The error dialog's translation (the demo's error table) is Portuguese.
     {
-        auto form = std::make_unique<TF_RelDemonstrativoResultadoAnual>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        form->DBLookupComboBox1->setFocus();
-        form->MemoFilial->setFocus();
-        form->MemoFilial->setPlainText(QStringLiteral("0"));
-        form->NumEdit2->setText(QStringLiteral("2024"));
-
-        form->B_Imprime->click();
-        QVERIFY(hook.done);
-        QVERIFY(faultTaken);
-        // One message through the module's error handling; nothing printed.
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(raw), qPrintable(errors.first()));
-        QCOMPARE(printer->documentsStarted, 0);
-        QVERIFY(!form->isActionRunning());
-
-        // The error dialog's translation (the demo's error table) is Portuguese.
-        {
-            QSqlDatabase demo = server::sqlite::openConnection({m_demo.path(), "faults_demo", "KORVA"});
-            QSqlQuery q(demo);
-            q.prepare(QStringLiteral("SELECT PKG_ERRO_MENSAGEM_ERRO(?)"));
-            q.addBindValue(errors.first());
-            QVERIFY(q.exec() && q.next());
-            QCOMPARE(q.value(0).toString(), translated);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("faults_demo"));
-
-        // Once the file is back the same form prints, and the file holds what it held.
-        if (lock) {
-            foreign.release();
-        } else {
-            QFile file(fis);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            file.write(original.left(100));
-        }
-        QCOMPARE(contentOf(fis), original);
-        form->B_Imprime->click();
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(printer->documentsStarted, 1);
+        QSqlQuery q(m_demo->open());
+        q.prepare(QStringLiteral("SELECT PKG_ERRO_MENSAGEM_ERRO(?)"));
+        q.addBindValue(rig.errors.first());
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toString(), translated);
     }
-    sqlite3_set_authorizer(handle, nullptr, nullptr);
-    delete F_PesquisaGlobal5;
-    F_PesquisaGlobal5 = nullptr;
-    platform::app::Application::instance().setExceptionHandler({});
-    platform::app::setMessages(nullptr);
-    platform::report::setPrinter(nullptr);
-    platform::app::setClock(nullptr);
+
+    // Once the file is back the same form prints, and the file holds what it held.
+    if (lock) {
+        foreign.release();
+    } else {
+        QFile file(fis);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(original.left(100));
+    }
+    QCOMPARE(contentOf(fis), original);
+    form->B_Imprime->click();
+    QCOMPARE(rig.errors.size(), 1);
+    QCOMPARE(rig.printer->documentsStarted, 1);
 }
 
 void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles_data()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/TestServer.h"
+
 #include <QObject>
-#include <QTemporaryDir>
+
+#include <memory>
 
 /// Database files that go bad: damaged, truncated or emptied before a front end opens them, and
 /// locked by another process or made unreadable between staging the keys and the report.
@@ -20,5 +23,5 @@ private slots:
     void batchNamesTheServerThatRefuses();
 
 private:
-    QTemporaryDir m_demo; ///< the demo database, for its error translations
+    std::unique_ptr<testserver::TestServer> m_demo; ///< the demo database, for its error translations
 };

@@ -3,18 +3,13 @@
 #include "FaultsSupport.h"
 #include "report_query/DreFixture.h"
 
+#include "forms/controls/NumEdit.h"
 #include "platform/Error.h"
-#include "platform/app/Application.h"
-#include "doubles/RecordingMessageBoxes.h"
-#include "doubles/FixedClock.h"
-#include "platform/app/Seams.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/PageSetup.h"
-#include "doubles/RecordingPrinter.h"
 #include "platform/report/Units.h"
-#include "forms/controls/NumEdit.h"
-#include "lookup/C_PesquisaGlobal5.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
+#include "support/ReportFormRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,43 +248,25 @@ public:
 void OutputFaultsTest::printerFailingMidJobIsDroppedAndTheNextPrintWorks()
 {
     DreFixture fixture;
-    auto boxes = std::make_shared<platform::app::RecordingMessageBoxes>();
     auto printer = std::make_shared<PrinterFailingOnce>();
-    QStringList errors;
-    platform::app::setMessages(boxes);
-    platform::report::setPrinter(printer);
-    platform::app::setClock(std::make_shared<platform::app::FixedClock>(QDateTime({2024, 3, 5}, {10, 0})));
-    platform::app::Application::instance().setExceptionHandler(
-        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
-    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
-    {
-        auto form = std::make_unique<TF_RelDemonstrativoResultadoAnual>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        form->DBLookupComboBox1->setFocus();
-        form->MemoFilial->setFocus();
-        form->MemoFilial->setPlainText(QStringLiteral("0"));
-        form->NumEdit2->setText(QStringLiteral("2024"));
-        form->CheckBoxImprimirCapa->setChecked(true); // cover and statement: two pages
+    ReportFormRig rig(1, printer);
+    auto *form = rig.form;
+    rig.leaveCompany();
+    form->MemoFilial->setPlainText(QStringLiteral("0"));
+    form->NumEdit2->setText(QStringLiteral("2024"));
+    form->CheckBoxImprimirCapa->setChecked(true); // cover and statement: two pages
 
-        form->B_Imprime->click();
-        QVERIFY(printer->failed);
-        QVERIFY(errors.isEmpty());
-        QVERIFY(boxes->shown.isEmpty());
-        QCOMPARE(printer->ended, 1); // the broken job was closed, not left open
-        QVERIFY(!form->isActionRunning());
+    form->B_Imprime->click();
+    QVERIFY(printer->failed);
+    QVERIFY(rig.errors.isEmpty());
+    QVERIFY(rig.boxes->shown.isEmpty());
+    QCOMPARE(printer->ended, 1); // the broken job was closed, not left open
+    QVERIFY(!form->isActionRunning());
 
-        form->B_Imprime->click();
-        QVERIFY(errors.isEmpty());
-        QCOMPARE(printer->documentsStarted, 2);
-        QCOMPARE(printer->ended, 2);
-        QVERIFY(!printer->lastCancelled);
-        QCOMPARE(printer->printedPageNumbers.mid(printer->printedPageNumbers.size() - 2), (QList<int>{1, 2}));
-    }
-    delete F_PesquisaGlobal5;
-    F_PesquisaGlobal5 = nullptr;
-    platform::app::Application::instance().setExceptionHandler({});
-    platform::app::setMessages(nullptr);
-    platform::report::setPrinter(nullptr);
-    platform::app::setClock(nullptr);
+    form->B_Imprime->click();
+    QVERIFY(rig.errors.isEmpty());
+    QCOMPARE(printer->documentsStarted, 2);
+    QCOMPARE(printer->ended, 2);
+    QVERIFY(!printer->lastCancelled);
+    QCOMPARE(printer->printedPageNumbers.mid(printer->printedPageNumbers.size() - 2), (QList<int>{1, 2}));
 }

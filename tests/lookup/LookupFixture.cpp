@@ -14,20 +14,9 @@
 
 namespace {
 const QString connectionName = QStringLiteral("lookup_host");
-testserver::ServerKind currentServer = testserver::ServerKind::SQLite;
 } // namespace
 
-void LookupFixture::setServer(testserver::ServerKind kind)
-{
-    currentServer = kind;
-}
-
-testserver::ServerKind LookupFixture::server()
-{
-    return currentServer;
-}
-
-LookupFixture::LookupFixture() : m_server(currentServer)
+LookupFixture::LookupFixture() : m_server(testserver::currentServer())
 {
     testserver::loadDemo(m_server);
     if (m_server.isPostgreSQL()) {

@@ -23,9 +23,8 @@ class Query;
 class LookupFixture
 {
 public:
-    /// The server of the fixtures made from now on.
-    static void setServer(testserver::ServerKind kind);
-    static testserver::ServerKind server();
+    /// The server of the running pass.
+    static testserver::ServerKind server() { return testserver::currentServer(); }
     static bool isPostgreSQL() { return server() == testserver::ServerKind::PostgreSQL; }
 
     LookupFixture();

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QtTest>
 
-#include <cstdio>
-
 namespace {
 
 template <typename T> int run(int argc, char **argv)
@@ -29,20 +27,12 @@ int main(int argc, char **argv)
     status |= run<SearchStatementTest>(argc, argv);
     status |= run<OrdenarPorColunaTest>(argc, argv);
     // The dialogs: one pass per server.
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        LookupFixture::setServer(kind);
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
-        // A server that cannot be prepared fails the pass (QTest passes the fixture's exception on).
-        try {
-            status |= run<PesquisaGlobal5Test>(argc, argv);
-            status |= run<PesquisaGlobal2Test>(argc, argv);
-            status |= run<PesquisaGlobalTest>(argc, argv);
-            status |= run<PesquisaGlobal5ReportTest>(argc, argv);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "FAIL!  : server %s: %s\n", qPrintable(server::serverKindName(kind)),
-                         e.what());
-            status |= 1;
-        }
-    }
-    return status;
+    status |= testserver::forEachServer([&] {
+        int failed = run<PesquisaGlobal5Test>(argc, argv);
+        failed |= run<PesquisaGlobal2Test>(argc, argv);
+        failed |= run<PesquisaGlobalTest>(argc, argv);
+        failed |= run<PesquisaGlobal5ReportTest>(argc, argv);
+        return failed;
+    });
+    return status ? 1 : 0;
 }

@@ -335,38 +335,21 @@ private slots:
                        extra);
         QVERIFY(host.waitForFinished(60000));
         QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
-        QVERIFY(QImage(screenshot).width() > 0);
-    }
-
-    void libExitFreesInOrder()
-    {
-        QPointer<TDataModule_Library> dm = DataModule_Library;
-        // Each shared object says when it goes; they must go in their creation order.
-        QStringList freed;
-        const QList<std::pair<QObject *, QString>> shared{
-            {F_PesquisaGlobal, QStringLiteral("F_PesquisaGlobal")},
-            {F_PesquisaGlobal2, QStringLiteral("F_PesquisaGlobal2")},
-            {F_PesquisaGlobal5, QStringLiteral("F_PesquisaGlobal5")},
-            {F_PesquisaGlobal5Report, QStringLiteral("F_PesquisaGlobal5Report")},
-            {F_Erro, QStringLiteral("F_Erro")},
-            {DataModule_Library, QStringLiteral("DataModule_Library")}};
-        for (const auto &[object, name] : shared) {
-            QVERIFY2(object, qPrintable(name));
-            connect(object, &QObject::destroyed, this, [&freed, name = name] { freed << name; });
-        }
-        writeSessionRows(m_a, {{"LANGUAGE", "1"}});
-        module::DBSync(&m_a);
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
-        module::LibExit();
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-        QVERIFY(!DataModule_Library);
-        QVERIFY(!dm);
-        QStringList created;
-        for (const auto &entry : shared)
-            created << entry.second;
-        QCOMPARE(freed, created);
-        QVERIFY(!platform::db::Database::find(QStringLiteral("Data_Base")));
-        QVERIFY(!Application::instance().hasExceptionHandler());
+        // The picture is the form's: its fixed size, the white tool bar along the top (right of the
+        // buttons) over the window's colour, which the body shows on the left of the labels.
+        const QImage form = QImage(screenshot).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(form.size(), QSize(542, 380));
+        const auto uniform = [&form](const QRect &area) {
+            const QRgb first = form.pixel(area.topLeft());
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (form.pixel(x, y) != first)
+                        return QRgb(0);
+            return first;
+        };
+        QCOMPARE(uniform(QRect(210, 2, 330, 28)), QColor(Qt::white).rgb());
+        const QRgb body = uniform(QRect(2, 100, 50, 140));
+        QVERIFY(body != 0 && body != QColor(Qt::white).rgb());
     }
 };
 

@@ -3,11 +3,44 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+/// Where a control's text is: the box of the pixels darker than mid-grey inside its frame, and
+/// the darkest grey among them.
+struct Ink
+{
+    QRect box;
+    int darkest = 255;
+};
+
+Ink inkOf(const QImage &image)
+{
+    constexpr int frame = 2;
+    Ink ink;
+    for (int y = frame; y < image.height() - frame; ++y)
+        for (int x = frame; x < image.width() - frame; ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey < 128) {
+                ink.box |= QRect(x, y, 1, 1);
+                ink.darkest = qMin(ink.darkest, grey);
+            }
+        }
+    return ink;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("x %1–%2, y %3–%4").arg(r.left()).arg(r.right()).arg(r.top()).arg(r.bottom());
+}
+
+} // namespace
 
 class TestNumEdit : public QObject
 {
@@ -111,7 +144,28 @@ void TestNumEdit::unfocusedAndEditedText()
     m_edit->setValue(value);
     QCOMPARE(m_edit->text(), edited);
     QCOMPARE(m_edit->formattedText(), painted);
-    QVERIFY(!m_edit->grab().isNull()); // the unfocused paint path
+    // Unfocused, the control paints the formatted value as a plain line edit paints that text
+    // right-aligned: ink as wide and as high, at the right end (the line edit keeps a pixel or two
+    // for its cursor there), as dark.
+    QLineEdit reference(m_window.get());
+    reference.setGeometry(m_edit->geometry());
+    reference.setFont(m_edit->font());
+    reference.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reference.setText(painted);
+    reference.show();
+    QVERIFY(!m_edit->hasFocus() && !reference.hasFocus());
+    const Ink shown = inkOf(m_edit->grab().toImage());
+    const Ink expected = inkOf(reference.grab().toImage());
+    QVERIFY(!expected.box.isEmpty());
+    const QString where =
+        QStringLiteral("ink at %1, a line edit's at %2").arg(describe(shown.box), describe(expected.box));
+    QVERIFY2(qAbs(shown.box.width() - expected.box.width()) <= 1, qPrintable(where));
+    QVERIFY2(qAbs(shown.box.right() - expected.box.right()) <= 2, qPrintable(where));
+    QVERIFY2(qAbs(shown.box.top() - expected.box.top()) <= 1, qPrintable(where));
+    QVERIFY2(qAbs(shown.box.bottom() - expected.box.bottom()) <= 1, qPrintable(where));
+    QVERIFY2(
+        qAbs(shown.darkest - expected.darkest) <= 24,
+        qPrintable(QStringLiteral("darkest grey %1, expected %2").arg(shown.darkest).arg(expected.darkest)));
 
     QSignalSpy entered(m_edit, &TNumEdit::entered);
     focusEdit();

@@ -9,6 +9,7 @@
 #include "platform/report/DataText.h"
 #include "platform/report/Report.h"
 
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -87,11 +88,9 @@ class TestQueryRows : public QObject
 private slots:
     void init() { platform::format::settings() = {}; }
 
-    void printsTheRowsInTheQueryOrder_data() { testserver::addServerRows(); }
     void printsTheRowsInTheQueryOrder()
     {
-        QFETCH(ServerKind, server);
-        Session s(server);
+        Session s(testserver::currentServer());
         const QString error = s.open();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         auto report = makeReport(s.query.get());
@@ -110,19 +109,14 @@ private slots:
 
     void aClosedOrDeletedQueryHasNoRows_data()
     {
-        QTest::addColumn<ServerKind>("server");
         QTest::addColumn<bool>("deleted");
-        for (ServerKind kind : testserver::servers()) {
-            const QString name = server::serverKindName(kind);
-            QTest::newRow(qPrintable(name + ": closed")) << kind << false;
-            QTest::newRow(qPrintable(name + ": deleted")) << kind << true;
-        }
+        QTest::newRow("closed") << false;
+        QTest::newRow("deleted") << true;
     }
     void aClosedOrDeletedQueryHasNoRows()
     {
-        QFETCH(ServerKind, server);
         QFETCH(bool, deleted);
-        Session s(server);
+        Session s(testserver::currentServer());
         const QString error = s.open();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         auto report = makeReport(s.query.get());
@@ -137,5 +131,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueryRows)
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    return testserver::forEachServer([&] {
+        TestQueryRows test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
 #include "tst_query_rows.moc"

@@ -27,21 +27,7 @@
 // Fiscal years: 2024 closed; 2023 closed and the closing cancelled.
 // Metric 1 quantity: 10 on 15/12/2024, 99 on 30/06/2024 (outside December).
 
-namespace {
-testserver::ServerKind fixtureServer = testserver::ServerKind::SQLite;
-}
-
-void DreFixture::setServer(testserver::ServerKind kind)
-{
-    fixtureServer = kind;
-}
-
-testserver::ServerKind DreFixture::server()
-{
-    return fixtureServer;
-}
-
-DreFixture::DreFixture() : m_server(fixtureServer)
+DreFixture::DreFixture() : m_server(testserver::currentServer())
 {
     if (!m_server.error().isEmpty())
         qFatal("%s", qPrintable(m_server.error()));

@@ -12,16 +12,15 @@
 
 /// A small server whose figures are worked out by hand (see DreFixture.cpp), adopted by a
 /// "Data_Base" component. One per test case; closes and removes everything on destruction.
-/// The server is the one of the running pass (setServer).
+/// The server is the one of the running pass (testserver::currentServer()).
 class DreFixture
 {
 public:
     DreFixture();
     ~DreFixture();
 
-    /// The server of the fixtures made from now on.
-    static void setServer(testserver::ServerKind kind);
-    static testserver::ServerKind server();
+    /// The server of the running pass.
+    static testserver::ServerKind server() { return testserver::currentServer(); }
     testserver::TestServer &testServer() { return m_server; }
 
     QSqlDatabase connection() const { return m_db; }

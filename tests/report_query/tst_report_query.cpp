@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <cstdio>
-
 using platform::db::Dialect;
 using platform::db::Query;
 
@@ -713,13 +711,9 @@ void tst_ReportQuery::concurrentSessions()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        DreFixture::setServer(kind);
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+    return testserver::forEachServer([&] {
         tst_ReportQuery test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    return failed;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 #include "tst_report_query.moc"

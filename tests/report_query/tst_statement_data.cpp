@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-
 namespace {
 
 constexpr int kRefused = 3;
@@ -392,13 +390,9 @@ void tst_StatementData::unprintableAmountsRefused()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        DreFixture::setServer(kind);
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+    return testserver::forEachServer([&] {
         tst_StatementData test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    return failed;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 #include "tst_statement_data.moc"

@@ -45,15 +45,9 @@ void addChart(QSqlDatabase db)
 
 } // namespace
 
-void ServerContractTest::accountFunctions_data()
-{
-    testserver::addServerRows();
-}
-
 void ServerContractTest::accountFunctions()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase db = s.open();
     addChart(db);
@@ -75,15 +69,9 @@ void ServerContractTest::accountFunctions()
              0.0);
 }
 
-void ServerContractTest::errorTranslation_data()
-{
-    testserver::addServerRows();
-}
-
 void ServerContractTest::errorTranslation()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase db = s.open();
     exec(db, "INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'unique', 'Registro já cadastrado.'), "
@@ -100,15 +88,9 @@ void ServerContractTest::errorTranslation()
     QCOMPARE(runStatement(db, "Erro_MensagemErro", {QStringLiteral("x UNIQUE y")}), QString());
 }
 
-void ServerContractTest::inconsistencies_data()
-{
-    testserver::addServerRows();
-}
-
 void ServerContractTest::inconsistencies()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase a = s.open();
     QSqlDatabase b = s.open();
@@ -124,15 +106,9 @@ void ServerContractTest::inconsistencies()
     QCOMPARE(scalar(a, "SELECT PKG_INCONSISTENCIA_CONTABIL_GRAVA_INCONSISTENCIA()").toInt(), 1);
 }
 
-void ServerContractTest::clausulaInTextValues_data()
-{
-    testserver::addServerRows();
-}
-
 void ServerContractTest::clausulaInTextValues()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase db = s.open();
     QCOMPARE(runStatement(db, "Database1AfterConnect_SetNls", {}), QString());
@@ -155,15 +131,9 @@ void ServerContractTest::clausulaInTextValues()
     QCOMPARE(scalar(db, s.sql("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN")).toInt(), 2);
 }
 
-void ServerContractTest::permittedCompaniesOfTheLoginUser_data()
-{
-    testserver::addServerRows();
-}
-
 void ServerContractTest::permittedCompaniesOfTheLoginUser()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     exec(s.open(),
          "INSERT INTO KORVA_GER.USUARIO_EMPRESA VALUES ('KORVA', 1), ('KORVA', 4), ('OPERADOR', 1)");
@@ -196,6 +166,8 @@ void ServerContractTest::postgresqlServerName_data()
 
 void ServerContractTest::postgresqlServerName()
 {
+    if (testserver::currentServer() != ServerKind::PostgreSQL)
+        QSKIP("PostgreSQL's own connection settings: checked in the PostgreSQL pass");
     QFETCH(QString, name);
     QFETCH(QString, host);
     QFETCH(int, port);
@@ -209,6 +181,8 @@ void ServerContractTest::postgresqlServerName()
 // A login the server refuses reaches the caller with the server's text and leaves no connection.
 void ServerContractTest::refusedLogin()
 {
+    if (testserver::currentServer() != ServerKind::PostgreSQL)
+        QSKIP("PostgreSQL's own logins: checked in the PostgreSQL pass");
     TestServer s(ServerKind::PostgreSQL);
     QVERIFY_SERVER(s);
     server::ServerSettings settings = s.settings(QStringLiteral("KORVA"), QStringLiteral("recusada"));

@@ -29,15 +29,9 @@ QStringList column(QSqlDatabase db, const QString &sql)
 
 } // namespace
 
-void SessionIsolationTest::clausulaInRowsStayInTheirSession_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::clausulaInRowsStayInTheirSession()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase a = s.open();
     QSqlDatabase b = s.open();
@@ -53,15 +47,9 @@ void SessionIsolationTest::clausulaInRowsStayInTheirSession()
     QCOMPARE(scalar(a, "SELECT COUNT(*) FROM CLAUSULA_IN").toInt(), 2);
 }
 
-void SessionIsolationTest::korvaSessionRowsStayInTheirSession_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::korvaSessionRowsStayInTheirSession()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase host = s.open();
     QSqlDatabase other = s.open();
@@ -73,15 +61,9 @@ void SessionIsolationTest::korvaSessionRowsStayInTheirSession()
     QCOMPARE(scalar(other, s.sql("select count(*) from korva.korva_session")).toInt(), 0);
 }
 
-void SessionIsolationTest::currentCompanyStaysInItsSession_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::currentCompanyStaysInItsSession()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase a = s.open();
     QSqlDatabase b = s.open();
@@ -92,15 +74,9 @@ void SessionIsolationTest::currentCompanyStaysInItsSession()
     QCOMPARE(scalar(b, "SELECT PKG_KORVA_GET_EMPRESA() FROM DUAL").toInt(), 9);
 }
 
-void SessionIsolationTest::nlsSettingsStayInTheirSession_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::nlsSettingsStayInTheirSession()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase a = s.open();
     QSqlDatabase b = s.open();
@@ -113,15 +89,9 @@ void SessionIsolationTest::nlsSettingsStayInTheirSession()
     QVERIFY2(error.contains(expected), qPrintable(error));
 }
 
-void SessionIsolationTest::persistentSchemasAreShared_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::persistentSchemasAreShared()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     QSqlDatabase a = s.open();
     QSqlDatabase b = s.open();
@@ -131,15 +101,9 @@ void SessionIsolationTest::persistentSchemasAreShared()
              QStringLiteral("Comércio São João Ltda"));
 }
 
-void SessionIsolationTest::sessionEndsWithItsConnection_data()
-{
-    testserver::addServerRows();
-}
-
 void SessionIsolationTest::sessionEndsWithItsConnection()
 {
-    QFETCH(ServerKind, server);
-    TestServer s(server);
+    TestServer s(testserver::currentServer());
     QVERIFY_SERVER(s);
     const QString name = s.open().connectionName();
     {

@@ -6,6 +6,7 @@
 #include "ServerContractTest.h"
 #include "ServerParityTest.h"
 #include "SessionIsolationTest.h"
+#include "support/TestServer.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -22,14 +23,14 @@ int main(int argc, char *argv[])
         KeptStatementsTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
-    {
-        SessionIsolationTest test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    {
-        ServerContractTest test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
+    // One pass per server: the same session and contract bodies on SQLite and on PostgreSQL.
+    failed += testserver::forEachServer([&] {
+        SessionIsolationTest isolation;
+        int passFailed = QTest::qExec(&isolation, argc, argv) != 0;
+        ServerContractTest contract;
+        passFailed += QTest::qExec(&contract, argc, argv) != 0;
+        return passFailed;
+    });
     {
         ServerParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;

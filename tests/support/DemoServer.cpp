@@ -5,6 +5,7 @@
 #include "tools/PostgresCopy.h"
 
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace testserver {
 
@@ -29,6 +30,24 @@ void loadDemo(TestServer &server, const QDate &lastMonth, int clients)
         tools::copyToPostgres(files.path(), admin);
     }
     server.close(name);
+}
+
+AdoptedDemo::AdoptedDemo(const QString &user)
+    : m_server(currentServer()),
+      m_connectionName(QStringLiteral("adopted_demo_") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    loadDemo(m_server, QDate(2025, 11, 1));
+    m_connection = m_server.open(user, m_connectionName);
+    m_database = std::make_unique<platform::db::Database>(QStringLiteral("Data_Base"));
+    m_database->adopt(&m_connection);
+}
+
+AdoptedDemo::~AdoptedDemo()
+{
+    m_database->close();
+    m_database.reset();
+    m_connection = QSqlDatabase();
+    m_server.close(m_connectionName);
 }
 
 } // namespace testserver

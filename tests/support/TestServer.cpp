@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace testserver {
 
 namespace {
@@ -66,29 +68,37 @@ template <typename Work> bool withAdmin(const QString &database, QString &error,
 
 } // namespace
 
-void addServerColumn()
-{
-    QTest::addColumn<ServerKind>("server");
-}
-
-void addServerRow(ServerKind kind, const QString &prefix)
-{
-    const QString name = server::serverKindName(kind);
-    QTest::newRow(
-        qPrintable(prefix.isEmpty() ? name : prefix + QStringLiteral(" (") + name + QLatin1Char(')')))
-        << kind;
-}
-
-void addServerRows()
-{
-    addServerColumn();
-    for (const ServerKind kind : servers())
-        addServerRow(kind);
-}
-
 QList<ServerKind> servers()
 {
     return {ServerKind::SQLite, ServerKind::PostgreSQL};
+}
+
+namespace {
+ServerKind passServer = ServerKind::SQLite;
+}
+
+ServerKind currentServer()
+{
+    return passServer;
+}
+
+int forEachServer(const std::function<int()> &pass)
+{
+    int failed = 0;
+    for (const ServerKind kind : servers()) {
+        passServer = kind;
+        const QString name = server::serverKindName(kind);
+        std::printf("********* Server: %s *********\n", qPrintable(name));
+        std::fflush(stdout);
+        try {
+            failed += pass() != 0;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "FAIL!  : server %s: %s\n", qPrintable(name), e.what());
+            ++failed;
+        }
+    }
+    passServer = ServerKind::SQLite;
+    return failed;
 }
 
 QString sessionSql(const QString &sql, ServerKind kind)

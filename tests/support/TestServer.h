@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(server::ServerKind)
@@ -14,13 +15,14 @@ namespace testserver {
 
 using server::ServerKind;
 
-/// Adds the column "server" and one row per server ("sqlite", "postgresql") to the running
-/// _data() table, each row name prefixed by `prefix` when given.
-void addServerColumn();
-void addServerRow(ServerKind kind, const QString &prefix = {});
-void addServerRows();
 /// Every server the suites run on.
 QList<ServerKind> servers();
+/// The server of the running pass (SQLite outside one): what the fixtures made now stand on.
+ServerKind currentServer();
+/// Runs `pass` once per server, currentServer() set to it, under a line naming the server. `pass`
+/// returns non-zero on failure; one that throws (a server that cannot be prepared) fails too.
+/// Returns the number of failed passes. This is how a suite runs its bodies on every server.
+int forEachServer(const std::function<int()> &pass);
 
 /// An empty server with every table, index and function: SQLite files in a temporary folder, or
 /// a new database on the test cluster (KORVA_TEST_PGHOST), dropped at the end. A PostgreSQL

@@ -1,0 +1,173 @@
+#include "BatchFrontEndTest.h"
+
+#include "ReportFormSupport.h"
+
+#include "report_query/BatchRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void BatchFrontEndTest::batch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // for bad arguments: what the message starts with
+
+    const int refused = 3, badArguments = 2;
+    const QStringList base{"--company", "1", "--year", "2024", "--out"};
+    QTest::newRow("default branches") << base << 0 << "";
+    QTest::newRow("unregistered branch: the form's message")
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,42", "--out"} << refused
+        << "Filial (42) não cadastrada para empresa informada!\n";
+    QTest::newRow("blank line between cost objects")
+        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "20,,30", "--out"} << refused
+        << "Objeto Custo () não cadastrado!\n";
+    QTest::newRow("no closing for 2023 nor 2022")
+        << QStringList{"--company", "1", "--year", "2023", "--desconsidera-encerramento", "--out"} << refused
+        << kClosingWarning + QLatin1Char('\n');
+    QTest::newRow("year not a whole number") << QStringList{"--company", "1", "--year", "2O24", "--out"}
+                                             << refused << "'2O24' não é um valor inteiro válido\n";
+    QTest::newRow("year below 1980") << QStringList{"--company", "1", "--year", "205", "--out"} << refused
+                                     << "Ano (205) inválido! Informe um ano entre 1980 e 9999.\n";
+    QTest::newRow("the smallest integer as the year")
+        << QStringList{"--company", "1", "--year", "-2147483648", "--out"} << refused
+        << "Ano (-2147483648) inválido! Informe um ano entre 1980 e 9999.\n";
+    QTest::newRow("branch not a number: the translated message with the line")
+        << QStringList{"--company", "1", "--year", "2024", "--branches", "0,x", "--out"} << refused
+        << "Filial (x): Valor numérico inválido. Verifique os números informados.\n";
+    QTest::newRow("cost object not a number")
+        << QStringList{"--company", "1", "--year", "2024", "--cost-objects", "loja", "--out"} << refused
+        << "Objeto Custo (loja): Valor numérico inválido. Verifique os números informados.\n";
+    QTest::newRow("company not permitted") << QStringList{"--company", "2", "--year", "2024", "--out"}
+                                           << refused << "Empresa 2 não está entre as empresas permitidas.\n";
+    QTest::newRow("company that does not exist") << QStringList{"--company", "99", "--year", "2024", "--out"}
+                                                 << refused << "Empresa (99) não cadastrada!\n";
+    QTest::newRow("malformed company: malformed, not missing")
+        << QStringList{"--company", "1x", "--year", "2024", "--out"} << badArguments
+        << "--company: \"1x\" não é um código de empresa.\n";
+    QTest::newRow("missing company") << QStringList{"--year", "2024", "--out"} << badArguments
+                                     << "Falta(m) a(s) opção(ões) obrigatória(s): --company.\n";
+    QTest::newRow("unknown option") << QStringList{"--company", "1", "--year", "2024", "--bogus", "--out"}
+                                    << badArguments
+                                    << "Opção desconhecida 'bogus'.\n"; // Qt's own text, in Portuguese
+}
+
+void BatchFrontEndTest::batch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    DreFixture fixture;
+    // The server's words for a malformed number, on each server, and their translation.
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (1, 'ORA-01722', "
+                                "'Valor numérico inválido. Verifique os números informados.')"));
+    fixture.exec(
+        QStringLiteral("INSERT INTO KORVA_GER.ERRO_MENSAGEM VALUES (2, 'invalid input syntax for type "
+                       "numeric', 'Valor numérico inválido. Verifique os números informados.')"));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    const BatchRun run = runBatch(fixture, arguments << pdf);
+    if (status == 2) {
+        QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+        QVERIFY(run.err.endsWith(QStringLiteral("(--help lista as opções)\n")));
+    } else {
+        QCOMPARE(run.err, err);
+    }
+    QCOMPARE(run.status, status);
+    // A failure leaves no PDF that could pass for a result.
+    QCOMPARE(QFile::exists(pdf), status == 0);
+    if (status == 0)
+        QVERIFY(run.out.startsWith(QStringLiteral("PDF: ") + pdf));
+}
+
+void BatchFrontEndTest::batchPdfText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5",
+                                            "--sem-saldo", "--capa", "--out", pdf});
+    QCOMPARE(run.status, 0);
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList sheets = pages.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(sheets.size(), 2);
+    QVERIFY(sheets.at(0).contains(QStringLiteral("Demonstrações")));
+    QVERIFY(sheets.at(0).contains(QLatin1String("31 de Dezembro")));
+    const QString lines = sheets.at(1);
+    for (const char *header :
+         {"Demonstrativo de Resultado Anual", "Empresa: 01 - Alfa Comércio Ltda", "Filial: 0 / 3 / 5",
+          "Objetos de Custo: <Todos>", "Classificação", "Descrição"})
+        QVERIFY2(lines.contains(QString::fromUtf8(header)), header);
+    const QRegularExpression row(
+        QStringLiteral("^\\s*(\\d[\\d.]*)\\s+\\S.*\\s([CD0])\\s+\\S+\\s+([CD0])\\s*$"),
+        QRegularExpression::MultilineOption);
+    QStringList classifications;
+    for (auto it = row.globalMatch(lines); it.hasNext();)
+        classifications << it.next().captured(1);
+    QCOMPARE(
+        classifications,
+        QString::fromLatin1("3 3.1 3.1.01 3.1.02 3.2 3.2.01 4 4.1 4.1.01 4.1.02").split(QLatin1Char(' ')));
+    QVERIFY(
+        QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
+    QVERIFY(lines.contains(QStringLiteral("Página 2 de 2")));
+}
+
+namespace {
+
+/// The text of a PDF, or a null string when pdftotext is not there.
+QString pdfText(const QString &pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+void BatchFrontEndTest::batchTakesTheFormsDefaults()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    // "Listar Contas Sem Saldo" is checked in the form: 4.1.02 has no movement and is listed.
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--out", pdf}).status, 0);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("4.1.02")));
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--no-sem-saldo", "--out", pdf}).status,
+             0);
+    const QString without = pdfText(pdf);
+    QVERIFY(!without.contains(QStringLiteral("4.1.02")));
+    QVERIFY(without.contains(QStringLiteral("4.1.01")));
+}
+
+// The batch front end runs the report's core and engine only: no widgets library is loaded.
+void BatchFrontEndTest::batchLoadsNoWidgets()
+{
+    const QString ldd = QStandardPaths::findExecutable(QStringLiteral("ldd"));
+    if (ldd.isEmpty())
+        QSKIP("ldd is not installed");
+    QProcess process;
+    process.start(ldd, {qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY(libraries.contains(QLatin1String("libQt6Gui")));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6Widgets")), qPrintable(libraries));
+    QVERIFY2(!libraries.contains(QLatin1String("libQt6PrintSupport")), qPrintable(libraries));
+}
