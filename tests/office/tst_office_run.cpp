@@ -72,11 +72,9 @@ class tst_OfficeRun : public QObject
 private slots:
     void initTestCase() { QVERIFY2(XlsxReader::available(), "python3-openpyxl (scripts/setup installs it)"); }
 
-    void companiesAsSingleRuns_data() { testserver::addServerRows(); }
     void companiesAsSingleRuns()
     {
-        QFETCH(ServerKind, server);
-        Office office(server);
+        Office office(testserver::currentServer());
         QVERIFY_SERVER(office.server);
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("fechamento"));
@@ -144,11 +142,9 @@ private slots:
                     .contains(QStringLiteral("Cliente 101")));
     }
 
-    void jobsWriteTheSameFiles_data() { testserver::addServerRows(); }
     void jobsWriteTheSameFiles()
     {
-        QFETCH(ServerKind, server);
-        Office office(server);
+        Office office(testserver::currentServer());
         QVERIFY_SERVER(office.server);
         QTemporaryDir dir;
         QStringList texts[2];
@@ -176,11 +172,9 @@ private slots:
         QCOMPARE(texts[1], texts[0]);
     }
 
-    void keepsFilesOfEarlierRuns_data() { testserver::addServerRows(); }
     void keepsFilesOfEarlierRuns()
     {
-        QFETCH(ServerKind, server);
-        Office office(server);
+        Office office(testserver::currentServer());
         QVERIFY_SERVER(office.server);
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("fechamento"));
@@ -217,8 +211,8 @@ private slots:
 
     void serverStoppedMidRun()
     {
-        if (!testserver::servers().contains(ServerKind::PostgreSQL))
-            QFAIL("the suite runs beside a PostgreSQL cluster");
+        if (testserver::currentServer() != ServerKind::PostgreSQL)
+            QSKIP("the PostgreSQL pass ends the server's session; SQLite has none to end");
         Office office(ServerKind::PostgreSQL);
         QVERIFY_SERVER(office.server);
         QTemporaryDir dir;
@@ -257,5 +251,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_OfficeRun)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    return testserver::forEachServer([&] {
+        tst_OfficeRun test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
 #include "tst_office_run.moc"

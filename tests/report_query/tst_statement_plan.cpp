@@ -194,13 +194,9 @@ void tst_StatementPlan::movementPass()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int failed = 0;
-    for (const testserver::ServerKind kind : testserver::servers()) {
-        DreFixture::setServer(kind);
-        std::printf("********* Server: %s *********\n", qPrintable(server::serverKindName(kind)));
+    return testserver::forEachServer([&] {
         tst_StatementPlan test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    return failed;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 #include "tst_statement_plan.moc"
