@@ -39,7 +39,7 @@ QString pdfText(const QString &path)
     if (!p.waitForFinished(30000))
         return {};
     QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("Emissão: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
+    text.remove(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
     return text;
 }
 
