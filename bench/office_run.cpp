@@ -49,7 +49,9 @@ Run batch(const QStringList &arguments)
 {
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
                                                  QStringLiteral("/../host/korva-dre-batch"));
-    std::vector<QByteArray> args{program};
+    // Through a shell that execs the batch: a process spawned straight from this one would start its
+    // peak resident size at this process's own.
+    std::vector<QByteArray> args{"/bin/sh", "-c", "exec \"$0\" \"$@\"", program};
     for (const QString &a : arguments)
         args.push_back(a.toLocal8Bit());
     std::vector<char *> argv;
@@ -64,7 +66,7 @@ Run batch(const QStringList &arguments)
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return run;
     }

@@ -1,6 +1,7 @@
 #include "host/CompanyStatement.h"
 
 #include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementLineError.h"
 #include "reports/core/IncomeStatementRefusal.h"
@@ -80,6 +81,18 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     } catch (const IncomeStatementLineError &e) { // a line that is not a number
         result.refusal = e.lineCaption() + QStringLiteral(": ") + mensagemTraduzida(e.message());
         return result;
+    }
+    // A base the user named must be a line of the statement; the default may be missing from a
+    // chart, and its columns then read "n.s.".
+    const IncomeStatementResult &lines = statement->result();
+    if (o.baseAvGiven && !lines.lines.isEmpty() && IncomeStatementAnalysis::baseIndex(lines.lines, o.baseAv) < 0) {
+        result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta do demonstrativo.")
+                             .arg(o.baseAv.trimmed());
+        return result;
+    }
+    if (o.analise) {
+        result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
+        result.analysis->fill(lines, o.baseAv);
     }
     result.statement = std::move(statement);
     return result;

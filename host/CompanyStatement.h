@@ -2,6 +2,7 @@
 
 #include "host/BatchOptions.h"
 #include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAnalysisLayout.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ class Query;
 struct CompanyStatement
 {
     std::unique_ptr<IncomeStatement> statement; ///< run, when the company was not refused
+    std::unique_ptr<IncomeStatementAnalysisLayout> analysis; ///< filled, with --analise
     QString refusal;                            ///< the message, when it was
     QString name;                               ///< "01 - Name", when the company was found
     QString razaoSocial;
@@ -25,4 +27,7 @@ struct CompanyStatement
 
     /// `Q_Empresa`: the open list of the companies the user may report on.
     static CompanyStatement run(const BatchOptions &o, int company, platform::db::Query &Q_Empresa);
+
+    /// What the PDF prints: the statement, or its analysis with --analise.
+    platform::report::Report &report() const { return analysis ? *analysis->report : statement->report(); }
 };

@@ -4,11 +4,8 @@
 #include "host/BatchOptions.h"
 #include "host/CompanyStatement.h"
 #include "host/OfficeRun.h"
-#include "reports/core/IncomeStatementAnalysis.h"
-#include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
-#include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -100,19 +97,7 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
 
     const IncomeStatementResult &result = company.statement->result();
     const int accounts = int(result.lines.size());
-    // A base the user named must be a line of the statement; the default may be missing from a
-    // chart, and its columns then read "n.s.".
-    if (o.baseAvGiven && !result.lines.isEmpty() &&
-        IncomeStatementAnalysis::baseIndex(result.lines, o.baseAv) < 0) {
-        err << QStringLiteral("A linha base da análise vertical (%1) não consta do demonstrativo.")
-                   .arg(o.baseAv.trimmed())
-            << '\n';
-        return DreBatch::Refused;
-    }
-    IncomeStatementAnalysisLayout analysis([] { return LogotipoEmpresa(); });
-    if (o.analise)
-        analysis.fill(result, o.baseAv);
-    platform::report::Report &report = o.analise ? *analysis.report : company.statement->report();
+    platform::report::Report &report = company.report();
     if (outputs.pdf)
         outputs.pdf->write(report.pdf());
     if (outputs.xlsx)
@@ -293,10 +278,6 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                 return badArgument(QStringLiteral("--%1 vale para uma empresa; com várias, use --out-dir e "
                                                   "--xlsx-dir.")
                                        .arg(single->names().first()));
-        for (const QCommandLineOption *single : {&analise, &baseAv})
-            if (parser.isSet(*single))
-                return badArgument(
-                    QStringLiteral("--%1 vale para uma empresa.").arg(single->names().first()));
     } else {
         for (const QCommandLineOption *office : {&outDir, &xlsxDir, &withXlsx, &replace, &jobs})
             if (parser.isSet(*office))

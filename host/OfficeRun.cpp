@@ -129,9 +129,9 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     }
     const IncomeStatementResult &result = company.statement->result();
     platform::output::ReplacedFiles files;
-    files.add(pdfPath).write(company.statement->report().pdf());
+    files.add(pdfPath).write(company.report().pdf());
     if (!xlsxPath.isEmpty())
-        files.add(xlsxPath).write(IncomeStatementWorkbook::content(xlsxPath, result));
+        files.add(xlsxPath).write(IncomeStatementWorkbook::content(xlsxPath, result, o.baseAv));
     files.commit();
 
     c.written = true;

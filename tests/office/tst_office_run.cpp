@@ -209,6 +209,29 @@ private slots:
         QVERIFY(pdfText(earlier).contains(QStringLiteral("Cliente 101")));
     }
 
+    void analysisOfEveryCompany()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("analise"));
+        BatchRun run = runBatch(office.connection() + QStringList{"--companies", "101,102", "--year", "2025",
+                                                                   "--out-dir", out, "--analise", "--jobs", "1"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        for (const char *file : {"DRE-101-2025.pdf", "DRE-102-2025.pdf"})
+            QVERIFY(pdfText(QDir(out).filePath(QLatin1String(file)))
+                        .contains(QStringLiteral("Análise Horizontal e Vertical")));
+        // A base that no line of a company's statement has refuses that company.
+        run = runBatch(office.connection() + QStringList{"--companies", "101", "--year", "2025", "--out-dir",
+                                                          dir.filePath(QStringLiteral("base")), "--analise",
+                                                          "--base-av", "9", "--jobs", "1"});
+        QCOMPARE(run.status, 3);
+        XlsxReader book(QDir(dir.filePath(QStringLiteral("base"))).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QCOMPARE(cellText(book, QStringLiteral("K2")),
+                 QStringLiteral("A linha base da análise vertical (9) não consta do demonstrativo."));
+    }
+
     void serverStoppedMidRun()
     {
         if (testserver::currentServer() != ServerKind::PostgreSQL)
