@@ -50,9 +50,11 @@ void roundAt(DecimalDigits &d, int keep)
 
 } // namespace
 
-DecimalDigits toDigits(double value, int precision)
+namespace {
+
+/// Every one of the 17 significant digits of a finite value, unrounded.
+DecimalDigits allDigits(double value)
 {
-    precision = std::clamp(precision, 1, maxPrecision);
     DecimalDigits d;
     d.negative = value < 0;
     char buffer[64];
@@ -69,7 +71,23 @@ DecimalDigits toDigits(double value, int precision)
         d.digits.remove(0, 1);
     d.exponent = exponent + 1;
     stripTrailingZeros(d);
-    roundAt(d, precision);
+    return d;
+}
+
+} // namespace
+
+DecimalDigits toDigits(double value, int precision)
+{
+    DecimalDigits d = allDigits(value);
+    roundAt(d, std::clamp(precision, 1, maxPrecision));
+    return d;
+}
+
+DecimalDigits toFixedDigits(double value, int decimals)
+{
+    DecimalDigits d = allDigits(value);
+    const int integerPart = std::max(d.exponent, 0);
+    roundAt(d, std::clamp(integerPart + std::max(decimals, 0), maxPrecision, doubleDigits));
     return d;
 }
 

@@ -18,8 +18,15 @@ struct DecimalDigits
     bool isZero() const { return digits.isEmpty(); }
 };
 
+/// All the significant digits a double can need to be told apart from its neighbours.
+constexpr int doubleDigits = 17;
+
 /// The digits of a finite value rounded to `precision` (1..15) significant digits.
 DecimalDigits toDigits(double value, int precision = maxPrecision);
+/// The digits of a finite value for a fixed-point text with `decimals` places: maxPrecision
+/// significant digits, or as many as the integer part and the places take, up to doubleDigits,
+/// so that a large amount keeps its cents (12345678901234.56 keeps its ",56").
+DecimalDigits toFixedDigits(double value, int decimals);
 /// Keeps the first `count` significant digits, rounding half away from zero.
 void roundSignificant(DecimalDigits &d, int count);
 /// Rounds to `decimals` places after the point, half away from zero.

@@ -219,7 +219,9 @@ QString formatFloat(const QString &pattern, double value, const FormatSettings &
         return floatToStr(value, fs);
 
     Section sec = parse(sections.at(index));
-    DecimalDigits d = detail::toDigits(std::fabs(value));
+    // Fixed-point sections keep every place they print, up to what a double holds.
+    DecimalDigits d = sec.scientific ? detail::toDigits(std::fabs(value))
+                                     : detail::toFixedDigits(std::fabs(value), sec.decCount);
     int exponent = roundFor(sec, d);
     if (d.isZero() && index != 2) {
         index = sections.size() > 2 && !sections.at(2).isEmpty() ? 2 : 0;

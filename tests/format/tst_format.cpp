@@ -99,6 +99,12 @@ void TestFormat::formatFloat_data()
     QTest::newRow("amount: -0.004 is zero without sign") << amount << -0.004 << "0,00";
     QTest::newRow("amount: 2.675 rounds up") << amount << 2.675 << "2,68";
     QTest::newRow("amount: below one") << amount << 0.5 << "0,50";
+    // Large amounts keep their cents as far as a double holds them.
+    QTest::newRow("amount: 14 integer digits keep the cents")
+        << amount << 12345678901234.56 << "12.345.678.901.234,56";
+    QTest::newRow("amount: the largest the columns hold")
+        << amount << 999999999999999.88 << "999.999.999.999.999,88";
+    QTest::newRow("amount: 13 integer digits, as before") << amount << 1234567890123.45 << "1.234.567.890.123,45";
 
     QTest::newRow("one section: minus for negatives") << "0.00" << -3.14159 << "-3,14";
     QTest::newRow("one section: -0.001 rounds to unsigned zero") << "0.00" << -0.001 << "0,00";
