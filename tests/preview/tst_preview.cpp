@@ -74,7 +74,8 @@ private slots:
     {
         auto preview = openPreview();
         QVERIFY(preview->NumEdit1->hasFocus());
-        QCOMPARE(m_fixture->generations, 1);
+        // Pages after the first are laid out on the event loop: a slow run may still be at it.
+        QTRY_COMPARE(m_fixture->generations, 1);
         QVERIFY(preview->isExecuted());
         QCOMPARE(preview->ppViewer1->pageCount(), PreviewFixture::pageCount);
         QCOMPARE(preview->ppViewer1->absolutePageNo(), 1);
@@ -88,7 +89,7 @@ private slots:
     void generatesOncePerShowing()
     {
         auto preview = openPreview();
-        QCOMPARE(m_fixture->generations, 1);
+        QTRY_COMPARE(m_fixture->generations, 1);
         // The focus leaves the page box and comes back, by mouse and by keyboard.
         QTest::mouseClick(preview->AdrockComboBox1, Qt::LeftButton);
         if (QWidget *popup = QApplication::activePopupWidget())
