@@ -3,11 +3,15 @@
 #include "server/sqlite/OracleText.h"
 #include "server/sqlite/ServerNames.h"
 
+#include "platform/format/DecimalDigits.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace server::sqlite {
 
@@ -289,6 +293,27 @@ void lower(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, textOf(argv[0]).toLower());
 }
 
+// ROUND(x, n) as the amounts print: the digits the value carries (15 significant, or as many as
+// its integer part and the n places take, up to 17), rounded half away from zero at n places.
+// SQLite's own keeps 16 significant digits, so 999999999999999.88 came back as ...75.
+void roundPlaces(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const double value = sqlite3_value_double(argv[0]);
+    if (!std::isfinite(value))
+        return sqlite3_result_double(ctx, value);
+    const int places = std::clamp(sqlite3_value_int(argv[1]), 0, 30);
+    using namespace platform::format::detail;
+    DecimalDigits d = toFixedDigits(std::fabs(value), places);
+    roundDecimals(d, places);
+    if (d.isZero())
+        return sqlite3_result_double(ctx, 0.0);
+    const QByteArray text = QByteArrayLiteral("0.") + d.digits.toLatin1() + 'e' + QByteArray::number(d.exponent);
+    const double rounded = std::strtod(text.constData(), nullptr);
+    sqlite3_result_double(ctx, value < 0 ? -rounded : rounded);
+}
+
 void raiseApplicationError(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int code = std::abs(sqlite3_value_int(argv[0]));
@@ -468,6 +493,7 @@ const Registration registrations[] = {
     {names::lastDay, 1, lastDay, session},
     {"UPPER", 1, upper, pure},
     {"LOWER", 1, lower, pure},
+    {"ROUND", 2, roundPlaces, pure},
     {names::nvl, 2, nvl, pure},
     {names::decode, -1, decode, pure},
     {names::raiseApplicationError, 2, raiseApplicationError, action},

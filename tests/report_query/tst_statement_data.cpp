@@ -289,7 +289,7 @@ void tst_StatementData::largestAmountsPrintWhole()
     // 3.1.01 credit in 2024; 4.1.01 debit in 2023: each rolls up to its top level and the result.
     fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES "
                                 "(311, '2024-01-31 00:00:00', 10, NULL, 0, 98765432109.87), "
-                                "(411, '2023-05-31 00:00:00', 10, NULL, 999999999999999, 0)"));
+                                "(411, '2023-05-31 00:00:00', 10, NULL, 999999999999999.88, 0)"));
     // The columns' widest: CNPJ of 18 characters, state registration of 20, name and address of
     // 60, city of 40.
     fixture.exec(QStringLiteral(
@@ -330,7 +330,7 @@ void tst_StatementData::largestAmountsPrintWhole()
     };
     // 3, 3.1, 3.1.01 and the result line.
     QCOMPARE(column(QStringLiteral("98.765.432.109,87"), 145.52), 4);
-    QCOMPARE(column(QStringLiteral("999.999.999.999.999,00"), 171.45), 4);
+    QCOMPARE(column(QStringLiteral("999.999.999.999.999,88"), 171.45), 4);
     QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside their box: ") + outside.join(", ")));
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cmath>
+
 void ServerFunctionsTest::initTestCase()
 {
     m_fixture = std::make_unique<EmptyServerFixture>();
@@ -232,6 +234,41 @@ void ServerFunctionsTest::doubleQuotedStringsAreIdentifiers()
     QVERIFY2(error.contains("no such column"), qPrintable(error));
     QCOMPARE(scalar(m_db, "SELECT \"DUMMY\" FROM DUAL").toString(), QStringLiteral("X"));
     QCOMPARE(scalar(m_db, "SELECT COUNT(*) FROM DUAL").toInt(), 1);
+}
+
+void ServerFunctionsTest::roundKeepsThePlaces_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("places");
+    QTest::addColumn<QVariant>("rounded");
+    QTest::newRow("cents of the largest amount") << QVariant(999999999999999.88) << QVariant(2)
+                                                 << QVariant(999999999999999.88);
+    QTest::newRow("cents of 12 trillion") << QVariant(12345678901234.56) << QVariant(2)
+                                          << QVariant(12345678901234.56);
+    QTest::newRow("float residue of a sum") << QVariant(0.1 + 0.2) << QVariant(2) << QVariant(0.3);
+    QTest::newRow("half away from zero") << QVariant(2.675) << QVariant(2) << QVariant(2.68);
+    QTest::newRow("half away from zero, negative") << QVariant(-2.675) << QVariant(2) << QVariant(-2.68);
+    QTest::newRow("no places") << QVariant(2.5) << QVariant(0) << QVariant(3.0);
+    QTest::newRow("integer in, real out") << QVariant(7) << QVariant(2) << QVariant(7.0);
+    QTest::newRow("a negative residue is zero, unsigned") << QVariant(-0.001) << QVariant(2) << QVariant(0.0);
+    QTest::newRow("null value") << QVariant() << QVariant(2) << QVariant();
+    QTest::newRow("null places") << QVariant(1.5) << QVariant() << QVariant();
+}
+
+// Compared bit for bit: near 10^15 neighbouring doubles are an eighth of a cent apart.
+void ServerFunctionsTest::roundKeepsThePlaces()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, places);
+    QFETCH(QVariant, rounded);
+    const QVariant got = scalar(m_db, "SELECT ROUND(?, ?)", {value, places});
+    QCOMPARE(got.isNull(), rounded.isNull());
+    if (rounded.isNull())
+        return;
+    const double g = got.toDouble();
+    const double r = rounded.toDouble();
+    QVERIFY2(g == r && std::signbit(g) == std::signbit(r),
+             qPrintable(QStringLiteral("%1 instead of %2").arg(g, 0, 'g', 17).arg(r, 0, 'g', 17)));
 }
 
 void ServerFunctionsTest::sysdateReadsLocalTime()

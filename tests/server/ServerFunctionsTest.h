@@ -27,6 +27,8 @@ private slots:
     void inconsistencias();
     void doubleQuotedStringsAreIdentifiers();
     void sysdateReadsLocalTime();
+    void roundKeepsThePlaces_data();
+    void roundKeepsThePlaces();
     void conversions_data();
     void conversions();
     void clausulaInConvertsTextWithSessionFormats_data();
