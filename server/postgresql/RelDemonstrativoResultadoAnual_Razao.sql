@@ -67,10 +67,10 @@ itens AS (
     FROM KORVA_FIS.LANCAMENTO_CONTABIL L
     JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
     JOIN contas A ON A.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
-   WHERE (L.DATA BETWEEN make_timestamp(CAST(:ano_ant AS INTEGER), 1, 1, 0, 0, 0)
-                     AND make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0)
-          OR L.DATA BETWEEN make_timestamp(CAST(:ano AS INTEGER), 1, 1, 0, 0, 0)
-                        AND make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0))
+   WHERE L.DATA BETWEEN make_timestamp(CAST(:ano_ant AS INTEGER), 1, 1, 0, 0, 0)
+                    AND make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0)
+     AND (L.DATA <= make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0)
+          OR L.DATA >= make_timestamp(CAST(:ano AS INTEGER), 1, 1, 0, 0, 0))
      AND (CAST(:DESCONSIDERA_ENCERRAMENTO AS NUMERIC) = 0 OR L.ORIGEM <> 9)
      AND (CAST(:VISUALIZA_MATRIZ AS NUMERIC) <> 0 OR I.ID_FILIAL IS NOT NULL)
      AND COALESCE(I.ID_FILIAL, 0) = ANY (ARRAY(SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 2))

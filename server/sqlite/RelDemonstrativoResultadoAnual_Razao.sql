@@ -5,6 +5,9 @@
 -- the account group option, the branches of key 2 with the head-office rule, the cost objects of
 -- key 3 with or without their descendants, and the closing postings (ORIGEM 9) left out when the
 -- closing option is on. Each period has the same bounds as in the report statement.
+-- The postings of both years are read as one range of the (DATA, ORIGEM, ID) index and their
+-- items from the covering (posting, account, ...) index, in that order whatever the number of
+-- accounts: a line with many sub-accounts must not drive the join account by account.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -67,10 +70,12 @@ itens AS (
          I.TIPO tipo,
          I.VALOR valor
     FROM KORVA_FIS.LANCAMENTO_CONTABIL L
-    JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
-    JOIN contas A ON A.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
-   WHERE (L.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
-          OR L.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano))
+   CROSS JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
+   CROSS JOIN contas A
+   WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
+     AND A.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
+     AND L.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano)
+     AND (L.DATA <= printf('%04d-12-31 00:00:00', :ano_ant) OR L.DATA >= printf('%04d-01-01 00:00:00', :ano))
      AND (:DESCONSIDERA_ENCERRAMENTO = 0 OR L.ORIGEM <> 9)
      AND (:VISUALIZA_MATRIZ <> 0 OR I.ID_FILIAL IS NOT NULL)
      AND COALESCE(I.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)

@@ -13,11 +13,13 @@
 #include "reports/core/IncomeStatementRefusal.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -80,6 +82,7 @@ private slots:
     void refusesALineTheStatementHasNot();
     void demoEveryLineTiesOut_data();
     void demoEveryLineTiesOut();
+    void sqliteReadsThePostingsFirst();
     void batchWritesTheLedger();
     void batchRefusesAnUnknownLine();
 };
@@ -280,6 +283,43 @@ void tst_Ledger::demoEveryLineTiesOut()
         QVERIFY(std::llround(r.atual.diferenca() * 100) % 1234 == 0);
         QCOMPARE(AccountLedgerLayout::aviso(r, false), AccountLedgerResult::mensagemDiferenca());
     }
+}
+
+// A line with many sub-accounts must not drive the join account by account (each account then
+// reads every posting of the two years: minutes at a third of a million balance rows): the
+// postings' date range leads, their items come from the covering index by posting alone.
+void tst_Ledger::sqliteReadsThePostingsFirst()
+{
+    if (testserver::currentServer() != testserver::ServerKind::SQLite)
+        QSKIP("the join order is SQLite's; PostgreSQL plans by its statistics (LedgerParityTest)");
+    testserver::AdoptedDemo demo;
+    QString text = platform::db::statementText(QStringLiteral("RelDemonstrativoResultadoAnual_Razao"),
+                                               platform::db::Dialect::SQLite);
+    const QList<QPair<QString, QString>> literals{
+        {QStringLiteral(":P_CODIGO_EMPRESA"), QStringLiteral("'1'")},
+        {QStringLiteral(":ano_ant"), QStringLiteral("2024")},
+        {QStringLiteral(":ano"), QStringLiteral("2025")},
+        {QStringLiteral(":TODOS_OBJ_CUSTO"), QStringLiteral("1")},
+        {QStringLiteral(":DESCONSIDERA_ENCERRAMENTO"), QStringLiteral("0")},
+        {QStringLiteral(":INCLUIR_FILHOS"), QStringLiteral("'S'")},
+        {QStringLiteral(":VISUALIZA_MATRIZ"), QStringLiteral("1")},
+        {QStringLiteral(":CONTA_RESULTADO"), QStringLiteral("'N'")},
+        {QStringLiteral(":CLASSIFICACAO"), QStringLiteral("'3'")}};
+    for (const auto &[name, value] : literals)
+        text.replace(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("\\b")), value);
+    QSqlQuery analyze(demo.connection());
+    QVERIFY(analyze.exec(QStringLiteral("ANALYZE KORVA_FIS")));
+    QSqlQuery explain(demo.connection());
+    QVERIFY2(explain.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + text), qPrintable(explain.lastError().text()));
+    QStringList plan;
+    while (explain.next())
+        plan << explain.value(3).toString();
+    const qsizetype postings = plan.indexOf(
+        QRegularExpression(QStringLiteral("^SEARCH L USING INDEX LANCAMENTO_CONTABIL_DATA_ORIGEM \\(DATA>\\? AND DATA<\\?\\)$")));
+    const qsizetype items = plan.indexOf(
+        QStringLiteral("SEARCH I USING COVERING INDEX ITEM_LANCAMENTO_MOVIMENTO (ID_LANCAMENTO_CONTABIL=?)"));
+    const qsizetype accounts = plan.indexOf(QRegularExpression(QStringLiteral("^(SCAN|SEARCH) A\\b")));
+    QVERIFY2(postings >= 0 && items == postings + 1 && accounts > items, qPrintable(plan.join(QLatin1Char('\n'))));
 }
 
 void tst_Ledger::batchWritesTheLedger()
