@@ -15,6 +15,8 @@
 // its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
+#include "reports/core/AccountLedger.h"
+#include "reports/core/AccountLedgerLayout.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlError>
@@ -200,6 +203,84 @@ void measureClosingPath(IncomeStatement &statement, IncomeStatementChoices choic
     out.flush();
 }
 
+/// "Razão da Conta" of the first top-level line, on the balance path and with the closing left
+/// out: its statement against the report statement's own time, the whole drill-down (statement,
+/// tie-out, layout of every page), and the tie-out of every line of the statement from the items
+/// of the top-level lines (each line's items are those of its accounts, so the lines below a
+/// top-level one are tied out from its items as a drill-down of each would list them).
+void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, bool sqlite, QTextStream &out)
+{
+    double (*clock)() = sqlite ? threadCpuMs : wallMs;
+    for (const bool desconsidera : {false, true}) {
+        choices.desconsiderarEncerramento = desconsidera;
+        statement.run(choices);
+        IncomeStatementAction &action = statement.action();
+        const double reportMs = medianMs(
+            [&] {
+                action.Q_Relatorio->close();
+                action.Q_Relatorio->open();
+            },
+            clock);
+        const QList<IncomeStatementLine> lines = statement.result().lines;
+        QStringList tops;
+        for (const IncomeStatementLine &line : lines)
+            if (line.topLevel())
+                tops << line.classificacao;
+        if (tops.isEmpty())
+            continue;
+        AccountLedger ledger;
+        AccountLedgerResult first = ledger.run(statement, tops.first()); // warms the caches
+        const double ledgerMs = medianMs([&] { first = ledger.run(statement, tops.first()); }, clock);
+        {
+            // As the preview shows it: the first page at once, the rest on the event loop.
+            AccountLedgerLayout layout;
+            const double firstPageMs = medianMs(
+                [&] {
+                    layout.fill(first);
+                    layout.report->startGeneration();
+                    layout.report->cancelGeneration();
+                },
+                threadCpuMs);
+            out << "  " << (desconsidera ? "closing left out" : "balances") << ": drill-down of line "
+                << tops.first() << " (" << first.itens.size() << " posting items): statement and tie-out "
+                << QString::number(ledgerMs, 'f', 1) << " ms against the report statement's "
+                << QString::number(reportMs, 'f', 1) << " ms, ratio " << QString::number(ledgerMs / reportMs, 'f', 2)
+                << "; its first page laid out in " << QString::number(firstPageMs, 'f', 1)
+                << " ms (processor time)\n";
+        }
+
+        // Every line tied out from the items of the top-level lines.
+        QHash<QString, std::pair<long double, long double>> sums; // by account: this year, the year before
+        for (const QString &top : tops) {
+            const AccountLedgerResult r = top == tops.first() ? first : ledger.run(statement, top);
+            for (const AccountLedgerItem &item : r.itens) {
+                auto &sum = sums[item.classificacao];
+                (item.ano == r.ano ? sum.first : sum.second) += item.valor;
+            }
+        }
+        int differing = 0;
+        QString firstDiffering;
+        for (const IncomeStatementLine &line : lines) {
+            long double atual = 0, anterior = 0;
+            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+                if (it.key() == line.classificacao || it.key().startsWith(line.classificacao + QLatin1Char('.'))) {
+                    atual += it.value().first;
+                    anterior += it.value().second;
+                }
+            const AccountLedgerTieOut a{statement.result().ano, line.atual, double(std::llround(double(atual) * 100)) / 100, 0};
+            const AccountLedgerTieOut b{statement.result().ano - 1, line.anterior,
+                                        double(std::llround(double(anterior) * 100)) / 100, 0};
+            if (!a.confere() || !b.confere()) {
+                if (differing++ == 0)
+                    firstDiffering = line.classificacao;
+            }
+        }
+        out << "  tie-out of the " << lines.size() << " lines against their posting items: " << differing
+            << " with a difference" << (differing ? " (first: " + firstDiffering + ")" : QString()) << "\n";
+        out.flush();
+    }
+}
+
 /// The report statement, the bare scan and the first page on the server session `db`.
 StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 {
@@ -310,6 +391,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         measureDataCheck(action, reportMs, clock, out);
         viewer.setReport(nullptr);
         measureClosingPath(statement, choices, sqlite, out);
+        measureLedger(statement, choices, sqlite, out);
         database.close();
         figures = {year, reportMs};
     }

@@ -10,6 +10,8 @@
 #   analise.png           the preview of the horizontal and vertical analysis, from the statement
 #                         preview's context menu "Análise horizontal e vertical"
 #   analise-menu.png      that context menu
+#   razao.png             the preview of "Razão da Conta", from a double click on a line of the
+#                         statement's preview
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -75,6 +77,18 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 shoot "$analise" analise.png
+xdotool key Escape       # back to the statement's preview
+sleep 0.5
+xdotool windowactivate --sync "$preview"
+
+xdotool mousemove --window "$preview" 500 560 click --repeat 2 --delay 80 1   # a line of the page
+razao=""
+for _ in $(seq 50); do
+    razao=$(xdotool search --onlyvisible --name '^Visualiza' | grep -vx "$preview" | head -1 || true)
+    [ -n "$razao" ] && break
+    sleep 0.2
+done
+shoot "$razao" razao.png
 xdotool key Escape       # back to the statement's preview
 sleep 0.5
 xdotool windowactivate --sync "$preview"

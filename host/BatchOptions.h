@@ -27,6 +27,7 @@ struct BatchOptions
     bool analise = false;     ///< --analise: the analysis instead of the statement
     bool baseAvGiven = false; ///< --base-av given: its line must exist
     QString baseAv = IncomeStatementAnalysis::defaultBase; ///< the vertical analysis' base line
+    QString razao; ///< --razao: the line whose posting items are written instead of the statement
 
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given

@@ -94,6 +94,17 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
         result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
         result.analysis->fill(lines, o.baseAv);
     }
+    if (!o.razao.isEmpty()) {
+        AccountLedger razao;
+        try {
+            result.razao = std::make_unique<AccountLedgerResult>(razao.run(*statement, o.razao));
+        } catch (const IncomeStatementRefusal &refusal) {
+            result.refusal = refusal.message();
+            return result;
+        }
+        result.razaoLayout = std::make_unique<AccountLedgerLayout>([] { return LogotipoEmpresa(); });
+        result.razaoLayout->fill(*result.razao);
+    }
     result.statement = std::move(statement);
     return result;
 }

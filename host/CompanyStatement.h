@@ -2,6 +2,8 @@
 
 #include "host/BatchOptions.h"
 #include "reports/core/IncomeStatement.h"
+#include "reports/core/AccountLedger.h"
+#include "reports/core/AccountLedgerLayout.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 
 #include <QString>
@@ -20,6 +22,8 @@ struct CompanyStatement
 {
     std::unique_ptr<IncomeStatement> statement; ///< run, when the company was not refused
     std::unique_ptr<IncomeStatementAnalysisLayout> analysis; ///< filled, with --analise
+    std::unique_ptr<AccountLedgerResult> razao;       ///< with --razao: the line's posting items
+    std::unique_ptr<AccountLedgerLayout> razaoLayout; ///< filled from razao
     QString refusal;                            ///< the message, when it was
     QString name;                               ///< "01 - Name", when the company was found
     QString razaoSocial;
@@ -29,5 +33,10 @@ struct CompanyStatement
     static CompanyStatement run(const BatchOptions &o, int company, platform::db::Query &Q_Empresa);
 
     /// What the PDF prints: the statement, or its analysis with --analise.
-    platform::report::Report &report() const { return analysis ? *analysis->report : statement->report(); }
+    platform::report::Report &report() const
+    {
+        if (razaoLayout)
+            return *razaoLayout->report;
+        return analysis ? *analysis->report : statement->report();
+    }
 };

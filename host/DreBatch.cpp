@@ -4,6 +4,7 @@
 #include "host/BatchOptions.h"
 #include "host/CompanyStatement.h"
 #include "host/OfficeRun.h"
+#include "reports/core/AccountLedgerSheet.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
 #include "platform/Error.h"
@@ -84,6 +85,51 @@ struct Outputs
     platform::output::ReplacedFile *xlsx = nullptr;
 };
 
+/// --razao: the drill-down of one line, its PDF and workbook; each year's tie-out on standard
+/// output, a difference also on standard error.
+int produceRazao(const Options &o, Outputs &outputs, const CompanyStatement &company, QTextStream &out,
+                 QTextStream &err)
+{
+    const AccountLedgerResult &razao = *company.razao;
+    platform::report::Report &report = company.report();
+    if (outputs.pdf)
+        outputs.pdf->write(report.pdf());
+    if (outputs.xlsx)
+        outputs.xlsx->write(AccountLedgerSheet::content(o.xlsx, razao));
+    outputs.files.commit();
+
+    const int itens = int(razao.itens.size());
+    if (outputs.pdf)
+        out << QStringLiteral("PDF: %1 (%2 página(s), %3 item(ns) de lançamento)")
+                   .arg(QFileInfo(o.out).absoluteFilePath())
+                   .arg(report.pageCount())
+                   .arg(itens)
+            << '\n';
+    if (outputs.xlsx)
+        out << QStringLiteral("Planilha: %1 (%2 item(ns) de lançamento)")
+                   .arg(QFileInfo(o.xlsx).absoluteFilePath())
+                   .arg(itens)
+            << '\n';
+    for (const AccountLedgerTieOut *t : {&razao.atual, &razao.anterior}) {
+        out << QStringLiteral("Conferência %1 da conta %2: demonstrativo %3 %4, lançamentos %5 %6, diferença %7 %8")
+                   .arg(t->ano)
+                   .arg(razao.classificacao, AccountLedgerLayout::valor(t->demonstrativo),
+                        AccountLedgerLayout::sigla(t->demonstrativo), AccountLedgerLayout::valor(t->lancamentos),
+                        AccountLedgerLayout::sigla(t->lancamentos), AccountLedgerLayout::valor(t->diferenca()),
+                        AccountLedgerLayout::sigla(t->diferenca()))
+            << '\n';
+        const QString aviso = AccountLedgerLayout::aviso(razao, t == &razao.anterior);
+        if (!aviso.isEmpty())
+            err << QStringLiteral("%1 em %2 na conta %3: %4 %5.")
+                       .arg(aviso)
+                       .arg(t->ano)
+                       .arg(razao.classificacao, AccountLedgerLayout::valor(t->diferenca()),
+                            AccountLedgerLayout::sigla(t->diferenca()))
+                << '\n';
+    }
+    return 0;
+}
+
 int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &err)
 {
     platform::db::Query Q_Empresa;
@@ -95,6 +141,8 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
         return DreBatch::Refused;
     }
 
+    if (company.razao)
+        return produceRazao(o, outputs, company, out, err);
     const IncomeStatementResult &result = company.statement->result();
     const int accounts = int(result.lines.size());
     platform::report::Report &report = company.report();
@@ -216,6 +264,12 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("Classificação da linha base da análise vertical, no PDF da análise e na planilha "
                        "(padrão: 3, a receita)."),
         QStringLiteral("CLASSIFICACAO"));
+    const QCommandLineOption razao(
+        QStringLiteral("razao"),
+        QStringLiteral("Escreve, em vez do demonstrativo, o Razão da Conta da linha CLASSIFICACAO: cada item "
+                       "de lançamento somado nela, nos dois anos, com as mesmas escolhas do demonstrativo, e a "
+                       "conferência de cada ano com o valor da linha (PDF com --out, planilha com --xlsx)."),
+        QStringLiteral("CLASSIFICACAO"));
     QCommandLineOption worker(QStringLiteral("office-worker"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({serverKind,       db,           user,      company,    year,
@@ -223,6 +277,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                        somenteResultado, capa,         semFilhos, outFile,    xlsxFile,
                        companies,        allCompanies, outDir,    xlsxDir,    withXlsx,
                        replace,          jobs,         worker,    analise,    baseAv});
+    parser.addOption(razao);
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -273,7 +328,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (many) {
         if (parser.isSet(companies) && parser.isSet(allCompanies))
             return badArgument(QStringLiteral("Use --companies ou --all-companies, não os dois."));
-        for (const QCommandLineOption *single : {&company, &outFile, &xlsxFile})
+        for (const QCommandLineOption *single : {&company, &outFile, &xlsxFile, &razao})
             if (parser.isSet(*single))
                 return badArgument(QStringLiteral("--%1 vale para uma empresa; com várias, use --out-dir e "
                                                   "--xlsx-dir.")
@@ -338,6 +393,13 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.out = parser.value(outFile);
     o.xlsx = parser.value(xlsxFile);
     o.analise = parser.isSet(analise);
+    if (parser.isSet(razao)) {
+        o.razao = parser.value(razao).trimmed();
+        if (o.razao.isEmpty())
+            return badArgument(QStringLiteral("--razao: informe a classificação da linha."));
+        if (o.analise)
+            return badArgument(QStringLiteral("Use --razao ou --analise, não os dois."));
+    }
     o.baseAvGiven = parser.isSet(baseAv);
     if (o.baseAvGiven) {
         o.baseAv = parser.value(baseAv).trimmed();

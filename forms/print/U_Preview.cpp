@@ -187,6 +187,11 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
             guarded([this] { ppViewer1StatusChange(); }));
     connect(NumEdit1, &TNumEdit::exited, this, guarded([this] { NumEdit1Exit(); }));
     NumEdit1->installEventFilter(this);
+    connect(ppViewer1, &platform::report::ReportViewer::keyActivated, this,
+            guarded([this](const QString &key) {
+                if (m_razaoConta)
+                    m_razaoConta(key);
+            }));
 }
 
 TF_Preview::~TF_Preview()
@@ -274,6 +279,8 @@ void TF_Preview::buildMenu()
     ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
     AnaliseHorizontalVertical1 = new QAction(QStringLiteral("Análise horizontal e vertical"), this);
     AnaliseHorizontalVertical1->setObjectName(QStringLiteral("AnaliseHorizontalVertical1"));
+    RazaoConta1 = new QAction(QStringLiteral("Razão da conta"), this);
+    RazaoConta1->setObjectName(QStringLiteral("RazaoConta1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -295,6 +302,18 @@ void TF_Preview::buildMenu()
                 if (m_analise)
                     m_analise();
             }));
+    connect(RazaoConta1, &QAction::triggered, this, guarded([this](bool) {
+                if (m_razaoConta && !m_chaveMenu.isEmpty())
+                    m_razaoConta(m_chaveMenu);
+            }));
+}
+
+void TF_Preview::setRazaoConta(std::function<void(const QString &)> handler)
+{
+    m_razaoConta = std::move(handler);
+    PopupMenu1->removeAction(RazaoConta1);
+    if (m_razaoConta)
+        PopupMenu1->insertAction(N1, RazaoConta1);
 }
 
 void TF_Preview::setExportarPlanilha(std::function<void()> handler)
@@ -338,7 +357,8 @@ void TF_Preview::Execute(platform::report::Report *Report)
 }
 
 void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
-                            std::function<void()> exportarPlanilha, std::function<void()> analise)
+                            std::function<void()> exportarPlanilha, std::function<void()> analise,
+                            std::function<void(const QString &)> razaoConta)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
@@ -348,6 +368,8 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
         window->setExportarPlanilha(std::move(exportarPlanilha));
     if (analise)
         window->setAnalise(std::move(analise));
+    if (razaoConta)
+        window->setRazaoConta(std::move(razaoConta));
     struct Release
     {
         QPointer<TF_Preview> &window;
@@ -536,6 +558,11 @@ void TF_Preview::Sair1Click()
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 {
+    // "Razão da conta" is for the line under the pointer; from the keyboard there is none.
+    m_chaveMenu = event->reason() == QContextMenuEvent::Keyboard
+                      ? QString()
+                      : ppViewer1->keyAt(ppViewer1->mapFrom(this, event->pos()));
+    RazaoConta1->setEnabled(!m_chaveMenu.isEmpty());
     PopupMenu1->popup(platform::app::menuPosition(*event, ppViewer1));
 }
 

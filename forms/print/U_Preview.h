@@ -37,7 +37,8 @@ public:
     /// A handler for the statement's analysis adds "Análise horizontal e vertical" too. The window
     /// that was F_Preview before is F_Preview again when this one closes.
     static void showReport(platform::report::Report *Report, QWidget *parent,
-                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {});
+                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {},
+                           std::function<void(const QString &)> razaoConta = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -64,6 +65,8 @@ public:
     QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
     /// "Análise horizontal e vertical"; in the menu when a report form offers it
     QAction *AnaliseHorizontalVertical1 = nullptr;
+    /// "Razão da conta" of the line under the pointer; in the menu when a report form offers it
+    QAction *RazaoConta1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -75,6 +78,10 @@ public:
     void setExportarPlanilha(std::function<void()> handler);
     /// Offers "Análise horizontal e vertical" in the context menu, running `handler` (nothing: no entry).
     void setAnalise(std::function<void()> handler);
+    /// Offers "Razão da conta" in the context menu, for the line under the pointer, and on a
+    /// double click on a line: `handler` receives the line's key (its classification). Nothing:
+    /// no entry, and a double click does nothing.
+    void setRazaoConta(std::function<void(const QString &)> handler);
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -110,6 +117,8 @@ private:
 
     std::function<void()> m_exportarPlanilha;
     std::function<void()> m_analise;
+    std::function<void(const QString &)> m_razaoConta;
+    QString m_chaveMenu; ///< the key under the pointer when the context menu opened
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -37,6 +37,11 @@ public:
     /// The next band starts on a new page (the title's cover page).
     bool pageBreakAfter() const { return m_pageBreakAfter; }
     void setPageBreakAfter(bool pageBreak) { m_pageBreakAfter = pageBreak; }
+    /// The field whose value names what each printing of the band shows (a statement line's
+    /// classification): the page records where the band printed under that key, so that a
+    /// point on the page tells which row is there (Page::keyAt). Empty: nothing is recorded.
+    QString keyField() const { return m_keyField; }
+    void setKeyField(const QString &field) { m_keyField = field; }
 
     /// Creates an element on this band; the band owns it.
     template <class T, class... Args> T *add(Args &&...args)
@@ -67,6 +72,7 @@ private:
     bool m_visible = true;
     bool m_dynamic = false;
     bool m_pageBreakAfter = false;
+    QString m_keyField;
 };
 
 } // namespace platform::report

@@ -172,6 +172,8 @@ Paginator::Placed Paginator::render(Band &band, qreal height)
     Placed placed;
     placed.height = height;
     PrintContext context{&placed.items, &m_report.pipeline(), m_pageNumber, m_printDateTime, &placed.texts};
+    if (!band.keyField().isEmpty())
+        placed.key = m_report.pipeline().value(band.keyField()).toString().trimmed();
     for (const auto &element : band.elements())
         if (element->isVisible())
             element->print(context);
@@ -264,6 +266,10 @@ void Paginator::closePage()
             late.textIndex += base;
             page.countTexts.push_back(std::move(late));
         }
+        if (!placed.key.isEmpty())
+            page.regions.push_back(
+                {QRectF(left, placed.y, paper.width() - left - setup.margins.right(), placed.height),
+                 placed.key});
         if (!placed.items.isEmpty())
             page.bands.emplace_back(offset, std::move(placed.items));
     }

@@ -44,6 +44,7 @@ private:
         QVector<DrawnText> texts;
         qreal y = 0;
         qreal height = 0;
+        QString key; ///< the band's key field value, when it has one
     };
     struct KeepTogether
     {

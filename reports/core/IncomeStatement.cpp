@@ -2,6 +2,8 @@
 
 #include "reports/core/IncomeStatementAction.h"
 
+#include "reports/core/IncomeStatementColumns.h"
+
 #include "platform/report/Report.h"
 
 IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObject *parent)
@@ -9,6 +11,8 @@ IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObje
       m_layout(new IncomeStatementLayout(std::move(logotipo), this))
 {
     m_layout->setQuery(m_action->Q_Relatorio);
+    // Each printed line records its classification: a point on a page names the line there.
+    m_layout->ppRelatorio->detail().setKeyField(IncomeStatementColumns::Classificacao);
 }
 
 IncomeStatement::~IncomeStatement() = default;

@@ -1,5 +1,8 @@
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
+#include "reports/core/AccountLedger.h"
+#include "reports/core/AccountLedgerLayout.h"
+#include "reports/core/AccountLedgerSheet.h"
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementAnalysis.h"
@@ -442,7 +445,8 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
         TF_Preview::showReport(
-            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); });
+            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
+            [this](const QString &classificacao) { mostraRazao(classificacao); });
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -461,6 +465,44 @@ void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
     analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
     TF_Preview::showReport(analise.report, parent, [this] { exportarPlanilha(); });
+}
+
+void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao)
+{
+    if (!m_statement->hasResult())
+        return;
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    AccountLedger razao;
+    AccountLedgerResult result;
+    try {
+        result = razao.run(*m_statement, classificacao);
+    } catch (const IncomeStatementRefusal &refusal) {
+        platform::app::messages().warning(refusal.message(), parent);
+        return;
+    }
+    AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
+    layout.fill(result);
+    TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+}
+
+void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult &result)
+{
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    platform::app::SaveDialogs::Request request;
+    request.title = QStringLiteral("Exportar planilha");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    request.confirmOverwrite = true;
+    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
+    if (arquivo.isEmpty())
+        return;
+    try {
+        AccountLedgerSheet::write(arquivo, result);
+    } catch (const platform::Error &e) {
+        platform::app::messages().warning(e.message(), parent);
+        return;
+    }
+    ofereceVisualizarPlanilha(arquivo);
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QToolButton;
 class TNumEdit;
 class TF_Preview;
+struct AccountLedgerResult;
 namespace platform::db {
 class DataSource;
 }
@@ -76,6 +77,10 @@ public:
     /// The preview's "Análise horizontal e vertical": the statement on screen with its analysis
     /// (against the revenue line), in a preview of its own that prints and exports as the first.
     void mostraAnalise();
+    /// The preview's "Razão da conta" (or a double click on a line): the posting items summed
+    /// into the line classified `classificacao`, with the statement's choices and the tie-out of
+    /// each year, in a preview of its own that prints and exports ("Exportar planilha").
+    void mostraRazao(const QString &classificacao);
 
     /// What the form says to a user allowed no company, when it opens and on either action.
     static QString mensagemSemEmpresa();
@@ -90,6 +95,7 @@ private:
     /// Refuses an action without a company: none allowed, or none chosen.
     void verificaEmpresa();
     void output(QObject *Sender);
+    void exportarRazao(const AccountLedgerResult &result);
     /// The control of a choice the action refuses, or nothing.
     QWidget *campo(IncomeStatementRefusal::Focus choice) const;
 

@@ -3,6 +3,7 @@
 #include "platform/report/Page.h"
 #include "platform/report/PageOutput.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform::report {
@@ -22,6 +23,20 @@ void PageView::setPage(const Page *page, qreal pixelsPerMm, int deadSpace)
         resize(qCeil(page->paperMm.width() * pixelsPerMm) + 2 * deadSpace,
                qCeil(page->paperMm.height() * pixelsPerMm) + 2 * deadSpace);
     update();
+}
+
+QString PageView::keyAt(const QPoint &pos) const
+{
+    if (!m_page || m_pixelsPerMm <= 0)
+        return {};
+    const QPointF mm = QPointF(pos - QPoint(m_deadSpace, m_deadSpace)) / m_pixelsPerMm;
+    return m_page->keyAt(mm);
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClicked(event->position().toPoint());
+    event->accept();
 }
 
 void PageView::paintEvent(QPaintEvent *)

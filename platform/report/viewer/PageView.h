@@ -17,8 +17,16 @@ public:
     /// The same page, moved in memory (its report's page list grew): nothing to repaint.
     void follow(const Page *page) { m_page = page; }
 
+    /// The key of the band printed under `pos` (this widget's pixels), or an empty text.
+    QString keyAt(const QPoint &pos) const;
+
+signals:
+    /// A double click on the page at `pos` (this widget's pixels).
+    void doubleClicked(const QPoint &pos);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     const Page *m_page = nullptr;

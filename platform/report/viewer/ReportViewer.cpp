@@ -14,6 +14,16 @@ ReportViewer::ReportViewer(QWidget *parent) : QScrollArea(parent), m_view(new Pa
     // Always there, so that fitting the page width does not make it come and go.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWidget(m_view);
+    connect(m_view, &PageView::doubleClicked, this, [this](const QPoint &pos) {
+        const QString key = m_view->keyAt(pos);
+        if (!key.isEmpty())
+            emit keyActivated(key);
+    });
+}
+
+QString ReportViewer::keyAt(const QPoint &pos) const
+{
+    return m_view->keyAt(m_view->mapFrom(this, pos));
 }
 
 void ReportViewer::setReport(Report *report)

@@ -53,7 +53,13 @@ public:
     /// report to the screen device.
     void print();
 
+    /// The key of the band printed under `pos` (this viewer's pixels) on the page shown, or an
+    /// empty text (Band::setKeyField).
+    QString keyAt(const QPoint &pos) const;
+
 signals:
+    /// A double click on a band printed with a key (Band::setKeyField).
+    void keyActivated(const QString &key);
     void pageChanged();
     void statusChanged();
     /// The pages are others now (a new layout, another report, or none).

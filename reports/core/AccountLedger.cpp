@@ -1,0 +1,146 @@
+#include "reports/core/AccountLedger.h"
+
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementRefusal.h"
+
+#include "platform/db/FieldTypes.h"
+#include "platform/db/Query.h"
+
+#include <cmath>
+
+using platform::db::Query;
+
+const QString AccountLedger::title = QStringLiteral("Razão da Conta");
+
+namespace {
+
+qint64 centavos(double value)
+{
+    return std::llround(value * 100);
+}
+
+/// A number the server gives as an integer or a float, as the integer it holds.
+QString inteiro(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const double number = platform::db::valueAsFloat(value);
+    if (std::isfinite(number) && number == std::trunc(number))
+        return QString::number(qint64(number));
+    return value.toString();
+}
+
+} // namespace
+
+double AccountLedgerTieOut::diferenca() const
+{
+    return double(centavos(demonstrativo) - centavos(lancamentos)) / 100;
+}
+
+QString AccountLedgerResult::mensagemDiferenca()
+{
+    return QStringLiteral("Diferença entre saldos e lançamentos");
+}
+
+AccountLedger::AccountLedger(QObject *parent) : QObject(parent)
+{
+    Q_Razao = new Query(this);
+    Q_Razao->setObjectName(QStringLiteral("Q_Razao"));
+    Q_Razao->setDatabaseName(QStringLiteral("Data_Base"));
+}
+
+AccountLedger::~AccountLedger() = default;
+
+QString AccountLedger::mensagemLinha(const QString &classificacao)
+{
+    return QStringLiteral("A conta (%1) não é uma linha do demonstrativo: não há razão a emitir.")
+        .arg(classificacao.trimmed());
+}
+
+AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const QString &classificacao)
+{
+    const QString chave = classificacao.trimmed();
+    const IncomeStatementLine *linha = nullptr;
+    if (statement.hasResult())
+        for (const IncomeStatementLine &line : statement.result().lines)
+            if (line.classificacao == chave) {
+                linha = &line;
+                break;
+            }
+    if (!linha || chave.isEmpty())
+        throw IncomeStatementRefusal(mensagemLinha(classificacao), IncomeStatementRefusal::Icon::Warning,
+                                     IncomeStatementRefusal::Focus::None);
+    const IncomeStatementResult &statementResult = statement.result();
+
+    Query &q = *Q_Razao;
+    q.close();
+    if (q.sql().isEmpty() || (q.sql().size() == 1 && q.sql().first().isEmpty()))
+        q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Razao"));
+    // The statement's own choices: every parameter the two statements share, as the run bound it.
+    Query &relatorio = statement.query();
+    for (const QString &name : q.paramNames())
+        if (const platform::db::Param *param = relatorio.findParam(name))
+            q.paramByName(name).setValue(param->value());
+    q.paramByName(QStringLiteral("CLASSIFICACAO")).setAsString(chave);
+    q.open();
+
+    AccountLedgerResult result;
+    result.header = statementResult.header;
+    result.ano = statementResult.ano;
+    result.classificacao = linha->classificacao;
+    result.descricao = linha->descricao;
+    result.saldos = !statementResult.header.desconsiderarEncerramento;
+    result.atual = {statementResult.ano, linha->atual, 0, 0};
+    result.anterior = {statementResult.ano - 1, linha->anterior, 0, 0};
+
+    auto column = [&](const char *name) {
+        const QString field = QString::fromLatin1(name);
+        const int index = q.fieldIndex(field);
+        if (index < 0)
+            q.fieldByName(field); // throws, naming the field
+        return index;
+    };
+    const int ano = column("ano");
+    const int data = column("data");
+    const int lancamento = column("lancamento");
+    const int historico = column("historico");
+    const int conta = column("classificacao");
+    const int descricao = column("descricao");
+    const int filial = column("filial");
+    const int objeto = column("objeto_custo");
+    const int tipo = column("tipo");
+    const int valor = column("valor");
+
+    long double somaAtual = 0;
+    long double somaAnterior = 0;
+    result.itens.reserve(q.recordCount());
+    for (int row = 0; row < q.recordCount(); ++row) {
+        auto value = [&](int c) { return q.valueAt(row, c); };
+        AccountLedgerItem item;
+        item.ano = int(platform::db::valueAsLargeInt(value(ano)));
+        item.data = QDate::fromString(value(data).toString().left(10), Qt::ISODate);
+        item.lancamento = inteiro(value(lancamento));
+        item.historico = value(historico).toString().trimmed();
+        item.classificacao = value(conta).toString().trimmed();
+        item.descricao = value(descricao).toString().trimmed();
+        item.filial = inteiro(value(filial));
+        item.objetoCusto = inteiro(value(objeto));
+        // As the statement sums them: a debit adds, a credit subtracts, a NULL amount is none.
+        const QVariant amount = value(valor);
+        const double v = amount.isNull() ? 0 : platform::db::valueAsFloat(amount);
+        const QString t = value(tipo).toString().trimmed();
+        item.valor = t == QLatin1String("D") ? v : t == QLatin1String("C") ? -v : 0;
+        if (item.ano == result.ano) {
+            somaAtual += item.valor;
+            ++result.atual.itens;
+        } else {
+            somaAnterior += item.valor;
+            ++result.anterior.itens;
+        }
+        result.itens.append(item);
+    }
+    q.close();
+    result.atual.lancamentos = double(std::llround(double(somaAtual) * 100)) / 100;
+    result.anterior.lancamentos = double(std::llround(double(somaAnterior) * 100)) / 100;
+    return result;
+}

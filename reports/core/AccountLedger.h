@@ -1,0 +1,88 @@
+#pragma once
+
+#include "reports/core/IncomeStatementResult.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class IncomeStatement;
+namespace platform::db {
+class Query;
+}
+
+/// One posting item summed into a statement line.
+struct AccountLedgerItem
+{
+    int ano = 0;
+    QDate data;
+    QString lancamento;    ///< the posting's number
+    QString historico;     ///< the posting's history text
+    QString classificacao; ///< the item's account
+    QString descricao;
+    QString filial;      ///< the branch's code ("0": the head office)
+    QString objetoCusto; ///< empty when the item has none
+    double valor = 0;    ///< signed: debit positive, credit negative
+
+    QString sigla() const { return valor < 0 ? QStringLiteral("C") : valor > 0 ? QStringLiteral("D") : QStringLiteral("0"); }
+};
+
+/// The tie-out of one year: the line's figure in the statement against the items listed.
+struct AccountLedgerTieOut
+{
+    int ano = 0;
+    double demonstrativo = 0; ///< the line's amount as the statement printed it
+    double lancamentos = 0;   ///< the sum of the year's items, to the cent
+    int itens = 0;
+
+    /// The statement's figure less the items' sum, to the cent.
+    double diferenca() const;
+    bool confere() const { return diferenca() == 0; }
+};
+
+/// What a drill-down produced: the statement's header and choices, the line, its items (the
+/// chosen year first, then the year before; each in date and posting order) and each year's
+/// tie-out.
+struct AccountLedgerResult
+{
+    IncomeStatementHeader header;
+    int ano = 0;
+    QString classificacao;
+    QString descricao;
+    /// The statement read balances ("Desconsiderar Encerramento Exercício" clear): a difference
+    /// is one between the balances and the postings.
+    bool saldos = true;
+    QList<AccountLedgerItem> itens;
+    AccountLedgerTieOut atual;
+    AccountLedgerTieOut anterior;
+
+    /// The words of a difference: a finding about the data, not a fault of the report.
+    static QString mensagemDiferenca();
+    /// "3.1 - Receitas"
+    QString conta() const { return classificacao + QStringLiteral(" - ") + descricao; }
+};
+
+/// "Razão da Conta": the posting items summed into one line of a statement run, with the run's
+/// own choices (its report statement's parameters and what the run staged in the session's key
+/// table), so that it runs right after the statement's run in the same session.
+class AccountLedger : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString title;
+
+    explicit AccountLedger(QObject *parent = nullptr);
+    ~AccountLedger() override;
+
+    /// The items of the line classified `classificacao` in the last run of `statement`. Throws
+    /// IncomeStatementRefusal when the statement has no such line (or has not run), and server
+    /// errors as platform::db::DatabaseError.
+    AccountLedgerResult run(const IncomeStatement &statement, const QString &classificacao);
+
+    /// The refusal of a classification that is no line of the statement.
+    static QString mensagemLinha(const QString &classificacao);
+
+    /// Q_Razao, the drill-down's statement.
+    platform::db::Query *Q_Razao = nullptr;
+};

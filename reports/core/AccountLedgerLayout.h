@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reports/core/IncomeStatementLayout.h"
+
+#include <QList>
+#include <QObject>
+
+namespace platform::report {
+class Band;
+class CheckBox;
+class DataText;
+class Element;
+class Image;
+class Label;
+class Memo;
+class Report;
+} // namespace platform::report
+struct AccountLedgerResult;
+
+/// "Razão da Conta" on A4 landscape: the statement's header, options and footer, the line's
+/// account, then for the chosen year and the year before each posting item (date, posting, history,
+/// account, branch, cost object, amount with its D/C) with a subtotal per year, and at the end the
+/// tie-out of each year against the statement, a difference in red. The rows come from the
+/// drill-down's result; nothing here reads the database.
+class AccountLedgerLayout : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AccountLedgerLayout(IncomeStatementLayout::Logotipo logotipo = {}, QObject *parent = nullptr);
+    ~AccountLedgerLayout() override;
+
+    void fill(const AccountLedgerResult &result);
+
+    /// An amount as the statement prints it, without its sign: thousands separators, two decimals.
+    static QString valor(double amount);
+    /// "D" above zero, "C" below, "0" at zero (to the cent).
+    static QString sigla(double amount);
+    /// The text beside a year's difference: empty when the year ties out.
+    static QString aviso(const AccountLedgerResult &result, bool anoAnterior);
+
+    platform::report::Report *report = nullptr;
+
+private:
+    void buildPageHeader();
+    void buildGroups();
+    void buildDetail();
+    void buildPageFooter();
+    void detailBeforePrint();
+    void yearFooterBeforePrint();
+
+    IncomeStatementLayout::Logotipo m_logotipo;
+    const AccountLedgerResult *m_result = nullptr;
+    platform::report::Image *logo = nullptr;
+    platform::report::Label *empresa = nullptr;
+    platform::report::Label *cnpj = nullptr;
+    platform::report::Label *filiais = nullptr;
+    platform::report::Label *objetosCusto = nullptr;
+    platform::report::Label *conta = nullptr;
+    QList<platform::report::CheckBox *> opcoes;
+    QList<platform::report::Label *> opcaoLabels;
+    platform::report::Label *usuario = nullptr;
+
+    platform::report::Band *detail = nullptr;
+    QList<platform::report::Element *> detailItems; ///< what a posting item prints
+    platform::report::Label *semLancamentos = nullptr;
+
+    platform::report::Label *anoTitulo = nullptr;
+    platform::report::Label *subtotalTexto = nullptr;
+    platform::report::Label *subtotalValor = nullptr;
+    platform::report::Label *subtotalSigla = nullptr;
+
+    /// The tie-out, per year: year, statement, its sign, items, their sign, difference, its sign, words.
+    QList<QList<platform::report::Label *>> conferencia;
+};

@@ -1,0 +1,188 @@
+#include "forms/print/U_Preview.h"
+#include "platform/report/DataText.h"
+#include "platform/report/MemoryRows.h"
+#include "platform/report/Report.h"
+#include "platform/report/Units.h"
+#include "platform/report/viewer/PageView.h"
+#include "platform/report/viewer/ReportViewer.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace platform::report;
+
+namespace {
+
+/// A4, margins 10, page header 20 and footer 10: 247 mm of body, 49 detail lines of 5 mm a page.
+constexpr int kRows = 120;
+
+std::unique_ptr<Report> keyedReport(bool keyed)
+{
+    auto report = std::make_unique<Report>();
+    PageSetup setup;
+    setup.margins = {10, 10, 10, 10};
+    report->setPageSetup(setup);
+    QList<QVariantList> rows;
+    for (int i = 1; i <= kRows; ++i)
+        rows << QVariantList{QStringLiteral("3.%1 ").arg(i), QStringLiteral("Conta %1").arg(i)};
+    report->setRowSource(std::make_unique<MemoryRows>(
+        QList<MemoryRows::Column>{{QStringLiteral("CLASSIFICACAO")}, {QStringLiteral("DESCRICAO")}}, rows));
+    report->pageHeader().setHeight(20);
+    report->pageFooter().setHeight(10);
+    report->detail().setHeight(5);
+    report->detail().add<DataText>(QString(), QRectF(0, 0, 30, 4), QStringLiteral("CLASSIFICACAO"));
+    report->detail().add<DataText>(QString(), QRectF(35, 0, 100, 4), QStringLiteral("DESCRICAO"));
+    if (keyed)
+        report->detail().setKeyField(QStringLiteral("classificacao"));
+    return report;
+}
+
+/// The middle of the line printed under `key` on `page`, in millimetres from the paper's corner.
+QPointF middleOf(const Page &page, const QString &key)
+{
+    for (const PageRegion &region : page.regions)
+        if (region.key == key)
+            return region.mmRect.center();
+    return {-1, -1};
+}
+
+} // namespace
+
+class tst_PageKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every detail line is recorded where it printed, under its key trimmed, in order, on the page
+    // it printed on; the space between the lines' band and the header or footer names nothing.
+    void pagesRecordWhereEachKeyPrinted()
+    {
+        auto report = keyedReport(true);
+        QCOMPARE(report->generate(), 3);
+        int row = 0;
+        for (const Page &page : report->pages()) {
+            qreal y = 30; // below the page header
+            for (const PageRegion &region : page.regions) {
+                ++row;
+                QCOMPARE(region.key, QStringLiteral("3.%1").arg(row));
+                QCOMPARE(region.mmRect, QRectF(10, y, 190, 5));
+                y += 5;
+                QCOMPARE(page.keyAt(region.mmRect.center()), region.key);
+                // A point on the line's last millimetre, far right, is still that line.
+                QCOMPARE(page.keyAt(QPointF(199, region.mmRect.bottom() - 0.1)), region.key);
+            }
+            QCOMPARE(page.keyAt(QPointF(50, 15)), QString()); // page header
+            QCOMPARE(page.keyAt(QPointF(5, 40)), QString());  // left margin
+            QCOMPARE(page.keyAt(QPointF(50, 285)), QString()); // footer
+        }
+        QCOMPARE(row, kRows);
+        QCOMPARE(report->pages()[1].regions.size(), size_t(49));
+        QCOMPARE(report->pages()[1].regions.front().key, QStringLiteral("3.50"));
+        // A new generation records afresh.
+        report->generate();
+        QCOMPARE(report->pages()[2].regions.size(), size_t(kRows - 2 * 49));
+    }
+
+    void bandsWithoutAKeyRecordNothing()
+    {
+        auto report = keyedReport(false);
+        report->generate();
+        for (const Page &page : report->pages()) {
+            QVERIFY(page.regions.empty());
+            QCOMPARE(page.keyAt(QPointF(50, 32)), QString());
+        }
+    }
+
+    // The viewer maps its pixels to the page at any zoom: a double click on a line names it, one
+    // beside the lines names nothing.
+    void viewerDoubleClickNamesTheLine_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("100 %, first page") << 100 << 1 << QStringLiteral("3.7");
+        QTest::newRow("150 %, second page") << 150 << 2 << QStringLiteral("3.60");
+        QTest::newRow("50 %, last line") << 50 << 3 << QStringLiteral("3.120");
+    }
+    void viewerDoubleClickNamesTheLine()
+    {
+        QFETCH(int, zoom);
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        auto report = keyedReport(true);
+        ReportViewer viewer;
+        viewer.resize(900, 700);
+        viewer.setReport(report.get());
+        report->generate();
+        viewer.setZoomPercentage(zoom);
+        viewer.gotoPage(page);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto *view = qobject_cast<PageView *>(viewer.widget());
+        QVERIFY(view);
+        const QPointF mm = middleOf(report->pages()[size_t(page - 1)], key);
+        QVERIFY(mm.x() > 0);
+        const QPoint pixel = (mm * viewer.pixelsPerMm()).toPoint() + QPoint(viewer.deadSpace(), viewer.deadSpace());
+        viewer.ensureVisible(pixel.x(), pixel.y());
+        QSignalSpy activated(&viewer, &ReportViewer::keyActivated);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated.first().first().toString(), key);
+        QCOMPARE(viewer.keyAt(view->mapTo(&viewer, pixel)), key);
+        // The header above the lines.
+        QTest::mouseDClick(view, Qt::LeftButton, {},
+                           (QPointF(60, 15) * viewer.pixelsPerMm()).toPoint() + QPoint(viewer.deadSpace(), viewer.deadSpace()));
+        QCOMPARE(activated.size(), 1);
+    }
+
+    // The preview offers "Razão da conta" only when a form handles it; from the menu it is for the
+    // line under the pointer (none from the keyboard), and a double click asks for it too.
+    void previewOffersTheLedgerOfTheLineUnderThePointer()
+    {
+        auto report = keyedReport(true);
+        TF_Preview preview;
+        preview.resize(1000, 800);
+        preview.ppViewer1->setReport(report.get());
+        report->generate();
+        preview.ppViewer1->setZoomPercentage(100);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(!preview.PopupMenu1->actions().contains(preview.RazaoConta1));
+
+        QStringList asked;
+        preview.setRazaoConta([&](const QString &key) { asked << key; });
+        QVERIFY(preview.PopupMenu1->actions().contains(preview.RazaoConta1));
+        QCOMPARE(preview.RazaoConta1->text(), QStringLiteral("Razão da conta"));
+
+        auto *view = qobject_cast<PageView *>(preview.ppViewer1->widget());
+        const QPointF mm = middleOf(report->pages()[0], QStringLiteral("3.4"));
+        const QPoint pixel = (mm * preview.ppViewer1->pixelsPerMm()).toPoint() +
+                             QPoint(preview.ppViewer1->deadSpace(), preview.ppViewer1->deadSpace());
+        const QPoint onPreview = view->mapTo(&preview, pixel);
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, onPreview, preview.mapToGlobal(onPreview));
+        QApplication::sendEvent(&preview, &byMouse);
+        QTRY_VERIFY(preview.PopupMenu1->isVisible());
+        QVERIFY(preview.RazaoConta1->isEnabled());
+        preview.PopupMenu1->close();
+        preview.RazaoConta1->trigger();
+        QCOMPARE(asked, QStringList{QStringLiteral("3.4")});
+
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, onPreview, preview.mapToGlobal(onPreview));
+        QApplication::sendEvent(&preview, &byKey);
+        QTRY_VERIFY(preview.PopupMenu1->isVisible());
+        QVERIFY(!preview.RazaoConta1->isEnabled());
+        preview.PopupMenu1->close();
+
+        QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
+        QCOMPARE(asked, (QStringList{QStringLiteral("3.4"), QStringLiteral("3.4")}));
+
+        preview.setRazaoConta({});
+        QVERIFY(!preview.PopupMenu1->actions().contains(preview.RazaoConta1));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
+        QCOMPARE(asked.size(), 2);
+    }
+};
+
+QTEST_MAIN(tst_PageKeys)
+#include "tst_page_keys.moc"
