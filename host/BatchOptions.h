@@ -27,6 +27,7 @@ struct BatchOptions
     bool analise = false;     ///< --analise: the analysis instead of the statement
     bool baseAvGiven = false; ///< --base-av given: its line must exist
     QString baseAv = IncomeStatementAnalysis::defaultBase; ///< the vertical analysis' base line
+    bool conciliacao = false; ///< --conciliacao: "Conciliação do resultado" after the "Resultado" line
 
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given

@@ -70,6 +70,7 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
 
     // Each company its own statement: the layout loads its logo once in its life.
     auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
+    statement->layout().setConciliacao(o.conciliacao);
     try {
         statement->run(choices);
     } catch (const IncomeStatementRefusal &refusal) {

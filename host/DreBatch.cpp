@@ -119,6 +119,10 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
         err << QStringLiteral(
                    "Nenhuma conta teve movimento nos anos escolhidos: o demonstrativo não tem linhas.")
             << '\n';
+    if (o.conciliacao && result.conciliacao && !result.conciliacao->confere()) {
+        err << result.conciliacao->mensagemDivergencia(result.ano) << '\n';
+        return DreBatch::Unreconciled;
+    }
     return 0;
 }
 
@@ -216,13 +220,19 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         QStringLiteral("Classificação da linha base da análise vertical, no PDF da análise e na planilha "
                        "(padrão: 3, a receita)."),
         QStringLiteral("CLASSIFICACAO"));
+    const QCommandLineOption conciliacao(
+        QStringLiteral("conciliacao"),
+        QStringLiteral("Imprime depois do Resultado a \"Conciliação do resultado\": o movimento das contas de "
+                       "resultado, o que cada escolha deixou de fora e o restante, que deve ser o Resultado "
+                       "(se não for, a saída é 4)."));
     QCommandLineOption worker(QStringLiteral("office-worker"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({serverKind,       db,           user,      company,    year,
                        branches,         costObjects,  semSaldo,  noSemSaldo, desconsidera,
                        somenteResultado, capa,         semFilhos, outFile,    xlsxFile,
                        companies,        allCompanies, outDir,    xlsxDir,    withXlsx,
-                       replace,          jobs,         worker,    analise,    baseAv});
+                       replace,          jobs,         worker,    analise,    baseAv,
+                       conciliacao});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -338,6 +348,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     o.out = parser.value(outFile);
     o.xlsx = parser.value(xlsxFile);
     o.analise = parser.isSet(analise);
+    o.conciliacao = parser.isSet(conciliacao);
     o.baseAvGiven = parser.isSet(baseAv);
     if (o.baseAvGiven) {
         o.baseAv = parser.value(baseAv).trimmed();

@@ -274,6 +274,9 @@ void TF_Preview::buildMenu()
     ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
     AnaliseHorizontalVertical1 = new QAction(QStringLiteral("Análise horizontal e vertical"), this);
     AnaliseHorizontalVertical1->setObjectName(QStringLiteral("AnaliseHorizontalVertical1"));
+    ConciliacaoResultado1 = new QAction(QStringLiteral("Conciliação do resultado"), this);
+    ConciliacaoResultado1->setObjectName(QStringLiteral("ConciliacaoResultado1"));
+    ConciliacaoResultado1->setCheckable(true);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -295,6 +298,15 @@ void TF_Preview::buildMenu()
                 if (m_analise)
                     m_analise();
             }));
+    // The report is laid out again with or without the section; the viewer follows the new pages.
+    connect(ConciliacaoResultado1, &QAction::triggered, this, guarded([this](bool marcada) {
+                if (!m_conciliacao)
+                    return;
+                m_conciliacao(marcada);
+                if (platform::report::Report *report = ppViewer1->report())
+                    report->startGeneration();
+                Executed = true;
+            }));
 }
 
 void TF_Preview::setExportarPlanilha(std::function<void()> handler)
@@ -303,6 +315,15 @@ void TF_Preview::setExportarPlanilha(std::function<void()> handler)
     PopupMenu1->removeAction(ExportarPlanilha1);
     if (m_exportarPlanilha)
         PopupMenu1->insertAction(N1, ExportarPlanilha1);
+}
+
+void TF_Preview::setConciliacao(std::function<void(bool)> handler, bool marcada)
+{
+    m_conciliacao = std::move(handler);
+    PopupMenu1->removeAction(ConciliacaoResultado1);
+    ConciliacaoResultado1->setChecked(marcada);
+    if (m_conciliacao)
+        PopupMenu1->insertAction(N1, ConciliacaoResultado1);
 }
 
 void TF_Preview::setAnalise(std::function<void()> handler)
@@ -338,7 +359,8 @@ void TF_Preview::Execute(platform::report::Report *Report)
 }
 
 void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
-                            std::function<void()> exportarPlanilha, std::function<void()> analise)
+                            std::function<void()> exportarPlanilha, std::function<void()> analise,
+                            std::function<void(bool)> conciliacao, bool conciliacaoMarcada)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
@@ -348,6 +370,8 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
         window->setExportarPlanilha(std::move(exportarPlanilha));
     if (analise)
         window->setAnalise(std::move(analise));
+    if (conciliacao)
+        window->setConciliacao(std::move(conciliacao), conciliacaoMarcada);
     struct Release
     {
         QPointer<TF_Preview> &window;

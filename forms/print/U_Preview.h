@@ -36,8 +36,11 @@ public:
     /// window when it closes. A handler for the spreadsheet export adds it to the window's menu.
     /// A handler for the statement's analysis adds "Análise horizontal e vertical" too. The window
     /// that was F_Preview before is F_Preview again when this one closes.
+    /// A handler for the reconciliation adds the switch "Conciliação do resultado", checked as
+    /// `conciliacaoMarcada`.
     static void showReport(platform::report::Report *Report, QWidget *parent,
-                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {});
+                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {},
+                           std::function<void(bool)> conciliacao = {}, bool conciliacaoMarcada = false);
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -64,6 +67,8 @@ public:
     QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
     /// "Análise horizontal e vertical"; in the menu when a report form offers it
     QAction *AnaliseHorizontalVertical1 = nullptr;
+    /// "Conciliação do resultado", a switch; in the menu when a report form offers it
+    QAction *ConciliacaoResultado1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -75,6 +80,9 @@ public:
     void setExportarPlanilha(std::function<void()> handler);
     /// Offers "Análise horizontal e vertical" in the context menu, running `handler` (nothing: no entry).
     void setAnalise(std::function<void()> handler);
+    /// Offers the switch "Conciliação do resultado", checked as `marcada`: each change runs
+    /// `handler` with the new state and lays the report out again (nothing: no entry).
+    void setConciliacao(std::function<void(bool)> handler, bool marcada);
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -110,6 +118,7 @@ private:
 
     std::function<void()> m_exportarPlanilha;
     std::function<void()> m_analise;
+    std::function<void(bool)> m_conciliacao;
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

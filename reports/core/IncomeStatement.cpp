@@ -1,6 +1,7 @@
 #include "reports/core/IncomeStatement.h"
 
 #include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementChoices.h"
 
 #include "platform/report/Report.h"
 
@@ -16,7 +17,13 @@ IncomeStatement::~IncomeStatement() = default;
 const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &choices)
 {
     m_result.reset();
-    m_result = m_action->run(choices);
+    IncomeStatementResult result = m_action->run(choices);
+    // Read while the run's branches and cost objects are still staged in the session.
+    result.conciliacao = ResultReconciliation::ler(
+        {choices.empresa.codigoTexto, m_action->ano(), choices.desconsiderarEncerramento,
+         choices.somenteResultado, choices.objetosFilhos, m_action->visualizaMatriz(), m_action->todosObjCusto()},
+        {ReconciliationAmounts::centavos(result.totalAtual), ReconciliationAmounts::centavos(result.totalAnterior)});
+    m_result = std::move(result);
     m_layout->show(*m_result);
     return *m_result;
 }

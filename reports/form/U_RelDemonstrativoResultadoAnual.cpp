@@ -442,7 +442,9 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
         TF_Preview::showReport(
-            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); });
+            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
+            [this](bool marcada) { m_statement->layout().setConciliacao(marcada); },
+            m_statement->layout().conciliacao());
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);

@@ -2,6 +2,7 @@
 #include "CatalogueParityTest.h"
 #include "DataGeneratorTest.h"
 #include "KeptStatementsTest.h"
+#include "ReconciliationParityTest.h"
 #include "ServerFunctionsTest.h"
 #include "ServerContractTest.h"
 #include "ServerParityTest.h"
@@ -33,6 +34,10 @@ int main(int argc, char *argv[])
     });
     {
         ServerParityTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
+        ReconciliationParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {
