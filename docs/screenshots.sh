@@ -94,7 +94,7 @@ xdotool mousemove --window "$preview" 700 500 click 3
 sleep 0.5
 xdotool key Down Down Down Down Return   # the fourth entry, after "Análise horizontal e vertical"
 sleep 1
-xdotool key ctrl+End End
+xdotool key ctrl+End Home   # the last page, from its top
 shoot "$preview" conciliacao.png
 xdotool key Escape
 sleep 0.5
