@@ -71,6 +71,8 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     // Each company its own statement: the layout loads its logo once in its life.
     auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
     statement->layout().setConciliacao(o.conciliacao);
+    // The workbook always has the sheet "Conciliação".
+    statement->setConciliacao(o.conciliacao || !o.xlsx.isEmpty() || !o.xlsxDir.isEmpty());
     try {
         statement->run(choices);
     } catch (const IncomeStatementRefusal &refusal) {

@@ -443,7 +443,11 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
         report.setDeviceType(platform::report::DeviceType::Screen);
         TF_Preview::showReport(
             &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
-            [this](bool marcada) { m_statement->layout().setConciliacao(marcada); },
+            [this](bool marcada) {
+                m_statement->layout().setConciliacao(marcada);
+                if (marcada && m_statement->hasResult())
+                    m_statement->comConciliacao();
+            },
             m_statement->layout().conciliacao());
         return;
     }
@@ -479,7 +483,7 @@ void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
     if (arquivo.isEmpty())
         return;
     try {
-        IncomeStatementWorkbook::write(arquivo, m_statement->result());
+        IncomeStatementWorkbook::write(arquivo, m_statement->comConciliacao());
     } catch (const platform::Error &e) {
         platform::app::messages().warning(e.message(), parent);
         return;

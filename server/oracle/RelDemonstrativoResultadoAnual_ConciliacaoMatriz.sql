@@ -1,6 +1,7 @@
 -- Reconciliation of the result: the rows without a branch that the head-office rule zeroes (the
 -- head office is in the list but was not chosen as a branch of its own), among the rows the
--- earlier lines keep.
+-- earlier lines keep. With the head office chosen there are none: the first condition, of the
+-- parameters alone, is tested once instead of on every row.
 WITH
 empresa_grupo AS (
   SELECT CODIGO_EMPRESA codigo_empresa
@@ -42,6 +43,7 @@ movimento AS (
 SELECT ROUND(NVL(SUM(CASE WHEN M.ano = 0 THEN M.valor END), 0), 2) MOV_ANT,
        ROUND(NVL(SUM(CASE WHEN M.ano = 1 THEN M.valor END), 0), 2) MOV
   FROM movimento M
- WHERE M.encerramento = 0
+ WHERE :VISUALIZA_MATRIZ = 0
+   AND M.encerramento = 0
    AND CASE WHEN NVL(M.id_filial, 0) IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2) THEN 1 ELSE 0 END = 1
    AND CASE WHEN :VISUALIZA_MATRIZ <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 0

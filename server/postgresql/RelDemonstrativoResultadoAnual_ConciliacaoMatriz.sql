@@ -1,6 +1,7 @@
 -- Reconciliation of the result: the rows without a branch that the head-office rule zeroes (the
 -- head office is in the list but was not chosen as a branch of its own), among the rows the
--- earlier lines keep.
+-- earlier lines keep. With the head office chosen there are none: the first condition, of the
+-- parameters alone, is tested once instead of on every row.
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
@@ -47,6 +48,7 @@ movimento AS (
 SELECT round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 0), 0), 2) MOV_ANT,
        round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 1), 0), 2) MOV
   FROM movimento M
- WHERE M.encerramento = 0
+ WHERE CAST(:VISUALIZA_MATRIZ AS NUMERIC) = 0
+   AND M.encerramento = 0
    AND CASE WHEN COALESCE(M.id_filial, 0) = ANY (ARRAY(SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 2)) THEN 1 ELSE 0 END = 1
    AND CASE WHEN CAST(:VISUALIZA_MATRIZ AS NUMERIC) <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 0

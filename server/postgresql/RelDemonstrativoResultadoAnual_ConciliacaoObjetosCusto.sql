@@ -1,5 +1,6 @@
 -- Reconciliation of the result: the movement of the cost objects not chosen (a row without a cost
--- object is not in any choice), among the rows the earlier lines keep.
+-- object is not in any choice), among the rows the earlier lines keep. Without cost objects listed
+-- there is none: the first condition, of the parameters alone, is tested once.
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
@@ -64,7 +65,8 @@ movimento AS (
 SELECT round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 0), 0), 2) MOV_ANT,
        round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 1), 0), 2) MOV
   FROM movimento M
- WHERE M.encerramento = 0
+ WHERE CAST(:TODOS_OBJ_CUSTO AS NUMERIC) = 0
+   AND M.encerramento = 0
    AND CASE WHEN COALESCE(M.id_filial, 0) = ANY (ARRAY(SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 2)) THEN 1 ELSE 0 END = 1
    AND CASE WHEN CAST(:VISUALIZA_MATRIZ AS NUMERIC) <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 1
    AND CASE WHEN CAST(:TODOS_OBJ_CUSTO AS NUMERIC) = 1 OR M.codigo_objeto_custo = ANY (ARRAY(SELECT codigo FROM objetos)) THEN 1 ELSE 0 END = 0

@@ -1,6 +1,7 @@
 -- Reconciliation of the result: the rows without a branch that the head-office rule zeroes (the
 -- head office is in the list but was not chosen as a branch of its own), among the rows the
--- earlier lines keep.
+-- earlier lines keep. With the head office chosen there are none: the first condition, of the
+-- parameters alone, is tested once instead of on every row.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -50,6 +51,7 @@ movimento AS (
 SELECT ROUND(TOTAL(CASE WHEN M.ano = 0 THEN M.valor END), 2) + 0.0 MOV_ANT,
        ROUND(TOTAL(CASE WHEN M.ano = 1 THEN M.valor END), 2) + 0.0 MOV
   FROM movimento M
- WHERE M.encerramento = 0
+ WHERE :VISUALIZA_MATRIZ = 0
+   AND M.encerramento = 0
    AND CASE WHEN COALESCE(M.id_filial, 0) IN (SELECT id_filial FROM filiais) THEN 1 ELSE 0 END = 1
    AND CASE WHEN :VISUALIZA_MATRIZ <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 0

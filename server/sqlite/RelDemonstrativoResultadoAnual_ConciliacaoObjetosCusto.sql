@@ -1,5 +1,6 @@
 -- Reconciliation of the result: the movement of the cost objects not chosen (a row without a cost
--- object is not in any choice), among the rows the earlier lines keep.
+-- object is not in any choice), among the rows the earlier lines keep. Without cost objects listed
+-- there is none: the first condition, of the parameters alone, is tested once.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -67,7 +68,8 @@ movimento AS (
 SELECT ROUND(TOTAL(CASE WHEN M.ano = 0 THEN M.valor END), 2) + 0.0 MOV_ANT,
        ROUND(TOTAL(CASE WHEN M.ano = 1 THEN M.valor END), 2) + 0.0 MOV
   FROM movimento M
- WHERE M.encerramento = 0
+ WHERE :TODOS_OBJ_CUSTO = 0
+   AND M.encerramento = 0
    AND CASE WHEN COALESCE(M.id_filial, 0) IN (SELECT id_filial FROM filiais) THEN 1 ELSE 0 END = 1
    AND CASE WHEN :VISUALIZA_MATRIZ <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 1
    AND CASE WHEN :TODOS_OBJ_CUSTO = 1 OR M.codigo_objeto_custo IN (SELECT codigo FROM objetos) THEN 1 ELSE 0 END = 0

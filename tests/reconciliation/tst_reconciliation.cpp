@@ -215,6 +215,7 @@ void tst_Reconciliation::fixtureLines()
     QFETCH(qint64, restanteAnterior);
     DreFixture fixture;
     IncomeStatement statement;
+    statement.setConciliacao(true);
     const IncomeStatementResult &result = statement.run(choices(alfa(), QStringLiteral("2024"), escolhas));
     QVERIFY(result.conciliacao.has_value());
     const ResultReconciliation &r = *result.conciliacao;
@@ -262,6 +263,7 @@ void tst_Reconciliation::demoRemainderIsResultado()
         escolhas.filiais = IncomeStatementAction::filiaisPadrao(Q_Filial, 1);
     }
     IncomeStatement statement;
+    statement.setConciliacao(true);
     const IncomeStatementResult &result = statement.run(choices(demoEmpresa(1), QStringLiteral("2025"), escolhas));
     const ResultReconciliation &r = *result.conciliacao;
     QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2025)));
@@ -285,6 +287,7 @@ void tst_Reconciliation::brokenIdentity()
     DreFixture fixture;
     contaSemTopo(fixture);
     IncomeStatement statement;
+    statement.setConciliacao(true);
     const IncomeStatementResult &result =
         statement.run(choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}}));
     const ResultReconciliation &r = *result.conciliacao;
@@ -296,13 +299,16 @@ void tst_Reconciliation::brokenIdentity()
                             "diferença 77,00)."));
 }
 
-// Off by default: the pages are the statement's as before; on, the section follows "Resultado"
-// with the figures of the run, laid out again when switched.
+// Off by default: the run reads no reconciliation and the pages are the statement's as before;
+// switched on, the section follows "Resultado" with the figures of the run, read then, and laid
+// out again when switched; a run with the section on reads them itself.
 void tst_Reconciliation::sectionOnlyWhenAsked()
 {
     DreFixture fixture;
     IncomeStatement statement;
-    statement.run(choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}}));
+    const IncomeStatementChoices escolhas =
+        choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}});
+    QVERIFY(!statement.run(escolhas).conciliacao);
     platform::report::Report &report = statement.report();
     QVERIFY(!statement.layout().conciliacao());
     report.generate();
@@ -311,6 +317,9 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
     QVERIFY(!before.contains(ResultReconciliation::titulo()));
 
     statement.layout().setConciliacao(true);
+    report.generate();
+    QCOMPARE(pageText(report), before); // nothing read yet: nothing to print
+    QVERIFY(statement.comConciliacao().conciliacao);
     report.generate();
     const QString with = pageText(report);
     for (const QString &text :
@@ -326,6 +335,11 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
     statement.layout().setConciliacao(false);
     report.generate();
     QCOMPARE(pageText(report), before);
+
+    statement.layout().setConciliacao(true);
+    QVERIFY(statement.run(escolhas).conciliacao);
+    report.generate();
+    QCOMPARE(pageText(report), with);
 }
 
 // The preview's switch: offered after "Análise horizontal e vertical" as the form offers it,
@@ -347,6 +361,7 @@ void tst_Reconciliation::previewSwitch()
         [&](bool marcada) {
             asked << marcada;
             statement.layout().setConciliacao(marcada);
+            statement.comConciliacao();
         },
         false);
     QStringList items;
