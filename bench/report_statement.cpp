@@ -215,6 +215,14 @@ void measureReconciliation(const IncomeStatementResult &result, const IncomeStat
     out << "  reconciliation (" << (r.retiradas.size() + 2) << " statements): " << QString::number(allMs, 'f', 1)
         << " ms, " << QString::number(allMs / reportMs, 'f', 2) << " x the report statement; "
         << (r.confere() ? "remainder = Resultado in both years" : r.mensagemDivergencia(action.ano())) << "\n";
+    // Each statement alone, the closing and result-group lines included.
+    ResultReconciliation::Parametros todas = p;
+    todas.somenteResultado = true;
+    for (const QString &name : ResultReconciliation::statements()) {
+        const double ms = medianMs([&] { ResultReconciliation::lerFigura(name, todas); }, clock);
+        out << "    " << name.mid(name.indexOf(QLatin1String("Conciliacao"))) << ": " << QString::number(ms, 'f', 1)
+            << " ms\n";
+    }
     out.flush();
 }
 

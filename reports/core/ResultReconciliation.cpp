@@ -84,6 +84,16 @@ QString ResultReconciliation::statement(Linha linha)
     return {};
 }
 
+QStringList ResultReconciliation::statements()
+{
+    QStringList names{QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoMovimento")};
+    for (const Linha linha :
+         {Linha::Encerramento, Linha::Filiais, Linha::Matriz, Linha::ObjetosCusto, Linha::GrupoContas})
+        names << statement(linha);
+    names << QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoSaldoLancamento");
+    return names;
+}
+
 namespace {
 
 /// One figure of both years: the statement's single row, MOV_ANT and MOV, to the cent.
@@ -116,6 +126,12 @@ ReconciliationAmounts le(const QString &statement, const ResultReconciliation::P
 }
 
 } // namespace
+
+ReconciliationAmounts ResultReconciliation::lerFigura(const QString &statement, const Parametros &parametros,
+                                                     const QString &databaseName)
+{
+    return le(statement, parametros, databaseName);
+}
 
 ResultReconciliation ResultReconciliation::ler(const Parametros &parametros, ReconciliationAmounts resultado,
                                                const QString &databaseName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <cstdint>
@@ -91,4 +92,9 @@ struct ResultReconciliation
     /// Server errors come through as platform::db::DatabaseError.
     static ResultReconciliation ler(const Parametros &parametros, ReconciliationAmounts resultado,
                                     const QString &databaseName = QStringLiteral("Data_Base"));
+    /// One figure of both years: the single row of the catalogue's `statement`.
+    static ReconciliationAmounts lerFigura(const QString &statement, const Parametros &parametros,
+                                           const QString &databaseName = QStringLiteral("Data_Base"));
+    /// The catalogue's statements, in the order ler() reads them when every line applies.
+    static QStringList statements();
 };
