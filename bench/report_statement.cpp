@@ -281,6 +281,32 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
     }
 }
 
+/// "Conciliação do resultado" of the run just made (its keys still staged), every statement of it,
+/// against the report statement's own time; and whether it agrees.
+void measureReconciliation(const IncomeStatementResult &result, const IncomeStatementChoices &choices,
+                           IncomeStatementAction &action, double reportMs, double (*clock)(), QTextStream &out)
+{
+    const ResultReconciliation::Parametros p{choices.empresa.codigoTexto, action.ano(),
+                                             choices.desconsiderarEncerramento, choices.somenteResultado,
+                                             choices.objetosFilhos, action.visualizaMatriz(), action.todosObjCusto()};
+    const ReconciliationAmounts resultado{ReconciliationAmounts::centavos(result.totalAtual),
+                                          ReconciliationAmounts::centavos(result.totalAnterior)};
+    ResultReconciliation r;
+    const double allMs = medianMs([&] { r = ResultReconciliation::ler(p, resultado); }, clock);
+    out << "  reconciliation (" << (r.retiradas.size() + 2) << " statements): " << QString::number(allMs, 'f', 1)
+        << " ms, " << QString::number(allMs / reportMs, 'f', 2) << " x the report statement; "
+        << (r.confere() ? "remainder = Resultado in both years" : r.mensagemDivergencia(action.ano())) << "\n";
+    // Each statement alone, the closing and result-group lines included.
+    ResultReconciliation::Parametros todas = p;
+    todas.somenteResultado = true;
+    for (const QString &name : ResultReconciliation::statements()) {
+        const double ms = medianMs([&] { ResultReconciliation::lerFigura(name, todas); }, clock);
+        out << "    " << name.mid(name.indexOf(QLatin1String("Conciliacao"))) << ": " << QString::number(ms, 'f', 1)
+            << " ms\n";
+    }
+    out.flush();
+}
+
 /// The report statement, the bare scan and the first page on the server session `db`.
 StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 {
@@ -389,6 +415,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
             << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
         out.flush();
         measureDataCheck(action, reportMs, clock, out);
+        measureReconciliation(statement.result(), choices, action, reportMs, clock, out);
         viewer.setReport(nullptr);
         measureClosingPath(statement, choices, sqlite, out);
         measureLedger(statement, choices, sqlite, out);

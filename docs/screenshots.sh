@@ -12,6 +12,8 @@
 #   analise-menu.png      that context menu
 #   razao.png             the preview of "Razão da Conta", from a double click on a line of the
 #                         statement's preview
+#   conciliacao.png       the statement's last page with "Conciliação do resultado", switched on
+#                         in the preview's context menu
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -98,6 +100,16 @@ dialog=$(window '^Imprimir')
 shoot "$dialog" print-dialog.png
 xdotool key Escape
 sleep 0.5
+
+# "Conciliação do resultado" switched on: the report is laid out again with the section after
+# the "Resultado" line, on its last page.
+xdotool windowactivate --sync "$preview"
+xdotool mousemove --window "$preview" 700 500 click 3
+sleep 0.5
+xdotool key Down Down Down Down Return   # the fourth entry, after "Análise horizontal e vertical"
+sleep 1
+xdotool key ctrl+End Home   # the last page, from its top
+shoot "$preview" conciliacao.png
 xdotool key Escape
 sleep 0.5
 xdotool key alt+s

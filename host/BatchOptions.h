@@ -28,6 +28,7 @@ struct BatchOptions
     bool baseAvGiven = false; ///< --base-av given: its line must exist
     QString baseAv = IncomeStatementAnalysis::defaultBase; ///< the vertical analysis' base line
     QString razao; ///< --razao: the line whose posting items are written instead of the statement
+    bool conciliacao = false; ///< --conciliacao: "Conciliação do resultado" after the "Resultado" line
 
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given

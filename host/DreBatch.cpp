@@ -167,6 +167,10 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
         err << QStringLiteral(
                    "Nenhuma conta teve movimento nos anos escolhidos: o demonstrativo não tem linhas.")
             << '\n';
+    if (o.conciliacao && result.conciliacao && !result.conciliacao->confere()) {
+        err << result.conciliacao->mensagemDivergencia(result.ano) << '\n';
+        return DreBatch::Unreconciled;
+    }
     return 0;
 }
 
@@ -270,13 +274,19 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                        "de lançamento somado nela, nos dois anos, com as mesmas escolhas do demonstrativo, e a "
                        "conferência de cada ano com o valor da linha (PDF com --out, planilha com --xlsx)."),
         QStringLiteral("CLASSIFICACAO"));
+    const QCommandLineOption conciliacao(
+        QStringLiteral("conciliacao"),
+        QStringLiteral("Imprime depois do Resultado a \"Conciliação do resultado\": o movimento das contas de "
+                       "resultado, o que cada escolha deixou de fora e o restante, que deve ser o Resultado "
+                       "(se não for, a saída é 4)."));
     QCommandLineOption worker(QStringLiteral("office-worker"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({serverKind,       db,           user,      company,    year,
                        branches,         costObjects,  semSaldo,  noSemSaldo, desconsidera,
                        somenteResultado, capa,         semFilhos, outFile,    xlsxFile,
                        companies,        allCompanies, outDir,    xlsxDir,    withXlsx,
-                       replace,          jobs,         worker,    analise,    baseAv});
+                       replace,          jobs,         worker,    analise,    baseAv,
+                       conciliacao});
     parser.addOption(razao);
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
@@ -399,7 +409,10 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
             return badArgument(QStringLiteral("--razao: informe a classificação da linha."));
         if (o.analise)
             return badArgument(QStringLiteral("Use --razao ou --analise, não os dois."));
+        if (parser.isSet(conciliacao))
+            return badArgument(QStringLiteral("Use --razao ou --conciliacao, não os dois."));
     }
+    o.conciliacao = parser.isSet(conciliacao);
     o.baseAvGiven = parser.isSet(baseAv);
     if (o.baseAvGiven) {
         o.baseAv = parser.value(baseAv).trimmed();

@@ -17,6 +17,7 @@ public:
         RunError = 1,     ///< the server, the database files or the output failed
         BadArguments = 2, ///< missing or malformed arguments: the message and a usage line
         Refused = 3,      ///< a choice the form refuses (company, branch, cost object, year): its message
+        Unreconciled = 4, ///< with --conciliacao, written, but the remainder is not "Resultado"
     };
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 };

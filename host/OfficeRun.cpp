@@ -24,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -136,6 +137,9 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
 
     c.written = true;
     c.status = QString::fromLatin1(OfficeIndex::kStatusWritten);
+    // Written all the same: the PDF prints the difference; the status names it.
+    if (o.conciliacao && result.conciliacao && !result.conciliacao->confere())
+        c.status += QStringLiteral("; ") + result.conciliacao->mensagemDivergencia(result.ano);
     c.atual = result.totalAtual;
     c.anterior = result.totalAnterior;
     c.lines = int(result.lines.size());
@@ -473,5 +477,10 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
         err << QStringLiteral("A execução parou: %1").arg(outcome.fault) << '\n';
         return RunFailed;
     }
-    return written == codes.size() ? AllWritten : SomeRefused;
+    if (written != codes.size())
+        return SomeRefused;
+    const bool unreconciled = std::any_of(done.begin(), done.end(), [](const OfficeCompany &c) {
+        return c.written && c.status != QLatin1String(OfficeIndex::kStatusWritten);
+    });
+    return unreconciled ? Unreconciled : AllWritten;
 }

@@ -19,6 +19,7 @@ public:
         RunFailed = 1,    ///< the run stopped on a fault: the server, the database or the files
         BadArguments = 2, ///< the folders or the index cannot be used; nothing was run
         SomeRefused = 3,  ///< the run went to its end, but some companies were refused
+        Unreconciled = 4, ///< every company written, but with --conciliacao the remainder of some is not "Resultado"
     };
     static int run(const BatchOptions &o, QTextStream &out, QTextStream &err);
 };

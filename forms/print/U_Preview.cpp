@@ -281,6 +281,9 @@ void TF_Preview::buildMenu()
     AnaliseHorizontalVertical1->setObjectName(QStringLiteral("AnaliseHorizontalVertical1"));
     RazaoConta1 = new QAction(QStringLiteral("Razão da conta"), this);
     RazaoConta1->setObjectName(QStringLiteral("RazaoConta1"));
+    ConciliacaoResultado1 = new QAction(QStringLiteral("Conciliação do resultado"), this);
+    ConciliacaoResultado1->setObjectName(QStringLiteral("ConciliacaoResultado1"));
+    ConciliacaoResultado1->setCheckable(true);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -302,6 +305,15 @@ void TF_Preview::buildMenu()
                 if (m_analise)
                     m_analise();
             }));
+    // The report is laid out again with or without the section; the viewer follows the new pages.
+    connect(ConciliacaoResultado1, &QAction::triggered, this, guarded([this](bool marcada) {
+                if (!m_conciliacao)
+                    return;
+                m_conciliacao(marcada);
+                if (platform::report::Report *report = ppViewer1->report())
+                    report->startGeneration();
+                Executed = true;
+            }));
     connect(RazaoConta1, &QAction::triggered, this, guarded([this](bool) {
                 if (m_razaoConta && !m_chaveMenu.isEmpty())
                     m_razaoConta(m_chaveMenu);
@@ -322,6 +334,15 @@ void TF_Preview::setExportarPlanilha(std::function<void()> handler)
     PopupMenu1->removeAction(ExportarPlanilha1);
     if (m_exportarPlanilha)
         PopupMenu1->insertAction(N1, ExportarPlanilha1);
+}
+
+void TF_Preview::setConciliacao(std::function<void(bool)> handler, bool marcada)
+{
+    m_conciliacao = std::move(handler);
+    PopupMenu1->removeAction(ConciliacaoResultado1);
+    ConciliacaoResultado1->setChecked(marcada);
+    if (m_conciliacao)
+        PopupMenu1->insertAction(N1, ConciliacaoResultado1);
 }
 
 void TF_Preview::setAnalise(std::function<void()> handler)
@@ -358,7 +379,8 @@ void TF_Preview::Execute(platform::report::Report *Report)
 
 void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
                             std::function<void()> exportarPlanilha, std::function<void()> analise,
-                            std::function<void(const QString &)> razaoConta)
+                            std::function<void(const QString &)> razaoConta,
+                            std::function<void(bool)> conciliacao, bool conciliacaoMarcada)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
@@ -370,6 +392,8 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
         window->setAnalise(std::move(analise));
     if (razaoConta)
         window->setRazaoConta(std::move(razaoConta));
+    if (conciliacao)
+        window->setConciliacao(std::move(conciliacao), conciliacaoMarcada);
     struct Release
     {
         QPointer<TF_Preview> &window;

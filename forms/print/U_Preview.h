@@ -36,9 +36,12 @@ public:
     /// window when it closes. A handler for the spreadsheet export adds it to the window's menu.
     /// A handler for the statement's analysis adds "Análise horizontal e vertical" too. The window
     /// that was F_Preview before is F_Preview again when this one closes.
+    /// A handler for the reconciliation adds the switch "Conciliação do resultado", checked as
+    /// `conciliacaoMarcada`.
     static void showReport(platform::report::Report *Report, QWidget *parent,
                            std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {},
-                           std::function<void(const QString &)> razaoConta = {});
+                           std::function<void(const QString &)> razaoConta = {},
+                           std::function<void(bool)> conciliacao = {}, bool conciliacaoMarcada = false);
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -67,6 +70,8 @@ public:
     QAction *AnaliseHorizontalVertical1 = nullptr;
     /// "Razão da conta" of the line under the pointer; in the menu when a report form offers it
     QAction *RazaoConta1 = nullptr;
+    /// "Conciliação do resultado", a switch; in the menu when a report form offers it
+    QAction *ConciliacaoResultado1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -82,6 +87,9 @@ public:
     /// double click on a line: `handler` receives the line's key (its classification). Nothing:
     /// no entry, and a double click does nothing.
     void setRazaoConta(std::function<void(const QString &)> handler);
+    /// Offers the switch "Conciliação do resultado", checked as `marcada`: each change runs
+    /// `handler` with the new state and lays the report out again (nothing: no entry).
+    void setConciliacao(std::function<void(bool)> handler, bool marcada);
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -119,6 +127,7 @@ private:
     std::function<void()> m_analise;
     std::function<void(const QString &)> m_razaoConta;
     QString m_chaveMenu; ///< the key under the pointer when the context menu opened
+    std::function<void(bool)> m_conciliacao;
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

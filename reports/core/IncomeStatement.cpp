@@ -1,6 +1,7 @@
 #include "reports/core/IncomeStatement.h"
 
 #include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementChoices.h"
 
 #include "reports/core/IncomeStatementColumns.h"
 
@@ -17,11 +18,38 @@ IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObje
 
 IncomeStatement::~IncomeStatement() = default;
 
+namespace {
+
+/// The statement's "Resultado" of both years, to the cent.
+ReconciliationAmounts resultado(const IncomeStatementResult &result)
+{
+    return {ReconciliationAmounts::centavos(result.totalAtual), ReconciliationAmounts::centavos(result.totalAnterior)};
+}
+
+} // namespace
+
 const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &choices)
 {
     m_result.reset();
-    m_result = m_action->run(choices);
+    IncomeStatementResult result = m_action->run(choices);
+    m_parametros = {choices.empresa.codigoTexto,        m_action->ano(),
+                    choices.desconsiderarEncerramento,  choices.somenteResultado,
+                    choices.objetosFilhos,              m_action->visualizaMatriz(),
+                    m_action->todosObjCusto()};
+    // Read while the run's branches and cost objects are still staged in the session.
+    if (m_lerConciliacao || m_layout->conciliacao())
+        result.conciliacao = ResultReconciliation::ler(m_parametros, resultado(result));
+    m_result = std::move(result);
     m_layout->show(*m_result);
+    return *m_result;
+}
+
+const IncomeStatementResult &IncomeStatement::comConciliacao()
+{
+    if (!m_result->conciliacao) {
+        m_result->conciliacao = ResultReconciliation::ler(m_parametros, resultado(*m_result));
+        m_layout->show(*m_result);
+    }
     return *m_result;
 }
 

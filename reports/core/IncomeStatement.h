@@ -31,6 +31,14 @@ public:
     /// year that is no number, a server error); the result of an earlier run is then dropped.
     const IncomeStatementResult &run(const IncomeStatementChoices &choices);
 
+    /// Whether each run also reads "Conciliação do resultado" (off: the statement costs what it
+    /// always did; the layout's section switched on reads it all the same).
+    void setConciliacao(bool ler) { m_lerConciliacao = ler; }
+    /// The last run's result with its reconciliation, read now when the run did not (its branches
+    /// and cost objects must still be staged in the session) and handed to the layout. Only while
+    /// hasResult(); throws as run() does on a server error.
+    const IncomeStatementResult &comConciliacao();
+
     /// Whether a run has succeeded since the last one that failed.
     bool hasResult() const { return m_result.has_value(); }
     /// The last successful run's result; only while hasResult().
@@ -47,4 +55,6 @@ private:
     IncomeStatementAction *m_action = nullptr;
     IncomeStatementLayout *m_layout = nullptr;
     std::optional<IncomeStatementResult> m_result;
+    ResultReconciliation::Parametros m_parametros; ///< of the last run
+    bool m_lerConciliacao = false;
 };

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include "reports/core/ResultReconciliation.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform::db {
 class Query;
@@ -44,6 +48,12 @@ public:
     /// Writes a run's header and cover texts, years and option boxes into the elements, and the
     /// files' properties into the report.
     void show(const IncomeStatementResult &result);
+
+    /// Prints "Conciliação do resultado" after the "Resultado" line, from the reconciliation of
+    /// the run last shown; off (the default), the statement prints as it always has. Takes effect
+    /// at the next generation.
+    void setConciliacao(bool imprimir);
+    bool conciliacao() const { return m_conciliacao; }
 
     /// Running totals of the result line in the last generation: the report's before-print
     /// handler resets them; each top-level detail line adds to them.
@@ -129,7 +139,26 @@ private:
     void buildGroup();
     void buildDetail();
     void buildPageFooter();
+    void buildConciliacao();
+    void mostraConciliacao();
     void loadLogo(platform::report::Image *image);
+
+    /// One line of the reconciliation section: its caption and both years' amounts with D/C.
+    struct LinhaConciliacao
+    {
+        platform::report::Label *descricao = nullptr;
+        platform::report::Label *atual = nullptr;
+        platform::report::Label *siglaAtual = nullptr;
+        platform::report::Label *anterior = nullptr;
+        platform::report::Label *siglaAnterior = nullptr;
+    };
+    std::vector<LinhaConciliacao> m_linhasConciliacao;
+    platform::report::Label *m_tituloConciliacao = nullptr;
+    platform::report::Label *m_anoAtualConciliacao = nullptr;
+    platform::report::Label *m_anoAnteriorConciliacao = nullptr;
+    platform::report::Line *m_linhaRestante = nullptr;
+    std::optional<ResultReconciliation> m_dadosConciliacao;
+    bool m_conciliacao = false;
 
     Logotipo m_logotipo;
     platform::db::Query *m_query = nullptr;

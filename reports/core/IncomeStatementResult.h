@@ -1,12 +1,15 @@
 #pragma once
 
 #include "reports/core/IncomeStatementColumns.h"
+#include "reports/core/ResultReconciliation.h"
 
 #include "platform/output/DocumentProperties.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 /// One line of the statement, as the report prints it. Amounts are signed (credit negative).
 struct IncomeStatementLine
@@ -69,6 +72,8 @@ struct IncomeStatementResult
     QList<IncomeStatementLine> lines;
     double totalAtual = 0;    ///< the top-level lines of this year, summed in order
     double totalAnterior = 0; ///< the same for the year before
+    /// "Conciliação do resultado" of the run: what the choices left out, against the totals.
+    std::optional<ResultReconciliation> conciliacao;
 
     /// The sum of the top-level lines of one year, in the lines' order.
     static double resultado(const QList<IncomeStatementLine> &lines, bool anoAnterior)

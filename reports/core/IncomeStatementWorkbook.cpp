@@ -44,6 +44,7 @@ void writeAnalysis(Worksheet &sheet, int row, double atual, double anterior, int
 }
 
 void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header, const QString &baseCaption);
+void writeConciliacao(Worksheet &conciliacao, const IncomeStatementResult &result);
 
 } // namespace
 
@@ -120,6 +121,8 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
     const QString baseCaption = analysis::baseCaption(lines, base);
     if (lines.isEmpty()) { // an empty statement prints no result line either
         writeParameters(parametros, header, baseCaption);
+        Worksheet conciliacao = book.addWorksheet(QStringLiteral("Conciliação"));
+        writeConciliacao(conciliacao, result);
         return;
     }
     // The result line sums the top-level rows, as the report's footer does.
@@ -139,6 +142,8 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
                      sigla(anterior), bold);
     writeAnalysis(dre, row, atual, anterior, baseRow, baseAtual, baseAnterior, true);
     writeParameters(parametros, header, baseCaption);
+    Worksheet conciliacao = book.addWorksheet(QStringLiteral("Conciliação"));
+    writeConciliacao(conciliacao, result);
 }
 
 namespace {
@@ -163,6 +168,58 @@ void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header,
         parametros.writeText(r, 1, value);
         ++r;
     }
+}
+
+/// "Conciliação do resultado": one row per line with both years as signed amounts (credit
+/// negative); the remainder and the difference are formulas over the rows above them.
+void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
+{
+    const CellStyle bold{{}, true};
+    const CellStyle amount{amountFormat};
+    const CellStyle boldAmount{amountFormat, true};
+    sheet.setColumnWidth(0, 55);
+    sheet.setColumnWidth(1, 18);
+    sheet.setColumnWidth(2, 18);
+    sheet.writeText(0, 0, ResultReconciliation::titulo(), bold);
+    sheet.writeText(0, 1, result.header.ano, bold);
+    sheet.writeText(0, 2, result.header.anoAnterior, bold);
+    if (!result.conciliacao)
+        return;
+    const ResultReconciliation &r = *result.conciliacao;
+    const auto valor = [](std::int64_t centavos) { return ReconciliationAmounts::valor(centavos); };
+    int row = 1;
+    const auto number = [&](const QString &caption, const ReconciliationAmounts &v, bool negrito = false) {
+        sheet.writeText(row, 0, caption, negrito ? bold : CellStyle{});
+        sheet.writeNumber(row, 1, valor(v.atual), negrito ? boldAmount : amount);
+        sheet.writeNumber(row, 2, valor(v.anterior), negrito ? boldAmount : amount);
+        ++row;
+    };
+    number(r.descricaoMovimento(), r.movimento);
+    for (const ResultReconciliation::Retirada &retirada : r.retiradas)
+        number(retirada.descricao(), retirada.valor);
+    // The remainder: the movement less the lines between it and this row.
+    const int restante = row;
+    sheet.writeText(row, 0, ResultReconciliation::descricaoRestante(), bold);
+    for (const char column : {'B', 'C'}) {
+        const QString formula = restante == 2 ? QStringLiteral("=%1").arg(cell(column, 1))
+                                              : QStringLiteral("=%1-SUM(%2:%3)")
+                                                    .arg(cell(column, 1), cell(column, 2), cell(column, restante - 1));
+        const std::int64_t v = column == 'B' ? r.restante().atual : r.restante().anterior;
+        sheet.writeFormula(row, column - 'A', formula, valor(v), boldAmount);
+    }
+    ++row;
+    number(ResultReconciliation::descricaoResultado(), r.resultado);
+    sheet.writeText(row, 0, ResultReconciliation::descricaoDiferenca(), r.confere() ? CellStyle{} : bold);
+    for (const char column : {'B', 'C'}) {
+        const std::int64_t v = column == 'B' ? r.diferenca().atual : r.diferenca().anterior;
+        sheet.writeFormula(row, column - 'A',
+                           QStringLiteral("=%1-%2").arg(cell(column, restante), cell(column, restante + 1)),
+                           valor(v), r.confere() ? amount : boldAmount);
+    }
+    ++row;
+    sheet.writeText(row, 0, r.situacao(), r.confere() ? CellStyle{} : bold);
+    ++row;
+    number(ResultReconciliation::descricaoSaldosLancamentos(), r.saldosMenosLancamentos);
 }
 
 } // namespace

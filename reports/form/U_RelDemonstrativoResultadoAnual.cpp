@@ -446,7 +446,13 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
         report.setDeviceType(platform::report::DeviceType::Screen);
         TF_Preview::showReport(
             &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
-            [this](const QString &classificacao) { mostraRazao(classificacao); });
+            [this](const QString &classificacao) { mostraRazao(classificacao); },
+            [this](bool marcada) {
+                m_statement->layout().setConciliacao(marcada);
+                if (marcada && m_statement->hasResult())
+                    m_statement->comConciliacao();
+            },
+            m_statement->layout().conciliacao());
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -519,7 +525,7 @@ void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
     if (arquivo.isEmpty())
         return;
     try {
-        IncomeStatementWorkbook::write(arquivo, m_statement->result());
+        IncomeStatementWorkbook::write(arquivo, m_statement->comConciliacao());
     } catch (const platform::Error &e) {
         platform::app::messages().warning(e.message(), parent);
         return;

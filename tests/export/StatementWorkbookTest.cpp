@@ -89,7 +89,7 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
                     const IncomeStatementLayout &layout, double totalAtual, double totalAnterior)
 {
     const QString dre = QStringLiteral("DRE");
-    QCOMPARE(book.sheetNames(), (QStringList{dre, QStringLiteral("Parâmetros")}));
+    QCOMPARE(book.sheetNames(), (QStringList{dre, QStringLiteral("Parâmetros"), QStringLiteral("Conciliação")}));
     const QMap<int, int> outline = book.outline(dre);
     int deepest = 0;
     for (int i = 0; i < lines.size(); ++i) {

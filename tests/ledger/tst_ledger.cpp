@@ -384,6 +384,16 @@ void tst_Ledger::batchRefusesAnUnknownLine()
                                               QStringLiteral("2024"), QStringLiteral("--razao"), QStringLiteral(" "),
                                               QStringLiteral("--out"), pdf});
     QCOMPARE(empty.status, 2);
+    // The drill-down replaces the statement: the statement's own sections do not go with it.
+    for (const char *other : {"--analise", "--conciliacao"}) {
+        const BatchRun both = runBatch(fixture, {QStringLiteral("--company"), QStringLiteral("1"),
+                                                 QStringLiteral("--year"), QStringLiteral("2024"),
+                                                 QStringLiteral("--razao"), QStringLiteral("3.1"),
+                                                 QString::fromLatin1(other), QStringLiteral("--out"), pdf});
+        QCOMPARE(both.status, 2);
+        QVERIFY2(both.err.contains(QString::fromLatin1(other)), qPrintable(both.err));
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
 }
 
 int main(int argc, char *argv[])

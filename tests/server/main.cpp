@@ -3,6 +3,7 @@
 #include "DataGeneratorTest.h"
 #include "KeptStatementsTest.h"
 #include "LedgerParityTest.h"
+#include "ReconciliationParityTest.h"
 #include "ServerFunctionsTest.h"
 #include "ServerContractTest.h"
 #include "ServerParityTest.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     }
     {
         LedgerParityTest test;
+        ReconciliationParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {

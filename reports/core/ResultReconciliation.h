@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QString>
+
+#include <cstdint>
+
+/// Two years of one amount in whole cents (credit negative, as the statement signs amounts).
+struct ReconciliationAmounts
+{
+    std::int64_t atual = 0;
+    std::int64_t anterior = 0;
+
+    ReconciliationAmounts operator-(const ReconciliationAmounts &other) const
+    {
+        return {atual - other.atual, anterior - other.anterior};
+    }
+    bool operator==(const ReconciliationAmounts &) const = default;
+
+    /// An amount to the cent, as the statement's lines and "Resultado" hold them.
+    static std::int64_t centavos(double valor);
+    static double valor(std::int64_t centavos) { return double(centavos) / 100.0; }
+};
+
+/// "Conciliação do resultado": the movement of the chart company's result accounts in each year,
+/// what each choice of the run took away from it, one line each in the order the choices apply,
+/// and the remainder, which must be the statement's "Resultado". Every figure is read by a
+/// statement of its own (the catalogue's RelDemonstrativoResultadoAnual_Conciliacao*), so that the
+/// remainder, the movement less the lines, checks the statement instead of restating it.
+struct ResultReconciliation
+{
+    enum class Linha { Encerramento, Filiais, Matriz, ObjetosCusto, GrupoContas };
+
+    struct Retirada
+    {
+        Linha linha;
+        ReconciliationAmounts valor;
+        QString descricao() const { return ResultReconciliation::descricao(linha); }
+    };
+
+    /// Read from the postings (the closing left out) rather than from the balances.
+    bool lancamentos = false;
+    /// Every result account, both years, nothing left out.
+    ReconciliationAmounts movimento;
+    /// What the choices took away, in order; a line whose choice was not made is absent
+    /// (the closing unless it is left out, the result group unless it alone is listed).
+    QList<Retirada> retiradas;
+    /// The statement's "Resultado", to the cent.
+    ReconciliationAmounts resultado;
+    /// The balances less the postings of the result accounts in each year; informative.
+    ReconciliationAmounts saldosMenosLancamentos;
+
+    /// The movement less every line taken away.
+    ReconciliationAmounts restante() const;
+    /// The remainder less the statement's "Resultado": zero in both years when they agree.
+    ReconciliationAmounts diferenca() const { return restante() - resultado; }
+    bool confere() const { return diferenca() == ReconciliationAmounts{}; }
+
+    /// The captions the section and the sheet print.
+    static QString titulo() { return QStringLiteral("Conciliação do resultado"); }
+    QString descricaoMovimento() const;
+    static QString descricao(Linha linha);
+    static QString descricaoRestante() { return QStringLiteral("(=) Restante"); }
+    static QString descricaoResultado() { return QStringLiteral("Resultado do demonstrativo"); }
+    static QString descricaoDiferenca() { return QStringLiteral("Diferença (restante menos Resultado)"); }
+    static QString descricaoSaldosLancamentos()
+    {
+        return QStringLiteral("Saldos menos lançamentos no ano (informativo)");
+    }
+    /// "Confere" or "Não confere" under the remainder.
+    QString situacao() const;
+    /// The message of a run whose remainder is not "Resultado", naming each year that differs.
+    QString mensagemDivergencia(int ano) const;
+
+    /// The catalogue's statement of each line.
+    static QString statement(Linha linha);
+
+    /// What a run chose, as the report statement received it.
+    struct Parametros
+    {
+        QString empresa; ///< the company code as the report statement receives it
+        int ano = 0;
+        bool desconsiderarEncerramento = false;
+        bool somenteResultado = false;
+        bool objetosFilhos = true;
+        int visualizaMatriz = 0;
+        int todosObjCusto = 1;
+    };
+    /// Reads every figure on the database `databaseName`, with the run's branches and cost
+    /// objects still staged in the session's key table, against the statement's "Resultado".
+    /// Server errors come through as platform::db::DatabaseError.
+    static ResultReconciliation ler(const Parametros &parametros, ReconciliationAmounts resultado,
+                                    const QString &databaseName = QStringLiteral("Data_Base"));
+    /// One figure of both years: the single row of the catalogue's `statement`.
+    static ReconciliationAmounts lerFigura(const QString &statement, const Parametros &parametros,
+                                           const QString &databaseName = QStringLiteral("Data_Base"));
+    /// The catalogue's statements, in the order ler() reads them when every line applies.
+    static QStringList statements();
+};

@@ -1,0 +1,61 @@
+-- Reconciliation of the result: the movement of the accounts outside the result group (group 04;
+-- an account without a group is outside it), among the rows the earlier lines keep. Asked only
+-- when the report lists the result group alone.
+WITH
+empresa_grupo AS (
+  SELECT CODIGO_EMPRESA codigo_empresa
+    FROM (SELECT CODIGO_EMPRESA FROM KORVA_FIS.FILIAL WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
+          UNION ALL
+          SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
+   WHERE ROWNUM = 1
+),
+contas AS (
+  SELECT CODIGO_CONTA_CONTABIL codigo_conta_contabil, GRUPO_CONTAS grupo_contas
+    FROM KORVA_FIS.CONTA_CONTABIL
+   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
+     AND SUBSTR(TO_CHAR(CLASSIFICACAO), 1, 1) >= '3'
+),
+objetos AS (
+  SELECT OB.CODIGO_OBJETO_CUSTO codigo
+    FROM KORVA_GER.OBJETO_CUSTO OB
+   WHERE :INCLUIR_FILHOS = 'N'
+     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
+  UNION
+  SELECT OB.CODIGO_OBJETO_CUSTO
+    FROM KORVA_GER.OBJETO_CUSTO OB
+   WHERE :INCLUIR_FILHOS = 'S'
+   START WITH OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
+ CONNECT BY PRIOR OB.CODIGO_OBJETO_CUSTO = OB.CODIGO_OBJETO_CUSTO_PAI
+),
+movimento AS (
+  SELECT CASE WHEN S.DATA <= LAST_DAY(TO_DATE('01/12/' || :ano_ant, 'DD/MM/YYYY')) THEN 0 WHEN S.DATA >= TO_DATE('01/01/' || :ano, 'DD/MM/YYYY') THEN 1 END ano,
+         NVL(S.TOTAL_DEBITO, 0) - NVL(S.TOTAL_CREDITO, 0) valor,
+         0 encerramento,
+         S.ID_FILIAL id_filial,
+         S.CODIGO_OBJETO_CUSTO codigo_objeto_custo,
+         C.grupo_contas
+    FROM contas C
+    JOIN KORVA_FIS.SALDO_CONTA S ON S.CODIGO_CONTA_CONTABIL = C.codigo_conta_contabil
+   WHERE S.DATA BETWEEN TO_DATE('01/01/' || :ano_ant, 'DD/MM/YYYY') AND LAST_DAY(TO_DATE('01/12/' || :ano, 'DD/MM/YYYY'))
+     AND :DESCONSIDERA_ENCERRAMENTO = 0
+  UNION ALL
+  SELECT CASE WHEN L.DATA <= LAST_DAY(TO_DATE('01/12/' || :ano_ant, 'DD/MM/YYYY')) THEN 0 WHEN L.DATA >= TO_DATE('01/01/' || :ano, 'DD/MM/YYYY') THEN 1 END ano,
+         CASE I.TIPO WHEN 'D' THEN I.VALOR WHEN 'C' THEN -I.VALOR ELSE 0 END valor,
+         CASE WHEN L.ORIGEM <> 9 THEN 0 ELSE 1 END encerramento,
+         I.ID_FILIAL id_filial,
+         I.CODIGO_OBJETO_CUSTO codigo_objeto_custo,
+         C.grupo_contas
+    FROM KORVA_FIS.LANCAMENTO_CONTABIL L
+    JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
+    JOIN contas C ON C.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
+   WHERE L.DATA BETWEEN TO_DATE('01/01/' || :ano_ant, 'DD/MM/YYYY') AND LAST_DAY(TO_DATE('01/12/' || :ano, 'DD/MM/YYYY'))
+     AND :DESCONSIDERA_ENCERRAMENTO = 1
+)
+SELECT ROUND(NVL(SUM(CASE WHEN M.ano = 0 THEN M.valor END), 0), 2) MOV_ANT,
+       ROUND(NVL(SUM(CASE WHEN M.ano = 1 THEN M.valor END), 0), 2) MOV
+  FROM movimento M
+ WHERE M.encerramento = 0
+   AND CASE WHEN NVL(M.id_filial, 0) IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2) THEN 1 ELSE 0 END = 1
+   AND CASE WHEN :VISUALIZA_MATRIZ <> 0 OR M.id_filial IS NOT NULL THEN 1 ELSE 0 END = 1
+   AND CASE WHEN :TODOS_OBJ_CUSTO = 1 OR M.codigo_objeto_custo IN (SELECT codigo FROM objetos) THEN 1 ELSE 0 END = 1
+   AND CASE WHEN M.grupo_contas = '04' THEN 1 ELSE 0 END = 0

@@ -1,0 +1,37 @@
+-- Reconciliation of the result: the closing postings (origin 9, or no origin) of the result
+-- accounts, which the report statement leaves out when asked to.
+WITH RECURSIVE
+empresa_grupo AS (
+  SELECT codigo_empresa
+    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
+            FROM KORVA_FIS.FILIAL
+           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
+          UNION ALL
+          SELECT CODIGO_EMPRESA, 2
+            FROM KORVA_FIS.EMPRESA
+           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
+   ORDER BY ordem
+   LIMIT 1
+),
+contas AS NOT MATERIALIZED (
+  SELECT CODIGO_CONTA_CONTABIL codigo_conta_contabil, GRUPO_CONTAS grupo_contas
+    FROM KORVA_FIS.CONTA_CONTABIL
+   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
+     AND substr(CLASSIFICACAO, 1, 1) >= '3'
+),
+movimento AS (
+  SELECT CASE WHEN L.DATA <= make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0) THEN 0 WHEN L.DATA >= make_timestamp(CAST(:ano AS INTEGER), 1, 1, 0, 0, 0) THEN 1 END ano,
+         CASE I.TIPO WHEN 'D' THEN I.VALOR WHEN 'C' THEN -I.VALOR ELSE 0 END valor,
+         CASE WHEN L.ORIGEM <> 9 THEN 0 ELSE 1 END encerramento,
+         I.ID_FILIAL id_filial,
+         I.CODIGO_OBJETO_CUSTO codigo_objeto_custo,
+         C.grupo_contas
+    FROM KORVA_FIS.LANCAMENTO_CONTABIL L
+    JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
+    JOIN contas C ON C.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
+   WHERE L.DATA BETWEEN make_timestamp(CAST(:ano_ant AS INTEGER), 1, 1, 0, 0, 0) AND make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0)
+)
+SELECT round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 0), 0), 2) MOV_ANT,
+       round(COALESCE(sum(M.valor) FILTER (WHERE M.ano = 1), 0), 2) MOV
+  FROM movimento M
+ WHERE M.encerramento = 1

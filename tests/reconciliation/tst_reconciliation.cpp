@@ -1,0 +1,526 @@
+// "Conciliação do resultado": on the hand-made fixture (DreFixture.cpp) every line of each choice
+// to the cent, worked out by hand; on the demo, the remainder equal to the statement's
+// "Resultado" in both years under every choice; the broken identity (a result account outside
+// every top-level account) printed with its difference and failing the batch with status 4; the
+// section printed only when switched on; the workbook's sheet "Conciliação".
+#include "export/XlsxReader.h"
+#include "forms/print/U_Preview.h"
+#include "platform/app/Application.h"
+#include "platform/report/viewer/ReportViewer.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
+#include "report_query/BatchRun.h"
+#include "report_query/DreFixture.h"
+#include "support/DemoServer.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementChoices.h"
+#include "reports/core/IncomeStatementLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Amounts = ReconciliationAmounts;
+using Linha = ResultReconciliation::Linha;
+
+/// Company 1 of the fixture, as its company list gives it.
+EmpresaEscolhida alfa()
+{
+    EmpresaEscolhida e;
+    e.codigo = 1;
+    e.codigoTexto = QStringLiteral("1");
+    e.empresa = QStringLiteral("01 - Alfa Comércio Ltda");
+    e.razaoSocial = QStringLiteral("Alfa Comércio Ltda");
+    return e;
+}
+
+/// A company of the demo, from its company list.
+EmpresaEscolhida demoEmpresa(int code)
+{
+    platform::db::Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.fieldByName(QStringLiteral("Código")).asFloat() == code)
+            return EmpresaEscolhida::fromQuery(q);
+    return {};
+}
+
+/// The choices of one case, as the batch options spell them.
+struct Escolhas
+{
+    QStringList filiais;
+    QString objetos = {}; ///< one code per line
+    bool encerramento = false;
+    bool filhos = true;
+    bool resultado = false;
+};
+
+IncomeStatementChoices choices(const EmpresaEscolhida &empresa, const QString &ano, const Escolhas &e)
+{
+    IncomeStatementChoices c;
+    c.empresa = empresa;
+    c.filiais = e.filiais;
+    c.objetosTexto = e.objetos;
+    c.anoTexto = ano;
+    c.desconsiderarEncerramento = e.encerramento;
+    c.somenteResultado = e.resultado;
+    c.escolheObjetosFilhos(e.filhos);
+    return c;
+}
+
+/// The lines taken away, "Linha=atual/anterior" in cents, in the order printed.
+QStringList retiradas(const ResultReconciliation &r)
+{
+    QStringList lines;
+    for (const ResultReconciliation::Retirada &retirada : r.retiradas)
+        lines << QStringLiteral("%1=%2/%3")
+                     .arg(int(retirada.linha))
+                     .arg(retirada.valor.atual)
+                     .arg(retirada.valor.anterior);
+    return lines;
+}
+
+QString linha(Linha l, std::int64_t atual, std::int64_t anterior)
+{
+    return QStringLiteral("%1=%2/%3").arg(int(l)).arg(atual).arg(anterior);
+}
+
+/// Every text of every page, joined.
+QString pageText(const platform::report::Report &report)
+{
+    QStringList texts;
+    for (const platform::report::Page &page : report.pages())
+        for (const auto &t : page.texts)
+            texts << t.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// A result account whose classification has no top-level account ("6.1" without "6"), with a
+/// 2024 balance of 77,00 debit in branch 3: every line of the reconciliation sees it, the
+/// statement's roll-up does not.
+void contaSemTopo(DreFixture &fixture)
+{
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (610, 1, '6.1', 'Sem topo', 61, '04', NULL)"));
+    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (610, '2024-07-31 00:00:00', 10, NULL, 77, 0)"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Escolhas)
+
+class tst_Reconciliation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtureLines_data();
+    void fixtureLines();
+    void demoRemainderIsResultado_data();
+    void demoRemainderIsResultado();
+    void brokenIdentity();
+    void sectionOnlyWhenAsked();
+    void previewSwitch();
+    void formOffersTheSwitch();
+    void batchSectionAndStatus();
+    void workbookSheet();
+};
+
+// Figures worked out by hand from DreFixture.cpp (company 1, 2024 against 2023; cents). Balances
+// of the year: 2024 -1115,00 (the noon and 2025 rows outside the period), 2023 60,00. Postings:
+// 2024 150,00 (closing 800,00 included), 2023 -100,00.
+void tst_Reconciliation::fixtureLines_data()
+{
+    QTest::addColumn<Escolhas>("escolhas");
+    QTest::addColumn<qint64>("movimentoAtual");
+    QTest::addColumn<qint64>("movimentoAnterior");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<qint64>("restanteAtual");
+    QTest::addColumn<qint64>("restanteAnterior");
+
+    const QStringList matrizE3{QStringLiteral("0"), QStringLiteral("3")};
+    // Branch 5 (id 11) is not chosen: 3.1.02 -300 in 2024, 4.1.01 +600 in 2023.
+    QTest::newRow("head office and branch 3")
+        << Escolhas{matrizE3} << qint64(-111500) << qint64(6000)
+        << QStringList{linha(Linha::Filiais, -30000, 60000), linha(Linha::Matriz, 0, 0),
+                       linha(Linha::ObjetosCusto, 0, 0)}
+        << qint64(-81500) << qint64(-54000);
+    // Without the head office its rows without a branch go: 3.1.01 -200 (2024), 3.2.01 -40 (2023).
+    QTest::newRow("branch 3 alone: the head-office rule")
+        << Escolhas{{QStringLiteral("3")}} << qint64(-111500) << qint64(6000)
+        << QStringList{linha(Linha::Filiais, -30000, 60000), linha(Linha::Matriz, -20000, -4000),
+                       linha(Linha::ObjetosCusto, 0, 0)}
+        << qint64(-61500) << qint64(-50000);
+    // Cost object 20 with 21 and 22: rows without one, or with 30, go.
+    QTest::newRow("cost object 20 with its descendants")
+        << Escolhas{matrizE3, QStringLiteral("20")} << qint64(-111500) << qint64(6000)
+        << QStringList{linha(Linha::Filiais, -30000, 60000), linha(Linha::Matriz, 0, 0),
+                       linha(Linha::ObjetosCusto, -119000, -50000)}
+        << qint64(37500) << qint64(-4000);
+    QTest::newRow("cost object 20 alone")
+        << Escolhas{matrizE3, QStringLiteral("20"), false, false} << qint64(-111500) << qint64(6000)
+        << QStringList{linha(Linha::Filiais, -30000, 60000), linha(Linha::Matriz, 0, 0),
+                       linha(Linha::ObjetosCusto, -121500, -54000)}
+        << qint64(40000) << qint64(0);
+    // 3.2.01 is in group 05.
+    QTest::newRow("result group alone")
+        << Escolhas{matrizE3, {}, false, true, true} << qint64(-111500) << qint64(6000)
+        << QStringList{linha(Linha::Filiais, -30000, 60000), linha(Linha::Matriz, 0, 0),
+                       linha(Linha::ObjetosCusto, 0, 0), linha(Linha::GrupoContas, -5000, -4000)}
+        << qint64(-76500) << qint64(-50000);
+    // From the postings: the 2024 closing (3.1.01 D 800) goes first.
+    QTest::newRow("closing left out")
+        << Escolhas{matrizE3, {}, true} << qint64(15000) << qint64(-10000)
+        << QStringList{linha(Linha::Encerramento, 80000, 0), linha(Linha::Filiais, 0, 0),
+                       linha(Linha::Matriz, 0, 0), linha(Linha::ObjetosCusto, 0, 0)}
+        << qint64(-65000) << qint64(-10000);
+    // Every choice at once: the posting 4.1.01 D 150 has no branch and no cost object.
+    QTest::newRow("closing, branch 3 alone, cost object 30, result group")
+        << Escolhas{{QStringLiteral("3")}, QStringLiteral("30"), true, true, true} << qint64(15000)
+        << qint64(-10000)
+        << QStringList{linha(Linha::Encerramento, 80000, 0), linha(Linha::Filiais, 0, 0),
+                       linha(Linha::Matriz, 15000, 0), linha(Linha::ObjetosCusto, -80000, -10000),
+                       linha(Linha::GrupoContas, 0, 0)}
+        << qint64(0) << qint64(0);
+}
+
+void tst_Reconciliation::fixtureLines()
+{
+    QFETCH(Escolhas, escolhas);
+    QFETCH(qint64, movimentoAtual);
+    QFETCH(qint64, movimentoAnterior);
+    QFETCH(QStringList, linhas);
+    QFETCH(qint64, restanteAtual);
+    QFETCH(qint64, restanteAnterior);
+    DreFixture fixture;
+    IncomeStatement statement;
+    statement.setConciliacao(true);
+    const IncomeStatementResult &result = statement.run(choices(alfa(), QStringLiteral("2024"), escolhas));
+    QVERIFY(result.conciliacao.has_value());
+    const ResultReconciliation &r = *result.conciliacao;
+    QCOMPARE(r.lancamentos, escolhas.encerramento);
+    QCOMPARE(r.movimento, (Amounts{movimentoAtual, movimentoAnterior}));
+    QCOMPARE(retiradas(r), linhas);
+    QCOMPARE(r.restante(), (Amounts{restanteAtual, restanteAnterior}));
+    QCOMPARE(r.resultado, (Amounts{Amounts::centavos(result.totalAtual), Amounts::centavos(result.totalAnterior)}));
+    QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2024)));
+    // Balances less postings, whatever the choices: -1115 - 150 and 60 - (-100).
+    QCOMPARE(r.saldosMenosLancamentos, (Amounts{-126500, 16000}));
+}
+
+// On the demo (November 2025: 2024 closed, 2025 open), every choice: the remainder is the
+// statement's "Resultado" to the cent in both years, and the choice's own line takes something.
+void tst_Reconciliation::demoRemainderIsResultado_data()
+{
+    QTest::addColumn<Escolhas>("escolhas");
+    QTest::addColumn<int>("linha"); // the line that must take something away; -1: none
+    QTest::addColumn<bool>("anterior"); // ... in the year before rather than this one
+
+    QTest::newRow("default branches") << Escolhas{} << -1 << false;
+    QTest::newRow("closing left out") << Escolhas{{}, {}, true} << int(Linha::Encerramento) << true;
+    QTest::newRow("branch 1 alone") << Escolhas{{QStringLiteral("1")}} << int(Linha::Filiais) << false;
+    QTest::newRow("branches 1 and 2, no head office: its rule")
+        << Escolhas{{QStringLiteral("1"), QStringLiteral("2")}} << int(Linha::Matriz) << false;
+    QTest::newRow("cost objects 11 and 2 with descendants")
+        << Escolhas{{}, QStringLiteral("11\n2")} << int(Linha::ObjetosCusto) << false;
+    QTest::newRow("cost objects 11 and 2 alone")
+        << Escolhas{{}, QStringLiteral("11\n2"), false, false} << int(Linha::ObjetosCusto) << false;
+    QTest::newRow("result group alone") << Escolhas{{}, {}, false, true, true} << int(Linha::GrupoContas) << false;
+    QTest::newRow("every choice")
+        << Escolhas{{QStringLiteral("1")}, QStringLiteral("1"), true, true, true} << int(Linha::Encerramento)
+        << true;
+}
+
+void tst_Reconciliation::demoRemainderIsResultado()
+{
+    QFETCH(Escolhas, escolhas);
+    QFETCH(int, linha);
+    QFETCH(bool, anterior);
+    testserver::AdoptedDemo demo;
+    if (escolhas.filiais.isEmpty()) {
+        platform::db::Query Q_Filial;
+        escolhas.filiais = IncomeStatementAction::filiaisPadrao(Q_Filial, 1);
+    }
+    IncomeStatement statement;
+    statement.setConciliacao(true);
+    const IncomeStatementResult &result = statement.run(choices(demoEmpresa(1), QStringLiteral("2025"), escolhas));
+    const ResultReconciliation &r = *result.conciliacao;
+    QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2025)));
+    QVERIFY(r.resultado.atual != 0);
+    if (linha < 0)
+        return;
+    bool found = false;
+    for (const ResultReconciliation::Retirada &retirada : r.retiradas)
+        if (int(retirada.linha) == linha) {
+            found = true;
+            QVERIFY2((anterior ? retirada.valor.anterior : retirada.valor.atual) != 0,
+                     qPrintable(retirada.descricao()));
+        }
+    QVERIFY(found);
+}
+
+// A result account the roll-up misses: the remainder keeps it, "Resultado" does not, and the
+// difference is its amount, in its year alone.
+void tst_Reconciliation::brokenIdentity()
+{
+    DreFixture fixture;
+    contaSemTopo(fixture);
+    IncomeStatement statement;
+    statement.setConciliacao(true);
+    const IncomeStatementResult &result =
+        statement.run(choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}}));
+    const ResultReconciliation &r = *result.conciliacao;
+    QVERIFY(!r.confere());
+    QCOMPARE(r.diferenca(), (Amounts{7700, 0}));
+    QCOMPARE(r.situacao(), QStringLiteral("Não confere com o Resultado"));
+    QCOMPARE(r.mensagemDivergencia(2024),
+             QStringLiteral("A conciliação do resultado não confere (2024: restante -738,00, Resultado -815,00, "
+                            "diferença 77,00)."));
+}
+
+// Off by default: the run reads no reconciliation and the pages are the statement's as before;
+// switched on, the section follows "Resultado" with the figures of the run, read then, and laid
+// out again when switched; a run with the section on reads them itself.
+void tst_Reconciliation::sectionOnlyWhenAsked()
+{
+    DreFixture fixture;
+    IncomeStatement statement;
+    const IncomeStatementChoices escolhas =
+        choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}});
+    QVERIFY(!statement.run(escolhas).conciliacao);
+    platform::report::Report &report = statement.report();
+    QVERIFY(!statement.layout().conciliacao());
+    report.generate();
+    const QString before = pageText(report);
+    QVERIFY(before.contains(QStringLiteral("Resultado")));
+    QVERIFY(!before.contains(ResultReconciliation::titulo()));
+
+    statement.layout().setConciliacao(true);
+    report.generate();
+    QCOMPARE(pageText(report), before); // nothing read yet: nothing to print
+    QVERIFY(statement.comConciliacao().conciliacao);
+    report.generate();
+    const QString with = pageText(report);
+    for (const QString &text :
+         {ResultReconciliation::titulo(), QStringLiteral("Movimento das contas de resultado (saldos)"),
+          QStringLiteral("(−) Filiais não escolhidas"), QStringLiteral("(=) Restante"),
+          QStringLiteral("Diferença (restante menos Resultado): confere com o resultado"),
+          QStringLiteral("1.115,00"), QStringLiteral("815,00"), QStringLiteral("1.265,00")})
+        QVERIFY2(with.contains(text), qPrintable(text));
+    // Only when the closing is left out and the result group listed alone.
+    QVERIFY(!with.contains(QStringLiteral("encerramento")));
+    QVERIFY(!with.contains(QStringLiteral("grupo de resultado")));
+
+    statement.layout().setConciliacao(false);
+    report.generate();
+    QCOMPARE(pageText(report), before);
+
+    statement.layout().setConciliacao(true);
+    QVERIFY(statement.run(escolhas).conciliacao);
+    report.generate();
+    QCOMPARE(pageText(report), with);
+}
+
+// The preview's switch: offered after "Análise horizontal e vertical" as the form offers it,
+// checked as the layout is, and each change lays the statement out again with or without the
+// section.
+void tst_Reconciliation::previewSwitch()
+{
+    DreFixture fixture;
+    IncomeStatement statement;
+    statement.run(choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}}));
+    platform::report::Report &report = statement.report();
+    TF_Preview preview;
+    preview.ppViewer1->setReport(&report);
+    QVERIFY(!preview.PopupMenu1->actions().contains(preview.ConciliacaoResultado1));
+    QList<bool> asked;
+    preview.setExportarPlanilha([] {});
+    preview.setAnalise([] {});
+    preview.setConciliacao(
+        [&](bool marcada) {
+            asked << marcada;
+            statement.layout().setConciliacao(marcada);
+            statement.comConciliacao();
+        },
+        false);
+    QStringList items;
+    for (QAction *action : preview.PopupMenu1->actions())
+        if (!action->isSeparator())
+            items << action->text();
+    QCOMPARE(items.mid(0, 4), (QStringList{"Imprime", "Exportar planilha", "Análise horizontal e vertical",
+                                           "Conciliação do resultado"}));
+    QVERIFY(preview.ConciliacaoResultado1->isCheckable());
+    QVERIFY(!preview.ConciliacaoResultado1->isChecked());
+
+    preview.ConciliacaoResultado1->trigger();
+    QCOMPARE(asked, QList<bool>{true});
+    QVERIFY(report.isGenerating() || report.pageCount() > 0);
+    report.finishGeneration();
+    QVERIFY(pageText(report).contains(ResultReconciliation::titulo()));
+
+    preview.ConciliacaoResultado1->trigger();
+    QCOMPARE(asked, (QList<bool>{true, false}));
+    report.finishGeneration();
+    QVERIFY(pageText(report).contains(QStringLiteral("Resultado")));
+    QVERIFY(!pageText(report).contains(ResultReconciliation::titulo()));
+}
+
+// The form's preview offers the switch; switched on, the statement on screen gains the section,
+// and the switch keeps its state for the next preview of the form.
+void tst_Reconciliation::formOffersTheSwitch()
+{
+    DreFixture fixture;
+    QStringList errors;
+    platform::app::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr error) { errors << platform::app::Application::messageOf(error); });
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    auto *form = new TF_RelDemonstrativoResultadoAnual;
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->DBLookupComboBox1->setFocus();
+    form->MemoFilial->setFocus(); // leaving the company fills the default branches
+    bool offered = false, checkedAtFirst = true, checkedAgain = false;
+    QString before, after;
+    QTimer::singleShot(0, [&] {
+        QPointer<TF_Preview> preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        offered = preview->PopupMenu1->actions().contains(preview->ConciliacaoResultado1);
+        checkedAtFirst = preview->ConciliacaoResultado1->isChecked();
+        platform::report::Report *report = preview->ppViewer1->report();
+        report->finishGeneration();
+        before = pageText(*report);
+        preview->ConciliacaoResultado1->trigger();
+        report->finishGeneration();
+        after = pageText(*report);
+        preview->reject();
+    });
+    form->B_Visualiza->click();
+    QTimer::singleShot(0, [&] {
+        if (auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget())) {
+            checkedAgain = preview->ConciliacaoResultado1->isChecked();
+            preview->reject();
+        }
+    });
+    form->B_Visualiza->click();
+    delete form;
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY(offered);
+    QVERIFY(!checkedAtFirst);
+    QVERIFY(!before.contains(ResultReconciliation::titulo()));
+    QVERIFY(after.contains(ResultReconciliation::titulo()));
+    QVERIFY(checkedAgain);
+}
+
+// The batch: --conciliacao prints the section; a remainder that is not "Resultado" still writes
+// the PDF, with its difference, and exits with 4 (one company and many); without the option
+// nothing changes.
+void tst_Reconciliation::batchSectionAndStatus()
+{
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    const QStringList run{"--company", "1", "--year", "2024", "--branches", "0,3", "--out", pdf};
+
+    BatchRun plain = runBatch(fixture, run);
+    QCOMPARE(plain.status, 0);
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("Conciliação")));
+
+    BatchRun asked = runBatch(fixture, run + QStringList{"--conciliacao"});
+    QCOMPARE(asked.err, QString());
+    QCOMPARE(asked.status, 0);
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Conciliação do resultado")));
+    QVERIFY(text.contains(QStringLiteral("confere com o resultado")));
+
+    contaSemTopo(fixture);
+    BatchRun broken = runBatch(fixture, run + QStringList{"--conciliacao"});
+    QCOMPARE(broken.status, 4);
+    QCOMPARE(broken.err, QStringLiteral("A conciliação do resultado não confere (2024: restante -738,00, "
+                                        "Resultado -815,00, diferença 77,00).\n"));
+    const QString brokenText = pdfText(pdf);
+    QVERIFY(brokenText.contains(QStringLiteral("não confere com o resultado")));
+    QVERIFY(brokenText.contains(QStringLiteral("77,00")));
+
+    // The same data without the section is the statement as before.
+    QCOMPARE(runBatch(fixture, run).status, 0);
+
+    // Many companies: the company is written, its status names the difference, the run exits 4.
+    QTemporaryDir dir;
+    BatchRun many = runBatch(fixture, {"--companies", "1", "--year", "2024", "--branches", "0,3", "--out-dir",
+                                       dir.path(), "--jobs", "1", "--conciliacao"});
+    QCOMPARE(many.status, 4);
+    QVERIFY2(many.err.contains(QStringLiteral("gerado; A conciliação do resultado não confere")), qPrintable(many.err));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DRE-1-2024.pdf"))));
+}
+
+// The sheet "Conciliação" is always there, the remainder and the difference as formulas.
+void tst_Reconciliation::workbookSheet()
+{
+    if (!XlsxReader::available())
+        QSKIP("python3-openpyxl is not installed");
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(QStringLiteral("dre.xlsx"));
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "3", "--xlsx", xlsx}).status, 0);
+    const XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.sheetNames(),
+             (QStringList{QStringLiteral("DRE"), QStringLiteral("Parâmetros"), QStringLiteral("Conciliação")}));
+    const auto value = [&](const QString &ref) {
+        const QJsonObject c = book.cell(QStringLiteral("Conciliação"), ref);
+        return c.value(QStringLiteral("type")).toString() == QLatin1String("f") ? c.value(QStringLiteral("cached"))
+                                                                               : c.value(QStringLiteral("value"));
+    };
+    const QStringList rows{QStringLiteral("Movimento das contas de resultado (saldos)"),
+                           QStringLiteral("(−) Filiais não escolhidas"),
+                           QStringLiteral("(−) Sem filial, zerado pela regra da matriz"),
+                           QStringLiteral("(−) Objetos de custo não escolhidos"),
+                           QStringLiteral("(=) Restante"),
+                           QStringLiteral("Resultado do demonstrativo"),
+                           QStringLiteral("Diferença (restante menos Resultado)"),
+                           QStringLiteral("Confere com o Resultado"),
+                           QStringLiteral("Saldos menos lançamentos no ano (informativo)")};
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(value(QStringLiteral("A%1").arg(i + 2)).toString(), rows.at(i));
+    const QList<double> atual{-1115, -300, -200, 0, -615, -615, 0};
+    const QList<double> anterior{60, 600, -40, 0, -500, -500, 0};
+    for (int i = 0; i < atual.size(); ++i) {
+        QCOMPARE(value(QStringLiteral("B%1").arg(i + 2)).toDouble(), atual.at(i));
+        QCOMPARE(value(QStringLiteral("C%1").arg(i + 2)).toDouble(), anterior.at(i));
+    }
+    QCOMPARE(book.cell(QStringLiteral("Conciliação"), QStringLiteral("B6")).value(QStringLiteral("value")).toString(),
+             QStringLiteral("=B2-SUM(B3:B5)"));
+}
+
+// One pass per server: the same test bodies on SQLite and on PostgreSQL.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return testserver::forEachServer([&] {
+        tst_Reconciliation test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
+#include "tst_reconciliation.moc"
