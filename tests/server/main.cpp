@@ -39,6 +39,9 @@ int main(int argc, char *argv[])
     }
     {
         LedgerParityTest test;
+        failed += QTest::qExec(&test, argc, argv) != 0;
+    }
+    {
         ReconciliationParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
