@@ -41,28 +41,34 @@ objetos(codigo) AS MATERIALIZED (
   UNION
   SELECT codigo FROM arvore_objetos
 ),
--- The balances the choices keep; inlined into each year's pass below, so each year reads its own
--- range of the (account, date) index.
-saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
-  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0)
-    FROM KORVA_FIS.SALDO_CONTA S
-   WHERE :DESCONSIDERA_ENCERRAMENTO = 0
-     AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-     AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-     AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
+contas AS MATERIALIZED (
+  SELECT C.CODIGO_CONTA_CONTABIL, C.CODIGO_EMPRESA, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
+    FROM KORVA_FIS.CONTA_CONTABIL C
+   WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
+     AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
+     AND C.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN C.GRUPO_CONTAS ELSE '04' END
 ),
+-- Balances: each of the chart's accounts above sums each year over its own range of the
+-- (account, date) index, so only the reported company's result accounts are read and no row is
+-- compared against the year boundary.
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
-  SELECT codigo_conta_contabil, TOTAL(mov_ant), TOTAL(mov)
-    FROM (SELECT codigo_conta_contabil, TOTAL(valor) mov_ant, NULL mov
-            FROM saldos
-           WHERE data BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
-           GROUP BY codigo_conta_contabil
-          UNION ALL
-          SELECT codigo_conta_contabil, NULL, TOTAL(valor)
-            FROM saldos
-           WHERE data BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
-           GROUP BY codigo_conta_contabil)
-   GROUP BY codigo_conta_contabil
+  SELECT C.CODIGO_CONTA_CONTABIL,
+         (SELECT TOTAL(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
+            FROM KORVA_FIS.SALDO_CONTA S
+           WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
+             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
+             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))),
+         (SELECT TOTAL(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
+            FROM KORVA_FIS.SALDO_CONTA S
+           WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
+             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
+             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos)))
+    FROM contas C
+   WHERE :DESCONSIDERA_ENCERRAMENTO = 0
   UNION ALL
   SELECT I.CODIGO_CONTA_CONTABIL,
          TOTAL(CASE WHEN L.DATA <= printf('%04d-12-31 00:00:00', :ano_ant)
@@ -79,19 +85,14 @@ movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
      AND (:TODOS_OBJ_CUSTO = 1 OR I.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
    GROUP BY I.CODIGO_CONTA_CONTABIL
 ),
-contas AS (
-  SELECT C.CODIGO_CONTA_CONTABIL, C.CODIGO_EMPRESA, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
-    FROM KORVA_FIS.CONTA_CONTABIL C
-   WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
-     AND C.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN C.GRUPO_CONTAS ELSE '04' END
-),
 -- Amounts are money: the sums are rounded to the cent so that float residue never turns a zero
--- movement into a signed one (+ 0.0 turns -0.0 into 0.0).
+-- movement into a signed one (+ 0.0 turns -0.0 into 0.0). The range of each account also tells
+-- whether it has sub-accounts (any classification of the company under it, whatever its group).
 acumulado AS (
   SELECT C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE,
-         ROUND(TOTAL(M.mov_ant), 2) + 0.0 mov_ant,
-         ROUND(TOTAL(M.mov), 2) + 0.0 mov
+         ROUND(TOTAL(M.mov_ant) FILTER (WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END), 2) + 0.0 mov_ant,
+         ROUND(TOTAL(M.mov) FILTER (WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END), 2) + 0.0 mov,
+         max(F.CLASSIFICACAO <> C.CLASSIFICACAO) possui_filhos
     FROM contas C
     JOIN KORVA_FIS.CONTA_CONTABIL F
       ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
@@ -100,78 +101,60 @@ acumulado AS (
      AND (F.CLASSIFICACAO = C.CLASSIFICACAO
           OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
-   WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END
    GROUP BY C.CODIGO_CONTA_CONTABIL
 ),
--- The per-account package answers, asked once per account rather than once per account and year.
-por_conta AS MATERIALIZED (
+-- One line per account with both years side by side; a year without movement counts only when
+-- accounts without movement are listed, and an account with neither year is then left out. A
+-- year left out reads 0 and "0", as does a year with no amount.
+linhas AS (
   SELECT A.*,
-         PKG_CONTA_CONTABIL_NIVEL(A.CLASSIFICACAO) nivel,
-         PKG_CONTA_CONTABIL_POSSUI_FILHOS(A.CODIGO_CONTA_CONTABIL) possui_filhos
+         (:ZERO = 'S' OR A.mov_ant <> 0) tem_ant,
+         (:ZERO = 'S' OR A.mov <> 0) tem,
+         PKG_CONTA_CONTABIL_NIVEL(A.CLASSIFICACAO) nivel
     FROM acumulado A
+   WHERE :ZERO = 'S' OR A.mov_ant <> 0 OR A.mov <> 0
 ),
-por_ano(ano, codigo_conta_contabil, classificacao, descricao, conta, metrica_dre, nivel, possui_filhos, movimento) AS (
-  SELECT :ano_ant, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, nivel, possui_filhos, mov_ant FROM por_conta
-  UNION ALL
-  SELECT :ano, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, CONTA, METRICA_DRE, nivel, possui_filhos, mov FROM por_conta
-),
+-- The package answers 0 for an account without a metric; no need to ask it then.
 com_quantidade AS (
-  -- The package answers 0 for an account without a metric; no need to ask it then.
-  SELECT A.*,
-         CASE WHEN A.metrica_dre IS NULL THEN 0
+  SELECT L.*,
+         CASE WHEN NOT tem_ant THEN 0 WHEN L.metrica_dre IS NULL THEN 0
               ELSE PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(:P_CODIGO_EMPRESA,
-                                                             printf('%04d-12-01 00:00:00', A.ano),
-                                                             printf('%04d-12-31 00:00:00', A.ano),
-                                                             A.codigo_conta_contabil,
-                                                             A.metrica_dre) END quantidade
-    FROM por_ano A
-   WHERE :ZERO = 'S' OR A.movimento <> 0
+                                                             printf('%04d-12-01 00:00:00', :ano_ant),
+                                                             printf('%04d-12-31 00:00:00', :ano_ant),
+                                                             L.codigo_conta_contabil,
+                                                             L.metrica_dre) END quantidade_ant,
+         CASE WHEN NOT tem THEN 0 WHEN L.metrica_dre IS NULL THEN 0
+              ELSE PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(:P_CODIGO_EMPRESA,
+                                                             printf('%04d-12-01 00:00:00', :ano),
+                                                             printf('%04d-12-31 00:00:00', :ano),
+                                                             L.codigo_conta_contabil,
+                                                             L.metrica_dre) END quantidade
+    FROM linhas L
 ),
-c_dados AS (
-  SELECT classificacao || ' ' classificacao,
-         substr(COALESCE(printf('%*s', 4 * (nivel - 1), ''), '') || descricao, 1, 90) descricao,
-         CASE WHEN possui_filhos = 0 THEN TO_CHAR(conta) END conta,
-         nivel,
-         movimento saldo_atual_mes_1,
-         CASE WHEN quantidade = 0 THEN 0 ELSE movimento / quantidade END valor_unidade_mes_1,
-         CASE WHEN movimento < 0 THEN 'C' WHEN movimento > 0 THEN 'D' END sigla_saldo_atual_mes_1,
-         movimento saldo_atual_trimestre,
-         CASE WHEN movimento < 0 THEN 'C' WHEN movimento > 0 THEN 'D' END sigla_saldo_atual_trimestre,
-         ano
-    FROM com_quantidade
-),
-c_separacao AS (
-  SELECT CASE WHEN ano = :ano_ant THEN saldo_atual_mes_1           ELSE 0   END saldo_atual_mes_1_ant,
-         CASE WHEN ano = :ano_ant THEN valor_unidade_mes_1         ELSE 0   END valor_unidade_mes_1_ant,
-         CASE WHEN ano = :ano_ant THEN sigla_saldo_atual_mes_1     ELSE '0' END sigla_saldo_atual_mes_1_ant,
-         CASE WHEN ano = :ano_ant THEN saldo_atual_trimestre       ELSE 0   END saldo_atual_trimestre_ant,
-         CASE WHEN ano = :ano_ant THEN sigla_saldo_atual_trimestre ELSE '0' END sigla_saldo_atual_tri_ant,
-         CASE WHEN ano = :ano     THEN saldo_atual_mes_1           ELSE 0   END saldo_atual_mes_1,
-         CASE WHEN ano = :ano     THEN valor_unidade_mes_1         ELSE 0   END valor_unidade_mes_1,
-         CASE WHEN ano = :ano     THEN sigla_saldo_atual_mes_1     ELSE '0' END sigla_saldo_atual_mes_1,
-         CASE WHEN ano = :ano     THEN saldo_atual_trimestre       ELSE 0   END saldo_atual_trimestre,
-         CASE WHEN ano = :ano     THEN sigla_saldo_atual_trimestre ELSE '0' END sigla_saldo_atual_trimestre,
-         classificacao,
-         descricao,
-         conta,
-         nivel
-    FROM c_dados
+valores AS (
+  SELECT Q.*,
+         CASE WHEN NOT tem_ant THEN 0
+              WHEN quantidade_ant = 0 THEN 0
+              ELSE mov_ant / quantidade_ant + 0.0 END unidade_ant,
+         CASE WHEN NOT tem THEN 0
+              WHEN quantidade = 0 THEN 0
+              ELSE mov / quantidade + 0.0 END unidade
+    FROM com_quantidade Q
 )
-SELECT sum(saldo_atual_mes_1_ant)       saldo_atual_mes_1_ant,
-       sum(valor_unidade_mes_1_ant)     valor_unidade_mes_1_ant,
-       max(sigla_saldo_atual_mes_1_ant) sigla_saldo_atual_mes_1_ant,
-       sum(saldo_atual_trimestre_ant)   saldo_atual_trimestre_ant,
-       max(sigla_saldo_atual_tri_ant)   sigla_saldo_atual_tri_ant,
-       sum(saldo_atual_mes_1)           saldo_atual_mes_1,
-       sum(valor_unidade_mes_1)         valor_unidade_mes_1,
-       max(sigla_saldo_atual_mes_1)     sigla_saldo_atual_mes_1,
-       sum(saldo_atual_trimestre)       saldo_atual_trimestre,
-       max(sigla_saldo_atual_trimestre) sigla_saldo_atual_trimestre,
-       classificacao,
-       descricao,
-       conta,
+SELECT CASE WHEN tem_ant THEN mov_ant ELSE 0 END saldo_atual_mes_1_ant,
+       CASE WHEN tem THEN COALESCE(unidade_ant, 0) ELSE unidade_ant END valor_unidade_mes_1_ant,
+       CASE WHEN tem_ant AND mov_ant < 0 THEN 'C' WHEN tem_ant AND mov_ant > 0 THEN 'D' ELSE '0' END sigla_saldo_atual_mes_1_ant,
+       CASE WHEN tem_ant THEN mov_ant ELSE 0 END saldo_atual_trimestre_ant,
+       CASE WHEN tem_ant AND mov_ant < 0 THEN 'C' WHEN tem_ant AND mov_ant > 0 THEN 'D' ELSE '0' END sigla_saldo_atual_tri_ant,
+       CASE WHEN tem THEN mov ELSE 0 END saldo_atual_mes_1,
+       CASE WHEN tem_ant THEN COALESCE(unidade, 0) ELSE unidade END valor_unidade_mes_1,
+       CASE WHEN tem AND mov < 0 THEN 'C' WHEN tem AND mov > 0 THEN 'D' ELSE '0' END sigla_saldo_atual_mes_1,
+       CASE WHEN tem THEN mov ELSE 0 END saldo_atual_trimestre,
+       CASE WHEN tem AND mov < 0 THEN 'C' WHEN tem AND mov > 0 THEN 'D' ELSE '0' END sigla_saldo_atual_trimestre,
+       classificacao || ' ' classificacao,
+       substr(COALESCE(printf('%*s', 4 * (nivel - 1), ''), '') || descricao, 1, 90) descricao,
+       CASE WHEN possui_filhos = 0 THEN TO_CHAR(conta) END conta,
        nivel,
        0 groupheader
-  FROM c_separacao
- GROUP BY classificacao, descricao, conta, nivel
- ORDER BY classificacao
+  FROM valores
+ ORDER BY classificacao || ' '

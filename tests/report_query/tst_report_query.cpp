@@ -118,6 +118,8 @@ private slots:
     void rowTexts();
     void valuePerMetric();
     void rollUpBySegment();
+    void resultGroupOnPostings_data();
+    void resultGroupOnPostings();
     void nullAmounts_data();
     void nullAmounts();
     void dialectParity_data();
@@ -362,6 +364,38 @@ void tst_ReportQuery::rollUpBySegment()
                    "3.1.02:-300.00:C:0.00:0 3.10:-1000.00:C:0.00:0 3.10.01:-1000.00:C:0.00:0 "
                    "3.2:-50.00:C:-40.00:C 3.2.01:-50.00:C:-40.00:C "
                    "4:425.00:D:600.00:D 4.1:425.00:D:600.00:D 4.1.01:425.00:D:600.00:D"));
+}
+
+// The result-group choice on the postings path: an item on 3.2.01 (group 05) counts only when
+// every group is reported.
+void tst_ReportQuery::resultGroupOnPostings_data()
+{
+    QTest::addColumn<QString>("contaResultado");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every group")
+        << QStringLiteral("N")
+        << lines("3:-870.00:C:-100.00:C 3.1:-800.00:C:-100.00:C 3.1.01:-800.00:C:-100.00:C "
+                 "3.2:-70.00:C:0.00:0 3.2.01:-70.00:C:0.00:0 "
+                 "4:150.00:D:0.00:0 4.1:150.00:D:0.00:0 4.1.01:150.00:D:0.00:0");
+    QTest::newRow("result group only")
+        << QStringLiteral("S")
+        << lines("3:-800.00:C:-100.00:C 3.1:-800.00:C:-100.00:C 3.1.01:-800.00:C:-100.00:C "
+                 "4:150.00:D:0.00:0 4.1:150.00:D:0.00:0 4.1.01:150.00:D:0.00:0");
+}
+
+void tst_ReportQuery::resultGroupOnPostings()
+{
+    QFETCH(QString, contaResultado);
+    QFETCH(QStringList, expected);
+    DreFixture fixture;
+    fixture.exec("INSERT INTO KORVA_FIS.ITEM_LANCAMENTO_CONTABIL VALUES (7, 1, 321, 10, NULL, 'C', 70)");
+    for (double id : {0, 10})
+        fixture.stage(2, id);
+    ReportParams p;
+    p.desconsidera = 1;
+    p.zero = QStringLiteral("N");
+    p.contaResultado = contaResultado;
+    QCOMPARE(runReport(p), expected);
 }
 
 namespace {
