@@ -3,7 +3,8 @@
 // For each balance-row target (default one and five million) it writes a scale database with
 // the generator, then prints, measured in this one run: the report statement's time next to
 // the bare aggregate scan of the same balance rows (debit minus credit per account over the two
-// years) as a ratio, the check of the stored rows the action runs before it, and the time from
+// years) as a ratio, the same against the bare scan of the reported company's result accounts
+// only, the check of the stored rows the action runs before it, and the time from
 // the query's rows to the first page shown in the viewer.
 // With a PostgreSQL server in the environment (PGHOST, PGPORT, PGUSER, PGPASSWORD; e.g. run
 // through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
@@ -330,6 +331,17 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                            "AND '%2-12-31 00:00:00' GROUP BY CODIGO_CONTA_CONTABIL")
                 .arg(year - 1)
                 .arg(year);
+        // The same sums over the reported company's result accounts only (what the statement
+        // needs of a database that holds other companies' books too).
+        const QString bareChart =
+            QStringLiteral("SELECT S.CODIGO_CONTA_CONTABIL, SUM(S.TOTAL_DEBITO - S.TOTAL_CREDITO) "
+                           "FROM KORVA_FIS.CONTA_CONTABIL C JOIN KORVA_FIS.SALDO_CONTA S "
+                           "ON S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+                           "WHERE C.CODIGO_EMPRESA = 1 AND substr(C.CLASSIFICACAO, 1, 1) >= '3' "
+                           "AND S.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
+                           "GROUP BY S.CODIGO_CONTA_CONTABIL")
+                .arg(year - 1)
+                .arg(year);
         const QString bareIndexed = bareSums.arg(QString());
         const QString bareFull = sqlite ? bareSums.arg(QStringLiteral("NOT INDEXED")) : QString();
         const qint64 scanned =
@@ -373,6 +385,14 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         const double indexedMs = scanMs(bareIndexed);
         const double fullMs = sqlite ? scanMs(bareFull) : indexedMs;
         const double bareMs = std::min(indexedMs, fullMs);
+        const double chartMs = scanMs(bareChart);
+        const qint64 chartRows = scalar(
+            QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C JOIN KORVA_FIS.SALDO_CONTA S "
+                           "ON S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL WHERE C.CODIGO_EMPRESA = 1 "
+                           "AND substr(C.CLASSIFICACAO, 1, 1) >= '3' AND S.DATA BETWEEN '%1-01-01 00:00:00' "
+                           "AND '%2-12-31 00:00:00'")
+                .arg(year - 1)
+                .arg(year));
         const double reportMs = medianMs(
             [&] {
                 action.Q_Relatorio->close();
@@ -410,6 +430,9 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         out << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
             << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
+            << "  bare scan of company 1's result accounts only (" << chartRows
+            << " balance rows): " << QString::number(chartMs, 'f', 1)
+            << " ms; ratio report / it: " << QString::number(reportMs / chartMs, 'f', 2) << "\n"
             << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
             << " pages; processor time): " << QString::number(firstPageMs, 'f', 1)
             << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";

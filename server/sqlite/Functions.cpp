@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace server::sqlite {
 
@@ -158,7 +160,7 @@ bool queryKept(sqlite3_context *ctx, sqlite3_stmt *&kept, const char *sql, const
 
 void finalizeKept(SessionState &state)
 {
-    for (sqlite3_stmt **kept : {&state.possuiFilhos, &state.quantidadeMetricaDre}) {
+    for (sqlite3_stmt **kept : {&state.possuiFilhos, &state.quantidadeMetricaDre, &state.quantidadesDoPeriodo}) {
         sqlite3_finalize(*kept);
         *kept = nullptr;
     }
@@ -383,14 +385,175 @@ void possuiFilhos(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int(ctx, filhos);
 }
 
+/// An argument's value as SQLite holds it, to tell whether a later call passes the same one.
+struct RawArgument
+{
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    explicit RawArgument(sqlite3_value *v = nullptr)
+    {
+        if (!v)
+            return;
+        type = sqlite3_value_type(v);
+        if (type == SQLITE_INTEGER)
+            integer = sqlite3_value_int64(v);
+        else if (type == SQLITE_FLOAT)
+            real = sqlite3_value_double(v);
+        else if (type != SQLITE_NULL)
+            text = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    }
+    bool sameAs(sqlite3_value *v) const
+    {
+        if (sqlite3_value_type(v) != type)
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(v) == integer;
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(v) == real && std::signbit(sqlite3_value_double(v)) == std::signbit(real);
+        case SQLITE_NULL:
+            return true;
+        default:
+            return sqlite3_value_bytes(v) == text.size() &&
+                   std::equal(text.begin(), text.end(), static_cast<const char *>(sqlite3_value_blob(v)));
+        }
+    }
+};
+
+/// A metric's quantities of one company and period, in the order the per-account query reads
+/// them: the account of each row (none for a row that counts for every account) and the amount.
+struct QuantidadeLida
+{
+    enum class Conta { Nenhuma, Inteira, Real, Outra } tipo = Conta::Nenhuma;
+    sqlite3_int64 inteira = 0;
+    double real = 0;
+    double quantidade = 0;
+};
+
+/// What one call site of a statement has read: the report asks for every account of the chart
+/// with the same company and period, so each metric's rows are read once per run of the
+/// statement instead of once per account. Held as SQLite's auxiliary data of the period's first
+/// argument, which SQLite keeps only while that argument is a constant of the statement and drops
+/// when the statement is reset: a later run reads the rows afresh.
+struct QuantidadesDoPeriodo
+{
+    RawArgument empresa, inicio, fim; ///< the arguments as passed
+    double empresaLida = 0;           ///< and as read
+    QString inicioLido, fimLido;
+    std::vector<std::pair<double, std::vector<QuantidadeLida>>> porMetrica;
+};
+
+/// The sum a per-account query over `rows` gives for the account `conta` (an integer or real
+/// argument): its own rows and those of no account, added in the same order.
+double quantidadeDaConta(const std::vector<QuantidadeLida> &rows, sqlite3_value *conta)
+{
+    const bool inteira = sqlite3_value_type(conta) == SQLITE_INTEGER;
+    const sqlite3_int64 i = inteira ? sqlite3_value_int64(conta) : 0;
+    const double r = sqlite3_value_double(conta);
+    double total = 0;
+    for (const QuantidadeLida &row : rows) {
+        bool daConta = false;
+        switch (row.tipo) {
+        case QuantidadeLida::Conta::Nenhuma:
+            daConta = true;
+            break;
+        case QuantidadeLida::Conta::Inteira:
+            daConta = inteira ? row.inteira == i : double(row.inteira) == r;
+            break;
+        case QuantidadeLida::Conta::Real:
+            daConta = row.real == r;
+            break;
+        case QuantidadeLida::Conta::Outra:
+            break;
+        }
+        if (daConta)
+            total += row.quantidade;
+    }
+    return total;
+}
+
+/// The rows of `metrica` in the period of `lidas`, read on first use. Null when the read failed
+/// (the error is on `ctx`).
+const std::vector<QuantidadeLida> *quantidadesDaMetrica(sqlite3_context *ctx, QuantidadesDoPeriodo &lidas,
+                                                         double metrica)
+{
+    for (const auto &m : lidas.porMetrica)
+        if (m.first == metrica)
+            return &m.second;
+    static const char sql[] = "SELECT CODIGO_CONTA_CONTABIL, QUANTIDADE FROM KORVA_FIS.QUANTIDADE_METRICA_DRE "
+                              "WHERE CODIGO_EMPRESA = ? AND CODIGO_METRICA_DRE = ? AND DATA BETWEEN ? AND ?";
+    std::vector<QuantidadeLida> rows;
+    const bool ok = queryKept(ctx, stateOf(ctx).quantidadesDoPeriodo, sql,
+                              {lidas.empresaLida, metrica, lidas.inicioLido, lidas.fimLido}, [&](sqlite3_stmt *s) {
+                                  if (sqlite3_column_type(s, 1) == SQLITE_NULL)
+                                      return; // TOTAL() passes over it
+                                  QuantidadeLida row;
+                                  switch (sqlite3_column_type(s, 0)) {
+                                  case SQLITE_NULL:
+                                      row.tipo = QuantidadeLida::Conta::Nenhuma;
+                                      break;
+                                  case SQLITE_INTEGER:
+                                      row.tipo = QuantidadeLida::Conta::Inteira;
+                                      row.inteira = sqlite3_column_int64(s, 0);
+                                      break;
+                                  case SQLITE_FLOAT:
+                                      row.tipo = QuantidadeLida::Conta::Real;
+                                      row.real = sqlite3_column_double(s, 0);
+                                      break;
+                                  default: // text never equals a number
+                                      row.tipo = QuantidadeLida::Conta::Outra;
+                                  }
+                                  row.quantidade = sqlite3_column_double(s, 1);
+                                  rows.push_back(row);
+                              });
+    if (!ok)
+        return nullptr;
+    lidas.porMetrica.emplace_back(metrica, std::move(rows));
+    return &lidas.porMetrica.back().second;
+}
+
 void quantidadeMetricaDre(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const auto empresa = numberOf(ctx, argv[0]);
     const auto metrica = numberOf(ctx, argv[4]);
+    // An account given as text compares as SQLite converts it: left to the per-account query.
+    const int tipoConta = sqlite3_value_type(argv[3]);
+    const bool contaNumerica = tipoConta == SQLITE_INTEGER || tipoConta == SQLITE_FLOAT;
+
+    auto *lidas = static_cast<QuantidadesDoPeriodo *>(sqlite3_get_auxdata(ctx, 1));
+    if (lidas && contaNumerica && lidas->empresa.sameAs(argv[0]) && lidas->inicio.sameAs(argv[1]) &&
+        lidas->fim.sameAs(argv[2])) {
+        if (!metrica)
+            return sqlite3_result_int(ctx, 0);
+        if (const auto *rows = quantidadesDaMetrica(ctx, *lidas, *metrica))
+            resultNumber(ctx, quantidadeDaConta(*rows, argv[3]));
+        return;
+    }
+
+    const auto empresa = numberOf(ctx, argv[0]);
     const QString inicio = dateTextOf(ctx, argv[1]);
     const QString fim = dateTextOf(ctx, argv[2]);
     if (!empresa || !metrica || inicio.isEmpty() || fim.isEmpty())
         return sqlite3_result_int(ctx, 0);
+
+    if (contaNumerica) {
+        auto nova = std::make_unique<QuantidadesDoPeriodo>();
+        nova->empresa = RawArgument(argv[0]);
+        nova->inicio = RawArgument(argv[1]);
+        nova->fim = RawArgument(argv[2]);
+        nova->empresaLida = *empresa;
+        nova->inicioLido = inicio;
+        nova->fimLido = fim;
+        const auto *rows = quantidadesDaMetrica(ctx, *nova, *metrica);
+        if (!rows)
+            return;
+        resultNumber(ctx, quantidadeDaConta(*rows, argv[3]));
+        sqlite3_set_auxdata(ctx, 1, nova.release(), [](void *p) { delete static_cast<QuantidadesDoPeriodo *>(p); });
+        return;
+    }
+
     static const char sql[] = "SELECT TOTAL(QUANTIDADE) FROM KORVA_FIS.QUANTIDADE_METRICA_DRE "
                               "WHERE CODIGO_EMPRESA = ? AND CODIGO_METRICA_DRE = ? AND DATA BETWEEN ? AND ? "
                               "AND (CODIGO_CONTA_CONTABIL IS NULL OR CODIGO_CONTA_CONTABIL = ?)";

@@ -39,6 +39,7 @@ struct SessionState
     // refuses to close a connection with unfinalized statements (Functions.cpp).
     sqlite3_stmt *possuiFilhos = nullptr;
     sqlite3_stmt *quantidadeMetricaDre = nullptr;
+    sqlite3_stmt *quantidadesDoPeriodo = nullptr;
 };
 
 } // namespace server::sqlite

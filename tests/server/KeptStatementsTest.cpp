@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -128,4 +129,31 @@ void KeptStatementsTest::failedStatementIsPreparedAgain()
     exec(db, "ATTACH DATABASE ? AS KORVA_FIS", {QDir(m_fixture->folder()).filePath("korva_fis.db")});
     QCOMPARE(scalar(db, possuiFilhos, {2}).toInt(), 1);
     QCOMPARE(scalar(db, quantidade, {3}).toDouble(), 10.0);
+}
+
+void KeptStatementsTest::quantitiesPerRowFollowTheRows()
+{
+    QSqlDatabase db = m_fixture->open();
+    // Beside the 10 of every account: 7 of account 2 and 5 of account 3 in December, 1000 of
+    // account 2 in November, 100 of account 3 in metric 2, 50 of company 2.
+    exec(db, "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
+             "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (1, 1, 2, '2024-12-20 00:00:00', 7), "
+             "(1, 1, 3, '2024-12-31 00:00:00', 5), (1, 1, 2, '2024-11-30 00:00:00', 1000), "
+             "(1, 2, 3, '2024-12-10 00:00:00', 100), (2, 1, 1, '2024-12-10 00:00:00', 50)");
+    QSqlQuery q(db);
+    QVERIFY(q.prepare("SELECT group_concat(CODIGO_CONTA_CONTABIL || ':' || "
+                      "PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2024-12-01 00:00:00', '2024-12-31 00:00:00', "
+                      "CODIGO_CONTA_CONTABIL, 1) || ':' || "
+                      "PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(1, '2024-12-01 00:00:00', '2024-12-31 00:00:00', "
+                      "CODIGO_CONTA_CONTABIL, CASE CODIGO_CONTA_CONTABIL WHEN 3 THEN 2 ELSE 1 END), ' ') "
+                      "FROM (SELECT CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL ORDER BY 1)"));
+    const auto run = [&q] {
+        return q.exec() && q.next() ? q.value(0).toString() : q.lastError().text();
+    };
+    QCOMPARE(run(), QStringLiteral("1:10:10 2:17:17 3:15:100"));
+    exec(db, "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
+             "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (1, 1, 1, '2024-12-01 00:00:00', 3)");
+    QCOMPARE(run(), QStringLiteral("1:13:13 2:17:17 3:15:100"));
+    q.finish();
+    exec(db, "DELETE FROM KORVA_FIS.QUANTIDADE_METRICA_DRE WHERE CODIGO_CONTA_CONTABIL IS NOT NULL");
 }
