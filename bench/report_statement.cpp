@@ -10,7 +10,8 @@
 // through scripts/postgresql-cluster), the same rows are bulk loaded into a new database there
 // and measured again, then the database is dropped.
 // SQLite runs inside this process: its times are the median processor time of the measuring
-// thread over three runs, so that a busy machine does not skew the ratios. On SQLite it also
+// thread over three runs (the statement and the bare scans: seven rounds, taking turns, each
+// ratio the median of the rounds' own), so that a busy machine does not skew the ratios. On SQLite it also
 // runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
 // processor time and peak memory against the statement alone. PostgreSQL works in
 // its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
@@ -54,6 +55,7 @@ namespace {
 // The generator writes about this many balance rows per unit of scale.
 constexpr double kBalancesPerScale = 780.0;
 constexpr int kRepeats = 3;
+constexpr int kRounds = 7; ///< rounds of the statement against the bare scans
 
 /// This thread's processor time in milliseconds: unlike the wall clock, it does not grow when
 /// other processes compete for the cores.
@@ -371,21 +373,47 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
             out << "  round trips of the action before the report statement (demo choices): " << sent - 1
                 << "\n";
 
-        const auto scanMs = [clock](const QString &sql) {
-            platform::db::Query scan;
-            scan.setSqlText(sql);
-            scan.open(); // warm
-            return medianMs(
-                [&] {
-                    scan.close();
-                    scan.open();
-                },
-                clock);
+        // The scans and the statement take turns over several rounds, so that a change in the
+        // machine's speed during the run touches them alike; each ratio is the median of the
+        // rounds' own ratios.
+        platform::db::Query indexedScan, fullScan, chartScan;
+        indexedScan.setSqlText(bareIndexed);
+        fullScan.setSqlText(bareFull);
+        chartScan.setSqlText(bareChart);
+        const auto once = [clock](const std::function<void()> &work) {
+            const double start = clock();
+            work();
+            return clock() - start;
         };
-        const double indexedMs = scanMs(bareIndexed);
-        const double fullMs = sqlite ? scanMs(bareFull) : indexedMs;
-        const double bareMs = std::min(indexedMs, fullMs);
-        const double chartMs = scanMs(bareChart);
+        const auto reopen = [](platform::db::Query &q) {
+            return [&q] {
+                q.close();
+                q.open();
+            };
+        };
+        for (platform::db::Query *q : {&indexedScan, &chartScan})
+            q->open(); // warm
+        if (sqlite)
+            fullScan.open();
+        std::vector<double> indexedRuns, fullRuns, chartRuns, reportRuns, ratioRuns, chartRatioRuns;
+        for (int round = 0; round < kRounds; ++round) {
+            indexedRuns.push_back(once(reopen(indexedScan)));
+            fullRuns.push_back(sqlite ? once(reopen(fullScan)) : indexedRuns.back());
+            chartRuns.push_back(once(reopen(chartScan)));
+            reportRuns.push_back(once(reopen(*action.Q_Relatorio)));
+            ratioRuns.push_back(reportRuns.back() / std::min(indexedRuns.back(), fullRuns.back()));
+            chartRatioRuns.push_back(reportRuns.back() / chartRuns.back());
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double indexedMs = median(indexedRuns);
+        const double fullMs = median(fullRuns);
+        const double chartMs = median(chartRuns);
+        const double reportMs = median(reportRuns);
+        const double ratio = median(ratioRuns);
+        const double chartRatio = median(chartRatioRuns);
         const qint64 chartRows = scalar(
             QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C JOIN KORVA_FIS.SALDO_CONTA S "
                            "ON S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL WHERE C.CODIGO_EMPRESA = 1 "
@@ -393,12 +421,6 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                            "AND '%2-12-31 00:00:00'")
                 .arg(year - 1)
                 .arg(year));
-        const double reportMs = medianMs(
-            [&] {
-                action.Q_Relatorio->close();
-                action.Q_Relatorio->open();
-            },
-            clock);
 
         platform::report::ReportViewer viewer;
         viewer.resize(900, 1200);
@@ -429,10 +451,11 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
             out << QString::number(indexedMs, 'f', 1) << " ms\n";
         out << "  report statement (" << action.Q_Relatorio->recordCount()
             << " accounts): " << QString::number(reportMs, 'f', 1) << " ms\n"
-            << "  ratio report / faster bare scan: " << QString::number(reportMs / bareMs, 'f', 2) << "\n"
+            << "  ratio report / faster bare scan (median of " << kRounds
+            << " rounds' own): " << QString::number(ratio, 'f', 2) << "\n"
             << "  bare scan of company 1's result accounts only (" << chartRows
             << " balance rows): " << QString::number(chartMs, 'f', 1)
-            << " ms; ratio report / it: " << QString::number(reportMs / chartMs, 'f', 2) << "\n"
+            << " ms; ratio report / it: " << QString::number(chartRatio, 'f', 2) << "\n"
             << "  rows to first page in the viewer (" << layout.ppRelatorio->pageCount()
             << " pages; processor time): " << QString::number(firstPageMs, 'f', 1)
             << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
