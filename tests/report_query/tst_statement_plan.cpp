@@ -124,7 +124,8 @@ void tst_StatementPlan::movementPass_data()
     QTest::addColumn<QString>("postgres"); // what PostgreSQL's plan must show
     QTest::addColumn<QString>("sqlite");   // what SQLite's must show
     QTest::newRow("balances") << 0 << QStringLiteral("Parallel Seq Scan on saldo_conta")
-                              << QStringLiteral("SEARCH S USING INDEX SALDO_CONTA_CONTA_DATA");
+                              << QStringLiteral("SEARCH S USING INDEX SALDO_CONTA_CONTA_DATA "
+                                                "(CODIGO_CONTA_CONTABIL=? AND DATA>? AND DATA<?)");
     QTest::newRow("postings, closing left out")
         << 1 << QStringLiteral("Parallel Seq Scan on item_lancamento_contabil")
         << QStringLiteral(
