@@ -48,25 +48,23 @@ contas AS MATERIALIZED (
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
      AND C.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN C.GRUPO_CONTAS ELSE '04' END
 ),
+-- The balances the choices keep, written once and inlined into each year's sum below.
+saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
+  SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0)
+    FROM KORVA_FIS.SALDO_CONTA S
+   WHERE (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
+     AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
+     AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
+),
 -- Balances: each of the chart's accounts above sums each year over its own range of the
 -- (account, date) index, so only the reported company's result accounts are read and no row is
 -- compared against the year boundary.
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
   SELECT C.CODIGO_CONTA_CONTABIL,
-         (SELECT TOTAL(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
-            FROM KORVA_FIS.SALDO_CONTA S
-           WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
-             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)
-             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))),
-         (SELECT TOTAL(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
-            FROM KORVA_FIS.SALDO_CONTA S
-           WHERE S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
-             AND S.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano)
-             AND (:VISUALIZA_MATRIZ <> 0 OR S.ID_FILIAL IS NOT NULL)
-             AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
-             AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos)))
+         (SELECT TOTAL(valor) FROM saldos S WHERE S.codigo_conta_contabil = C.CODIGO_CONTA_CONTABIL
+             AND S.data BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano_ant)),
+         (SELECT TOTAL(valor) FROM saldos S WHERE S.codigo_conta_contabil = C.CODIGO_CONTA_CONTABIL
+             AND S.data BETWEEN printf('%04d-01-01 00:00:00', :ano) AND printf('%04d-12-31 00:00:00', :ano))
     FROM contas C
    WHERE :DESCONSIDERA_ENCERRAMENTO = 0
   UNION ALL
