@@ -1,12 +1,12 @@
 /*PRG # 8380*/
--- Movement is aggregated per account first (a pass over the balances of each year, or one over
--- the postings of both years), then rolled up: the accounts summed into C are C itself and the
--- classifications that begin with C followed by "." (a sibling "3.10" is not under "3.1"), read
--- as the byte range [C, C || '/') of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
+-- Movement is aggregated per account first (the balances of each result account of the reported
+-- chart, or one pass over the postings of both years), then rolled up: the accounts summed into C
+-- are C itself and the classifications that begin with C followed by "." (a sibling "3.10" is not
+-- under "3.1"), read as the byte range [C, C || '/') of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
 -- The period bounds are constant expressions of the parameters (computed once, not joined per
--- row). Balances are summed one year at a time, each year a range of the (account, date) index,
--- so no row is compared against the year boundary; rows the head-office rule zeroes are left out
--- instead of summed as zero.
+-- row). Each account sums its balances one year at a time, each year a range of the (account,
+-- date) index, so no row is compared against the year boundary and other companies are not read;
+-- rows the head-office rule zeroes are left out instead of summed as zero.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -48,7 +48,7 @@ contas AS MATERIALIZED (
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
      AND C.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN C.GRUPO_CONTAS ELSE '04' END
 ),
--- The balances the choices keep, written once and inlined into each year's sum below.
+-- The balances the choices keep, written once and inlined into the sum of each year below.
 saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
   SELECT S.CODIGO_CONTA_CONTABIL, S.DATA, COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0)
     FROM KORVA_FIS.SALDO_CONTA S
@@ -56,9 +56,7 @@ saldos(codigo_conta_contabil, data, valor) AS NOT MATERIALIZED (
      AND COALESCE(S.ID_FILIAL, 0) IN (SELECT id_filial FROM filiais)
      AND (:TODOS_OBJ_CUSTO = 1 OR S.CODIGO_OBJETO_CUSTO IN (SELECT codigo FROM objetos))
 ),
--- Balances: each of the chart's accounts above sums each year over its own range of the
--- (account, date) index, so only the reported company's result accounts are read and no row is
--- compared against the year boundary.
+-- Balances: each account above sums each year over its own range of the (account, date) index.
 movimento(codigo_conta_contabil, mov_ant, mov) AS MATERIALIZED (
   SELECT C.CODIGO_CONTA_CONTABIL,
          (SELECT TOTAL(valor) FROM saldos S WHERE S.codigo_conta_contabil = C.CODIGO_CONTA_CONTABIL
@@ -139,6 +137,7 @@ valores AS (
               ELSE mov / quantidade + 0.0 END unidade
     FROM com_quantidade Q
 )
+-- A value per unit the package gives no answer for reads 0 when the other year is listed too.
 SELECT CASE WHEN tem_ant THEN mov_ant ELSE 0 END saldo_atual_mes_1_ant,
        CASE WHEN tem THEN COALESCE(unidade_ant, 0) ELSE unidade_ant END valor_unidade_mes_1_ant,
        CASE WHEN tem_ant AND mov_ant < 0 THEN 'C' WHEN tem_ant AND mov_ant > 0 THEN 'D' ELSE '0' END sigla_saldo_atual_mes_1_ant,
