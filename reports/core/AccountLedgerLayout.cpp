@@ -2,6 +2,7 @@
 
 #include "reports/core/AccountLedger.h"
 #include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/LandscapeFrame.h"
 
 #include "platform/format/Format.h"
 #include "platform/report/Band.h"
@@ -21,11 +22,14 @@
 #include <cmath>
 
 using namespace platform::report;
+using landscape::fitted;
+using landscape::label;
+using landscape::rule;
 
 namespace {
 
 // A4 landscape less the statement's margins.
-constexpr qreal kBandWidth = 284.30;
+constexpr qreal kBandWidth = LandscapeFrame::bandWidth;
 constexpr qreal kLineHeight = 3.20;
 const QColor kDiferenca(0xC0, 0x00, 0x00);
 
@@ -58,29 +62,6 @@ QRectF box(const Column &c, qreal top, qreal height = kLineHeight)
     return {c.left, top, c.width, height};
 }
 
-Label *label(Band &band, const QRectF &rect, const QString &text, const QFont &font,
-             Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *l = band.add<Label>(QString(), rect, text);
-    l->setFont(font);
-    l->setAlignment(alignment);
-    return l;
-}
-
-/// A label that prints smaller rather than clipped when its text is wider than its box.
-Label *fitted(Band &band, const QRectF &rect, const QString &text, const QFont &font,
-              Qt::Alignment alignment = Qt::AlignLeft)
-{
-    Label *l = label(band, rect, text, font, alignment);
-    l->setShrinkToFit(true);
-    return l;
-}
-
-void rule(Band &band, qreal top)
-{
-    band.add<Line>(QString(), QRectF(0, top, kBandWidth, 0.27), Line::Position::Top, 0.75);
-}
-
 const QString kTitulo = QStringLiteral("Razão da Conta");
 
 } // namespace
@@ -90,12 +71,7 @@ AccountLedgerLayout::AccountLedgerLayout(IncomeStatementLayout::Logotipo logotip
 {
     report = new Report(this);
     report->setDocumentName(kTitulo);
-    PageSetup setup;
-    setup.paperSize = QPageSize(QPageSize::A4);
-    setup.orientation = QPageLayout::Landscape;
-    setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
-    report->setPageSetup(setup);
-    report->setDeviceType(DeviceType::Screen);
+    LandscapeFrame::setPage(*report);
 
     buildPageHeader();
     buildGroups();
@@ -130,38 +106,8 @@ void AccountLedgerLayout::buildPageHeader()
 {
     Band &b = report->pageHeader();
     b.setHeight(46.30);
-    const QFont italic8 = arial(8, false, true);
-    const QFont plain8 = arial(8);
     const QFont bold7 = arial(7, true);
-    logo = b.add<Image>(QString(), QRectF(0.53, 3.71, 42.86, 18.52));
-    logo->setStretch(true);
-    logo->setMaintainAspectRatio(false);
-    logo->setCenter(true);
-    fitted(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, kTitulo, arial(12, true), Qt::AlignRight);
-    rule(b, 22.50);
-
-    const qreal right = 172.0; // the options' column
-    label(b, {2.65, 23.55, 22.75, 3.17}, QStringLiteral("Empresa:"), italic8, Qt::AlignRight);
-    empresa = fitted(b, {26.19, 23.55, right - 28.0, 3.17}, {}, italic8);
-    cnpj = fitted(b, {right, 23.55, kBandWidth - right, 3.17}, {}, italic8);
-    label(b, {2.65, 27.26, 22.75, 3.17}, QStringLiteral("Filial:"), italic8, Qt::AlignRight);
-    filiais = fitted(b, {26.19, 27.26, right - 28.0, 3.17}, {}, italic8);
-    label(b, {2.65, 30.96, 22.75, 3.17}, QStringLiteral("Objetos de Custo:"), italic8, Qt::AlignRight);
-    objetosCusto = fitted(b, {26.19, 30.96, right - 28.0, 3.44}, {}, italic8);
-    label(b, {2.65, 34.93, 22.75, 3.17}, QStringLiteral("Conta:"), arial(8, true, true), Qt::AlignRight);
-    conta = fitted(b, {26.19, 34.93, right - 28.0, 3.44}, {}, arial(8, true, true));
-
-    const QStringList captions{QStringLiteral("Listar Contas Sem Saldo"),
-                               QStringLiteral("Desconsiderar Encerramento Exercício"),
-                               QStringLiteral("Listar Somente Grupo de Contas de Resultado"),
-                               QStringLiteral("Incluir Objetos Filhos")};
-    for (int i = 0; i < captions.size(); ++i) {
-        const qreal top = 26.72 + 3.96 * i;
-        auto *check = b.add<CheckBox>(QString(), QRectF(right, top, 4.23, 4.50));
-        opcoes << check;
-        opcaoLabels << label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
-    }
-    rule(b, 42.60);
+    conta = frame.buildHeader(b, kTitulo, {QStringLiteral("Conta:"), false, true});
     for (int c = Data; c < Ano; ++c)
         label(b, box(kColumns[c], 42.87, 3.17), QString::fromUtf8(kColumns[c].caption), bold7,
               kColumns[c].alignment);
@@ -251,22 +197,7 @@ void AccountLedgerLayout::buildDetail()
 
 void AccountLedgerLayout::buildPageFooter()
 {
-    Band &b = report->pageFooter();
-    b.setHeight(4.23);
-    const QFont plain8 = arial(8);
-    rule(b, 0);
-    label(b, {0, 0.53, 25.82, 3.30}, QStringLiteral("Korva Sistemas"), plain8);
-    label(b, {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8, Qt::AlignRight);
-    usuario = fitted(b, {55.56, 0.53, 38.63, 3.44}, {}, plain8);
-    label(b, {114.30, 0.53, 11.76, 3.38}, QStringLiteral("Emissão:"), plain8);
-    auto *emissao =
-        b.add<SystemVariable>(QString(), QRectF(126.47, 0.53, 26.19, 3.30), SystemVariable::Kind::DateTime);
-    emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    emissao->setFont(plain8);
-    auto *pagina = b.add<SystemVariable>(QString(), QRectF(kBandWidth - 30.0, 0.53, 30.0, 3.44),
-                                         SystemVariable::Kind::PageDescription);
-    pagina->setFont(plain8);
-    pagina->setAlignment(Qt::AlignRight);
+    frame.buildFooter(report->pageFooter());
 }
 
 void AccountLedgerLayout::detailBeforePrint()
@@ -296,30 +227,14 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
 {
     m_result = &result;
     const IncomeStatementHeader &header = result.header;
-    empresa->setText(header.empresa);
-    cnpj->setText(header.cnpj);
-    filiais->setText(header.filiais);
-    objetosCusto->setText(header.objetosCusto);
+    frame.fill(header, m_logotipo);
     conta->setText(result.conta());
-    const QList<QPair<QString, bool>> chosen = header.opcoes();
-    for (qsizetype i = 0; i < opcoes.size(); ++i)
-        opcoes[i]->setChecked(chosen.at(i).second);
-    opcoes.last()->setVisible(header.objetosFilhosHabilitado);
-    opcaoLabels.last()->setVisible(header.objetosFilhosHabilitado);
-    usuario->setText(header.documento.author);
     platform::output::DocumentProperties documento = header.documento;
     const QString statementTitle = QStringLiteral("Demonstrativo de Resultado Anual");
     if (documento.title.startsWith(statementTitle))
         documento.title = kTitulo + QStringLiteral(" ") + result.classificacao +
                           documento.title.mid(statementTitle.size());
     report->setDocumentProperties(documento);
-    try {
-        if (m_logotipo)
-            if (const std::unique_ptr<QImage> picture = m_logotipo())
-                logo->setPicture(*picture);
-    } catch (...) {
-        // A logo that cannot be loaded leaves the image empty, as on the statement.
-    }
 
     // The items of each year, the chosen one first; a year without any has one empty row.
     QList<QVariantList> rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/LandscapeFrame.h"
 
 #include <QList>
 #include <QObject>
@@ -50,15 +51,8 @@ private:
 
     IncomeStatementLayout::Logotipo m_logotipo;
     const AccountLedgerResult *m_result = nullptr;
-    platform::report::Image *logo = nullptr;
-    platform::report::Label *empresa = nullptr;
-    platform::report::Label *cnpj = nullptr;
-    platform::report::Label *filiais = nullptr;
-    platform::report::Label *objetosCusto = nullptr;
+    LandscapeFrame frame;
     platform::report::Label *conta = nullptr;
-    QList<platform::report::CheckBox *> opcoes;
-    QList<platform::report::Label *> opcaoLabels;
-    platform::report::Label *usuario = nullptr;
 
     platform::report::Band *detail = nullptr;
     QList<platform::report::Element *> detailItems; ///< what a posting item prints

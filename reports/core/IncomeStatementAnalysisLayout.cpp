@@ -3,6 +3,7 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementLayout.h"
 #include "reports/core/IncomeStatementResult.h"
+#include "reports/core/LandscapeFrame.h"
 
 #include "platform/report/Band.h"
 #include "platform/report/CheckBox.h"
@@ -19,6 +20,9 @@
 #include <array>
 
 using namespace platform::report;
+using landscape::fitted;
+using landscape::label;
+using landscape::rule;
 namespace analysis = IncomeStatementAnalysis;
 
 const QString IncomeStatementAnalysisLayout::title =
@@ -27,7 +31,7 @@ const QString IncomeStatementAnalysisLayout::title =
 namespace {
 
 // A4 landscape less the statement's margins.
-constexpr qreal kBandWidth = 284.30;
+constexpr qreal kBandWidth = LandscapeFrame::bandWidth;
 constexpr qreal kLineHeight = 2.91;
 // Lines of the upper levels stand apart, as on the statement.
 constexpr qreal kUpperLevelBandHeight = 0.3126 * 25.4;
@@ -118,29 +122,6 @@ QString sigla(QChar natureza)
     return natureza.isNull() ? QStringLiteral("0") : QString(natureza);
 }
 
-Label *label(Band &band, const QRectF &rect, const QString &text, const QFont &font,
-             Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *l = band.add<Label>(QString(), rect, text);
-    l->setFont(font);
-    l->setAlignment(alignment);
-    return l;
-}
-
-/// A label that prints smaller rather than clipped when its text is wider than its box.
-Label *fitted(Band &band, const QRectF &rect, const QString &text, const QFont &font,
-              Qt::Alignment alignment = Qt::AlignLeft)
-{
-    Label *l = label(band, rect, text, font, alignment);
-    l->setShrinkToFit(true);
-    return l;
-}
-
-void rule(Band &band, qreal top)
-{
-    band.add<Line>(QString(), QRectF(0, top, kBandWidth, 0.27), Line::Position::Top, 0.75);
-}
-
 } // namespace
 
 IncomeStatementAnalysisLayout::IncomeStatementAnalysisLayout(IncomeStatementLayout::Logotipo logotipo,
@@ -149,12 +130,7 @@ IncomeStatementAnalysisLayout::IncomeStatementAnalysisLayout(IncomeStatementLayo
 {
     report = new Report(this);
     report->setDocumentName(title);
-    PageSetup setup;
-    setup.paperSize = QPageSize(QPageSize::A4);
-    setup.orientation = QPageLayout::Landscape;
-    setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
-    report->setPageSetup(setup);
-    report->setDeviceType(DeviceType::Screen);
+    LandscapeFrame::setPage(*report);
 
     buildPageHeader();
     buildDetail();
@@ -169,38 +145,9 @@ void IncomeStatementAnalysisLayout::buildPageHeader()
 {
     Band &b = report->pageHeader();
     b.setHeight(46.30);
-    const QFont italic8 = arial(8, false, true);
     const QFont plain8 = arial(8);
     const QFont bold7 = arial(7, true);
-    logo = b.add<Image>(QString(), QRectF(0.53, 3.71, 42.86, 18.52));
-    logo->setStretch(true);
-    logo->setMaintainAspectRatio(false);
-    logo->setCenter(true);
-    fitted(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, title, arial(12, true), Qt::AlignRight);
-    rule(b, 22.50);
-
-    const qreal right = 172.0; // the options' column
-    label(b, {10.85, 23.55, 14.55, 3.17}, QStringLiteral("Empresa:"), italic8, Qt::AlignRight);
-    empresa = fitted(b, {26.19, 23.55, right - 28.0, 3.17}, {}, italic8);
-    cnpj = fitted(b, {right, 23.55, kBandWidth - right, 3.17}, {}, italic8);
-    label(b, {10.85, 27.26, 14.55, 3.17}, QStringLiteral("Filial:"), italic8, Qt::AlignRight);
-    filiais = fitted(b, {26.19, 27.26, right - 28.0, 3.17}, {}, italic8);
-    label(b, {10.85, 30.96, 14.55, 3.17}, QStringLiteral("Base AV:"), italic8, Qt::AlignRight);
-    baseAv = fitted(b, {26.19, 30.96, right - 28.0, 3.17}, {}, italic8);
-    label(b, {2.65, 34.93, 22.75, 3.17}, QStringLiteral("Objetos de Custo:"), italic8, Qt::AlignRight);
-    objetosCusto = fitted(b, {26.19, 34.93, right - 28.0, 3.44}, {}, italic8);
-
-    const QStringList captions{QStringLiteral("Listar Contas Sem Saldo"),
-                               QStringLiteral("Desconsiderar Encerramento Exercício"),
-                               QStringLiteral("Listar Somente Grupo de Contas de Resultado"),
-                               QStringLiteral("Incluir Objetos Filhos")};
-    for (int i = 0; i < captions.size(); ++i) {
-        const qreal top = 26.72 + 3.96 * i;
-        auto *check = b.add<CheckBox>(QString(), QRectF(right, top, 4.23, 4.50));
-        opcoes << check;
-        opcaoLabels << label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
-    }
-    rule(b, 42.60);
+    baseAv = frame.buildHeader(b, title, {QStringLiteral("Base AV:"), true});
     label(b, box(kColumns[Classificacao], 42.87, 3.17), QStringLiteral("Classificação"), plain8);
     label(b, box(kColumns[Descricao], 42.87, 3.17), QStringLiteral("Descrição"), plain8);
     auto header = [&](int column, const QString &text) {
@@ -262,22 +209,7 @@ void IncomeStatementAnalysisLayout::buildSummary()
 
 void IncomeStatementAnalysisLayout::buildPageFooter()
 {
-    Band &b = report->pageFooter();
-    b.setHeight(4.23);
-    const QFont plain8 = arial(8);
-    rule(b, 0);
-    label(b, {0, 0.53, 25.82, 3.30}, QStringLiteral("Korva Sistemas"), plain8);
-    label(b, {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8, Qt::AlignRight);
-    usuario = fitted(b, {55.56, 0.53, 38.63, 3.44}, {}, plain8);
-    label(b, {114.30, 0.53, 11.76, 3.38}, QStringLiteral("Emissão:"), plain8);
-    auto *emissao =
-        b.add<SystemVariable>(QString(), QRectF(126.47, 0.53, 26.19, 3.30), SystemVariable::Kind::DateTime);
-    emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    emissao->setFont(plain8);
-    auto *pagina = b.add<SystemVariable>(QString(), QRectF(kBandWidth - 11.11, 0.53, 11.11, 3.44),
-                                         SystemVariable::Kind::PageDescription);
-    pagina->setFont(plain8);
-    pagina->setAlignment(Qt::AlignRight);
+    frame.buildFooter(report->pageFooter());
 }
 
 void IncomeStatementAnalysisLayout::detailBeforePrint()
@@ -292,31 +224,14 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
 {
     const IncomeStatementHeader &header = result.header;
     const QList<IncomeStatementLine> &lines = result.lines;
-    empresa->setText(header.empresa);
-    cnpj->setText(header.cnpj);
-    filiais->setText(header.filiais);
-    objetosCusto->setText(header.objetosCusto);
-    const QList<QPair<QString, bool>> chosen = header.opcoes();
-    for (qsizetype i = 0; i < opcoes.size(); ++i)
-        opcoes[i]->setChecked(chosen.at(i).second);
-    // "Incluir Objetos Filhos" prints only when it could be chosen, as on the statement.
-    opcoes.last()->setVisible(header.objetosFilhosHabilitado);
-    opcaoLabels.last()->setVisible(header.objetosFilhosHabilitado);
+    frame.fill(header, m_logotipo);
     anoAtual->setText(header.ano);
     anoAnterior->setText(header.anoAnterior);
-    usuario->setText(header.documento.author);
     platform::output::DocumentProperties documento = header.documento;
     const QString statementTitle = QStringLiteral("Demonstrativo de Resultado Anual");
     if (documento.title.startsWith(statementTitle))
         documento.title = title + documento.title.mid(statementTitle.size());
     report->setDocumentProperties(documento);
-    try {
-        if (m_logotipo)
-            if (const std::unique_ptr<QImage> picture = m_logotipo())
-                logo->setPicture(*picture);
-    } catch (...) {
-        // A logo that cannot be loaded leaves the image empty, as on the statement.
-    }
 
     const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
     baseAv->setText(analysis::baseCaption(lines, base));

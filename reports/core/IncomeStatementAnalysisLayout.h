@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/LandscapeFrame.h"
 
 #include <QList>
 #include <QObject>
@@ -46,17 +47,10 @@ private:
     void detailBeforePrint();
 
     IncomeStatementLayout::Logotipo m_logotipo;
-    platform::report::Image *logo = nullptr;
-    platform::report::Label *empresa = nullptr;
-    platform::report::Label *cnpj = nullptr;
-    platform::report::Label *filiais = nullptr;
-    platform::report::Label *objetosCusto = nullptr;
+    LandscapeFrame frame;
     platform::report::Label *baseAv = nullptr;
-    QList<platform::report::CheckBox *> opcoes;
-    QList<platform::report::Label *> opcaoLabels;
     platform::report::Label *anoAtual = nullptr;
     platform::report::Label *anoAnterior = nullptr;
-    platform::report::Label *usuario = nullptr;
 
     platform::report::Band *detail = nullptr;
     QList<platform::report::DataText *> detailTexts;
