@@ -11,8 +11,8 @@
 // and measured again, then the database is dropped.
 // SQLite runs inside this process: its times are the median processor time of the measuring
 // thread over three runs (the statement and the bare scans: seven rounds, taking turns, each
-// ratio the median of the rounds' own), so that a busy machine does not skew the ratios. On SQLite it also
-// runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
+// ratio the median of the rounds' own), so that a busy machine does not skew the ratios. On
+// SQLite it also runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
 // processor time and peak memory against the statement alone. PostgreSQL works in
 // its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
 #include "reports/core/IncomeStatement.h"
