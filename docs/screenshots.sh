@@ -14,6 +14,8 @@
 #                         statement's preview
 #   conciliacao.png       the statement's last page with "Conciliação do resultado", switched on
 #                         in the preview's context menu
+#   erro.png              the error dialog after Ctrl+C, as the error dialog's test leaves it on
+#                         the same X server
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -113,3 +115,9 @@ shoot "$preview" conciliacao.png
 xdotool key Escape
 sleep 0.5
 xdotool key alt+s
+
+# The error dialog, from its own test on the same display (SQLite half; the picture is taken
+# after the test's Ctrl+C).
+KORVA_BINARY_DIR=$PWD/build build/tests/errors/tst_errors ErroTest >/dev/null 2>&1 || true
+cp build/tests/errors/F_Erro-copiado.png "$docs/erro.png"
+echo "$docs/erro.png"

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -25,6 +26,8 @@ TF_Erro *F_Erro = nullptr;
 namespace {
 
 const QString marcadorContabilizacao = QStringLiteral("CTB_ONLINE");
+const QString dicaCopiar = QStringLiteral("Ctrl+C copia as informações técnicas");
+const QString copiado = QStringLiteral("Informações técnicas copiadas");
 
 QFont sansSerif(bool bold = false)
 {
@@ -65,15 +68,21 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
     SpeedButton1->setText(QStringLiteral("&OK"));
-    SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setFocusPolicy(Qt::TabFocus);
     SpeedButton1->setFont(sansSerif(true));
     QPalette navy = SpeedButton1->palette();
     navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     navy.setColor(QPalette::Text, QColor(0, 0, 128));
     SpeedButton1->setPalette(navy);
+    // Flat, but framed so that it reads as a button on the white background.
+    SpeedButton1->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #000080; background: #eef2fa; border: 1px solid #000080; border-radius: 3px; }"
+        "QToolButton:hover { background: #dde6f7; }"
+        "QToolButton:pressed { background: #c8d5f0; }"
+        "QToolButton:focus { border: 2px solid #000080; }"));
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton1Click(); }));
+    SpeedButton1->installEventFilter(this);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -86,6 +95,7 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     Memo1->setGeometry(159, 71, 305, 90);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
+    Memo1->setTabChangesFocus(true);
     Memo1->setFont(sansSerif());
     Memo1->setPalette(navy);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -95,6 +105,10 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
+    // Shown in the menu; the key itself is taken in eventFilter, before the memo copies a selection.
+    Copiarinformaestcnicas1->setShortcut(QKeySequence::Copy);
+    Copiarinformaestcnicas1->setShortcutVisibleInContextMenu(true);
+    Copiarinformaestcnicas1->setShortcutContext(Qt::WidgetShortcut);
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
@@ -105,6 +119,21 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     connect(Fechar1, &QAction::triggered, this, guarded([this](bool) { SpeedButton1Click(); }));
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(platform::app::menuPosition(pos, Memo1)); });
+
+    lblCopiar = new QLabel(dicaCopiar, this);
+    lblCopiar->setObjectName(QStringLiteral("lblCopiar"));
+    lblCopiar->setGeometry(159, 167, 106, 30);
+    lblCopiar->setWordWrap(true);
+    lblCopiar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = sansSerif();
+    if (small.pixelSize() > 0)
+        small.setPixelSize(small.pixelSize() - 1);
+    else
+        small.setPointSizeF(small.pointSizeF() - 1);
+    lblCopiar->setFont(small);
+    QPalette grey = lblCopiar->palette();
+    grey.setColor(QPalette::WindowText, QColor(96, 96, 112));
+    lblCopiar->setPalette(grey);
 
     Image1->lower();
     setTabOrder(Memo1, SpeedButton1);
@@ -151,6 +180,7 @@ void TF_Erro::translateOrdinary(const QString &message)
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         Memo1->setPlainText(shown);
     }
+    lblCopiar->setText(dicaCopiar);
     Memo1->setFocus();
     // A shared dialog: it opens over the window the error came from, wherever it was shown before.
     platform::app::placeOnAnchor(this);
@@ -208,11 +238,22 @@ QString TF_Erro::informacoesTecnicas() const
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
     QGuiApplication::clipboard()->setText(informacoesTecnicas());
+    lblCopiar->setText(copiado);
 }
 
 bool TF_Erro::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the memo closes the dialog, also when the key reaches the memo itself.
+    // Ctrl+C copies the technical information (the shown message is part of it), wherever the
+    // focus is in the dialog; the memo would otherwise take the key for its own selection.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        (watched == Memo1 || watched == SpeedButton1) &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress)
+            Copiarinformaestcnicas1->trigger();
+        event->accept();
+        return true;
+    }
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -221,4 +262,31 @@ bool TF_Erro::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TF_Erro::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TF_Erro::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TF_Erro::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
 }

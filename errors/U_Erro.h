@@ -26,6 +26,8 @@ public:
     QMenu *PopupMenu1;
     QAction *Copiarinformaestcnicas1;
     QAction *Fechar1;
+    /// Says that Ctrl+C copies the technical information, and that it was copied.
+    QLabel *lblCopiar;
 
     /// The exception handler. The silent abort shows nothing; an object that is no std::exception
     /// goes to the standard error box. Errors of the server steps leave the handler.
@@ -40,12 +42,18 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The dialog has no title bar: it moves when dragged by its background.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void translateOrdinary(const QString &message);
     void showInconsistencies();
 
     QString sMensagemTecnica;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
 };
 
 /// The module's one error dialog; created at load, freed by LibExit.

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableView>
@@ -331,6 +333,8 @@ void ErroTest::dialogLookAndClosing()
     if (!picture.isEmpty()) {
         F_Erro->Memo1->setPlainText(QStringLiteral("Registro já cadastrado. Verifique os dados informados."));
         F_Erro->grab().save(picture + QStringLiteral("/tests/errors/F_Erro.png"));
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        F_Erro->grab().save(picture + QStringLiteral("/tests/errors/F_Erro-copiado.png"));
     }
 }
 
@@ -366,4 +370,57 @@ void ErroTest::opensOverTheWindowItCameFrom()
         // Kept on the screen.
         QVERIFY(form.screen()->availableGeometry().contains(shownAt));
     }
+}
+
+void ErroTest::keyboardCopyMoveAndButton()
+{
+    // Real key and mouse events: Ctrl+C from the memo and from the button, a drag by the
+    // background, Tab to OK and Space on it.
+    QString hintBefore, hintAfter, fromMemo, fromButton, focusAfterTab;
+    QPoint before, after;
+    ModalWatcher watcher([&](QWidget *w) {
+        auto *erro = qobject_cast<TF_Erro *>(w);
+        QVERIFY(erro);
+        hintBefore = erro->lblCopiar->text();
+        erro->Memo1->selectAll(); // a selection does not narrow what Ctrl+C copies
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        QTest::keyClick(erro->Memo1, Qt::Key_C, Qt::ControlModifier);
+        fromMemo = QApplication::clipboard()->text();
+        hintAfter = erro->lblCopiar->text();
+
+        before = erro->pos();
+        QTest::mousePress(erro->Image1, Qt::LeftButton, {}, QPoint(60, 100));
+        QMouseEvent move(QEvent::MouseMove, QPointF(100, 130), erro->Image1->mapToGlobal(QPointF(100, 130)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(erro->Image1, &move);
+        QTest::mouseRelease(erro->Image1, Qt::LeftButton, {}, QPoint(100, 130));
+        after = erro->pos();
+
+        erro->Memo1->setFocus();
+        QTest::keyClick(erro->Memo1, Qt::Key_Tab);
+        focusAfterTab = erro->focusWidget() ? erro->focusWidget()->objectName() : QString();
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        QTest::keyClick(erro->SpeedButton1, Qt::Key_C, Qt::ControlModifier);
+        fromButton = QApplication::clipboard()->text();
+        QTest::keyClick(erro->SpeedButton1, Qt::Key_Space);
+    });
+    QTimer::singleShot(5000, F_Erro, [] { F_Erro->reject(); }); // only if Space failed
+    raise(QStringLiteral("ORA-01722: invalid number"));
+    QCOMPARE(watcher.shown, QStringList{"TF_Erro"});
+    QCOMPARE(hintBefore, QStringLiteral("Ctrl+C copia as informações técnicas"));
+    QCOMPARE(hintAfter, QStringLiteral("Informações técnicas copiadas"));
+    QVERIFY2(fromMemo.startsWith(QStringLiteral("****** Mensagem Exibida ******")), qPrintable(fromMemo));
+    QVERIFY(fromMemo.contains(QStringLiteral("ORA-01722: invalid number")));
+    QCOMPARE(fromButton, fromMemo);
+    QCOMPARE(after - before, QPoint(40, 30));
+    QCOMPARE(focusAfterTab, QStringLiteral("SpeedButton1"));
+    QVERIFY(!F_Erro->isVisible());
+    QCOMPARE(F_Erro->Copiarinformaestcnicas1->shortcut(), QKeySequence(QKeySequence::Copy));
+
+    // The OK button has a visible frame on the white dialog: its edge is not the background.
+    F_Erro->Memo1->setPlainText(QStringLiteral("x"));
+    const QImage shot = F_Erro->grab().toImage();
+    const QRect ok = F_Erro->SpeedButton1->geometry();
+    const QColor edge = shot.pixelColor(ok.left() + ok.width() / 2, ok.top());
+    QVERIFY2(edge.blue() > 100 && edge.red() < 60, qPrintable(edge.name()));
 }

@@ -33,4 +33,5 @@ private slots:
     void clipboardText();
     void dialogLookAndClosing();
     void opensOverTheWindowItCameFrom();
+    void keyboardCopyMoveAndButton();
 };
