@@ -118,6 +118,6 @@ xdotool key alt+s
 
 # The error dialog, from its own test on the same display (SQLite half; the picture is taken
 # after the test's Ctrl+C).
-KORVA_BINARY_DIR=$PWD/build build/tests/errors/tst_errors ErroTest >/dev/null 2>&1 || true
+KORVA_BINARY_DIR=$PWD/build build/tests/errors/tst_errors >/dev/null 2>&1 || true
 cp build/tests/errors/F_Erro-copiado.png "$docs/erro.png"
 echo "$docs/erro.png"
