@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 #include "platform/output/ReplacedFile.h"
+#include "platform/report/PdfOutline.h"
+#include "platform/report/PdfUpdate.h"
 #include "platform/report/Printer.h"
 #include "platform/report/Units.h"
 
@@ -49,66 +51,33 @@ namespace {
     throw platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
 }
 
-/// A PDF text string: UTF-16BE with its byte order mark, in hex.
-QByteArray pdfText(const QString &text)
-{
-    QByteArray utf16("\xfe\xff", 2);
-    for (const QChar c : text) {
-        utf16 += char(c.unicode() >> 8);
-        utf16 += char(c.unicode() & 0xff);
-    }
-    return '<' + utf16.toHex() + '>';
-}
-
 /// The document's information dictionary given again, with the author the writer cannot set, as
-/// an incremental update (the standard way to change a written PDF: the original bytes stay).
-/// A document whose end this cannot read comes back unchanged.
+/// an incremental update. A document whose end this cannot read comes back unchanged.
 QByteArray withInformation(const QByteArray &pdf, const platform::output::DocumentProperties &properties)
 {
-    const qsizetype startxref = pdf.lastIndexOf("startxref");
-    const qsizetype trailer = pdf.lastIndexOf("trailer");
-    if (startxref < 0 || trailer < 0 || trailer > startxref)
+    using platform::report::pdf::textString;
+    const std::optional<pdf::Tail> tail = pdf::readTail(pdf);
+    if (!tail)
         return pdf;
-    bool ok = false;
-    const qlonglong previous =
-        pdf.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    const QByteArray dictionary = pdf.mid(trailer, startxref - trailer);
-    const qsizetype size = dictionary.indexOf("/Size");
-    const qsizetype root = dictionary.indexOf("/Root");
-    if (!ok || size < 0 || root < 0)
-        return pdf;
-    bool sizeOk = false;
-    const int objects = dictionary.mid(size + 5, 16).simplified().split(' ').value(0).toInt(&sizeOk);
-    const QList<QByteArray> rootRef = dictionary.mid(root + 5, 32).simplified().split(' ');
-    if (!sizeOk || objects <= 0 || rootRef.size() < 3)
-        return pdf;
-
-    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    const qsizetype objectAt = pdf.size() + update.size();
-    update += QByteArray::number(objects) + " 0 obj\n<<";
+    QByteArray info = "<<";
     if (!properties.title.isEmpty())
-        update += " /Title " + pdfText(properties.title);
+        info += " /Title " + textString(properties.title);
     if (!properties.author.isEmpty())
-        update += " /Author " + pdfText(properties.author);
+        info += " /Author " + textString(properties.author);
     if (!properties.application.isEmpty())
-        update += " /Creator " + pdfText(properties.application);
-    update += " /Producer " + pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
-    update += " /CreationDate (D:" +
-              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
-    update += " >>\nendobj\n";
-    const qsizetype xrefAt = pdf.size() + update.size();
-    update += "xref\n" + QByteArray::number(objects) + " 1\n" +
-              QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<< /Size " + QByteArray::number(objects + 1) + " /Root " + rootRef.at(0) + ' ' +
-              rootRef.at(1) + " R /Info " + QByteArray::number(objects) + " 0 R /Prev " +
-              QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    return pdf + update;
+        info += " /Creator " + textString(properties.application);
+    info += " /Producer " + textString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    info += " /CreationDate (D:" +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+    info += " >>";
+    const int number = tail->size;
+    return pdf::appendUpdate(pdf, *tail, {{number, info}}, tail->root, QByteArray::number(number) + " 0 R");
 }
 
 } // namespace
 
 QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
-                       const platform::output::DocumentProperties &properties)
+                       const platform::output::DocumentProperties &properties, const OutlineRule &outline)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -133,11 +102,14 @@ QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
     }
     if (!drawn)
         throw platform::Error(QStringLiteral("Não foi possível desenhar as páginas do relatório em PDF."));
-    return properties.author.isEmpty() ? buffer.data() : withInformation(buffer.data(), properties);
+    QByteArray document = buffer.data();
+    if (outline)
+        document = withOutline(document, outlineOf(pages, outline));
+    return properties.author.isEmpty() ? document : withInformation(document, properties);
 }
 
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
-              const platform::output::DocumentProperties &properties)
+              const platform::output::DocumentProperties &properties, const OutlineRule &outline)
 {
     const QFileInfo target(path);
     if (target.isDir())
@@ -149,7 +121,7 @@ void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QStr
     // The pages go to a temporary file beside the target, renamed over it only once everything
     // is written and on disk: a failed write leaves neither a partial file nor a damaged earlier one.
     platform::output::ReplacedFile file(path);
-    file.write(pdfDocument(pages, setup, properties));
+    file.write(pdfDocument(pages, setup, properties, outline));
     file.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/output/DocumentProperties.h"
 #include "platform/report/Page.h"
+#include "platform/report/PdfOutline.h"
 #include "platform/report/PageSetup.h"
 
 #include <QByteArray>
@@ -25,15 +26,16 @@ int displayListDpi();
 void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm);
 
 /// The pages as a PDF document (fonts embedded) that names its title, author and creating
-/// application. Throws platform::Error when the pages cannot be drawn.
+/// application, with an outline of the keyed bands the rule names. Throws platform::Error when
+/// the pages cannot be drawn.
 QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
-                       const platform::output::DocumentProperties &properties);
+                       const platform::output::DocumentProperties &properties, const OutlineRule &outline = {});
 
 /// Writes pdfDocument() to a file, through a temporary file in the same folder that replaces the
 /// target only when complete. Throws platform::Error when the file cannot be written (a folder, a
 /// device, a missing folder, a failed write); nothing is left behind then.
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
-              const platform::output::DocumentProperties &properties);
+              const platform::output::DocumentProperties &properties, const OutlineRule &outline = {});
 
 /// Sends the job's page range to the printer; false when nothing went out or the user cancelled.
 /// Throws platform::Error when the printer cannot start.

@@ -154,7 +154,7 @@ platform::output::DocumentProperties Report::documentProperties() const
 QByteArray Report::pdf()
 {
     generate();
-    return pdfDocument(m_pages, m_pageSetup, documentProperties());
+    return pdfDocument(m_pages, m_pageSetup, documentProperties(), m_outline);
 }
 
 bool Report::print()
@@ -167,7 +167,7 @@ bool Report::print()
         if (m_textFileName.isEmpty())
             throw platform::Error(QStringLiteral("Nome do arquivo PDF não informado."));
         generate();
-        writePdf(m_pages, m_pageSetup, m_textFileName, documentProperties());
+        writePdf(m_pages, m_pageSetup, m_textFileName, documentProperties(), m_outline);
         return true;
     case DeviceType::Printer: {
         PrintJob job;

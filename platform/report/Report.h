@@ -5,6 +5,7 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/Group.h"
 #include "platform/report/Page.h"
+#include "platform/report/PdfOutline.h"
 #include "platform/report/PageSetup.h"
 
 #include <QDateTime>
@@ -50,6 +51,9 @@ public:
     {
         m_documentProperties = properties;
     }
+    /// The bookmarks a PDF of the report carries: the keyed bands the rule names (none: no outline).
+    void setOutline(OutlineRule rule) { m_outline = std::move(rule); }
+    const OutlineRule &outline() const { return m_outline; }
 
     DataPipeline &pipeline() { return m_pipeline; }
     /// The rows the detail band prints (null: none); the report keeps them.
@@ -126,6 +130,7 @@ private:
     PageSetup m_pageSetup;
     QString m_documentName = QStringLiteral("Report");
     platform::output::DocumentProperties m_documentProperties;
+    OutlineRule m_outline;
     DataPipeline m_pipeline;
     Band *m_title;
     Band *m_pageHeader;

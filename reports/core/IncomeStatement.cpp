@@ -7,6 +7,8 @@
 
 #include "platform/report/Report.h"
 
+#include <QSet>
+
 IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObject *parent)
     : QObject(parent), m_action(new IncomeStatementAction(this)),
       m_layout(new IncomeStatementLayout(std::move(logotipo), this))
@@ -14,11 +16,39 @@ IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObje
     m_layout->setQuery(m_action->Q_Relatorio);
     // Each printed line records its classification: a point on a page names the line there.
     m_layout->ppRelatorio->detail().setKeyField(IncomeStatementColumns::Classificacao);
+    m_layout->ppRelatorio->setOutline(
+        [this](const QString &classificacao) -> std::optional<platform::report::OutlineHeading> {
+            const auto found = m_marcadores.constFind(classificacao);
+            if (found == m_marcadores.cend())
+                return std::nullopt;
+            return *found;
+        });
 }
 
 IncomeStatement::~IncomeStatement() = default;
 
 namespace {
+
+/// The bookmarks of a run's lines: each top-level line, and under it the lines one segment deeper.
+QHash<QString, platform::report::OutlineHeading> marcadores(const IncomeStatementResult &result)
+{
+    QHash<QString, platform::report::OutlineHeading> marks;
+    QSet<QString> topo;
+    for (const IncomeStatementLine &line : result.lines)
+        if (line.topLevel())
+            topo.insert(line.classificacao);
+    for (const IncomeStatementLine &line : result.lines) {
+        const QString titulo = line.classificacao + QStringLiteral(" - ") + line.descricao.trimmed();
+        if (line.topLevel()) {
+            marks.insert(line.classificacao, {titulo, 0});
+            continue;
+        }
+        const qsizetype ponto = line.classificacao.lastIndexOf(u'.');
+        if (ponto > 0 && topo.contains(line.classificacao.left(ponto)))
+            marks.insert(line.classificacao, {titulo, 1});
+    }
+    return marks;
+}
 
 /// The statement's "Resultado" of both years, to the cent.
 ReconciliationAmounts resultado(const IncomeStatementResult &result)
@@ -40,6 +70,7 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
     if (m_lerConciliacao || m_layout->conciliacao())
         result.conciliacao = ResultReconciliation::ler(m_parametros, resultado(result));
     m_result = std::move(result);
+    m_marcadores = marcadores(*m_result);
     m_layout->show(*m_result);
     return *m_result;
 }

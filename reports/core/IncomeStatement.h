@@ -3,6 +3,9 @@
 #include "reports/core/IncomeStatementLayout.h"
 #include "reports/core/IncomeStatementResult.h"
 
+#include "platform/report/PdfOutline.h"
+
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -55,6 +58,8 @@ private:
     IncomeStatementAction *m_action = nullptr;
     IncomeStatementLayout *m_layout = nullptr;
     std::optional<IncomeStatementResult> m_result;
+    /// The PDF's bookmarks of the last run: its top-level lines and the lines right under them.
+    QHash<QString, platform::report::OutlineHeading> m_marcadores;
     ResultReconciliation::Parametros m_parametros; ///< of the last run
     bool m_lerConciliacao = false;
 };

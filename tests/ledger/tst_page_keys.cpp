@@ -7,6 +7,13 @@
 #include "platform/report/viewer/ReportViewer.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,6 +89,69 @@ private slots:
         // A new generation records afresh.
         report->generate();
         QCOMPARE(report->pages()[2].regions.size(), size_t(kRows - 2 * 49));
+    }
+
+    // A PDF carries the bookmarks the report's rule names: nested by level, each leading to the
+    // page and height its band printed at, readable by an independent reader; without a rule the
+    // document has no outline and its bytes are what they were.
+    void pdfOutlineOfTheKeyedBands()
+    {
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        QVERIFY2(!qpdf.isEmpty(), "qpdf is not installed (scripts/setup installs it)");
+        auto report = keyedReport(true);
+        report->setDocumentProperties({QStringLiteral("Marcadores"), QStringLiteral("KORVA"), QStringLiteral("teste")});
+        const QByteArray plain = report->pdf();
+        QVERIFY(!plain.contains("/Outlines"));
+        // Every tenth line a heading, every fifth under it; the first line sits one level down
+        // with no heading above it.
+        report->setOutline([](const QString &key) -> std::optional<OutlineHeading> {
+            const int n = key.mid(2).toInt();
+            if (n == 1)
+                return OutlineHeading{QStringLiteral("Órfã %1").arg(key), 1};
+            if (n % 10 == 0)
+                return OutlineHeading{QStringLiteral("Grupo %1").arg(key), 0};
+            if (n % 5 == 0)
+                return OutlineHeading{QStringLiteral("Conta %1").arg(key), 1};
+            return std::nullopt;
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("marcadores.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray marked = report->pdf();
+        file.write(marked);
+        file.close();
+        QVERIFY(marked.startsWith(plain.left(plain.indexOf("xref")))); // the drawn pages unchanged
+
+        QProcess check;
+        check.start(qpdf, {QStringLiteral("--check"), path});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+        QProcess json;
+        json.start(qpdf, {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), path});
+        QVERIFY(json.waitForFinished(30000));
+        const QJsonArray top =
+            QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray();
+        // Two lines with no heading above them at the top (3.1 and 3.5), then 12 groups; each
+        // group but the last has one "Conta" (n+5) under it.
+        QCOMPARE(top.size(), 14);
+        QCOMPARE(top.at(1).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Conta 3.5"));
+        QCOMPARE(top.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Órfã 3.1"));
+        const QJsonObject group = top.at(6).toObject(); // 3.50: first line of page 2
+        QCOMPARE(group.value(QStringLiteral("title")).toString(), QStringLiteral("Grupo 3.50"));
+        QCOMPARE(group.value(QStringLiteral("destpageposfrom1")).toInt(), 2);
+        // Its band's top, 30 mm from the paper's top edge, in points from the bottom edge.
+        QCOMPARE(group.value(QStringLiteral("dest")).toArray().at(3).toInt(), qRound((297.0 - 30.0) * 72 / 25.4));
+        const QJsonArray kids = group.value(QStringLiteral("kids")).toArray();
+        QCOMPARE(kids.size(), 1);
+        QCOMPARE(kids.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Conta 3.55"));
+        QCOMPARE(kids.at(0).toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 2);
+        QCOMPARE(top.at(13).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Grupo 3.120"));
+        QCOMPARE(top.at(13).toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 3);
+
+        // A rule that names nothing leaves the document as it was drawn.
+        report->setOutline([](const QString &) { return std::optional<OutlineHeading>(); });
+        QVERIFY(!report->pdf().contains("/Outlines"));
     }
 
     void bandsWithoutAKeyRecordNothing()

@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <functional>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,6 +126,43 @@ void BatchFrontEndTest::batchPdfText()
     QVERIFY(
         QRegularExpression(QStringLiteral("Resultado\\s+1\\.115,00 C\\s+60,00 D")).match(lines).hasMatch());
     QVERIFY(lines.contains(QStringLiteral("Página 2 de 2")));
+}
+
+void BatchFrontEndTest::batchPdfOutline()
+{
+    // The PDF opens with bookmarks of the top-level lines and, under each, the lines one level
+    // down, each leading to its line's page; the deeper lines have none.
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    QVERIFY2(!qpdf.isEmpty(), "qpdf is not installed (scripts/setup installs it)");
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5", "--sem-saldo",
+                                "--capa", "--out", pdf})
+                 .status,
+             0);
+    QProcess check;
+    check.start(qpdf, {QStringLiteral("--check"), pdf});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+    QProcess json;
+    json.start(qpdf, {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    QVERIFY(json.waitForFinished(30000));
+    QCOMPARE(json.exitCode(), 0);
+    QStringList found;
+    const std::function<void(const QJsonArray &, int)> walk = [&](const QJsonArray &items, int depth) {
+        for (const QJsonValue &item : items) {
+            const QJsonObject entry = item.toObject();
+            found << QString(depth * 2, u' ') + entry.value(QStringLiteral("title")).toString() + u'@' +
+                         QString::number(entry.value(QStringLiteral("destpageposfrom1")).toInt());
+            walk(entry.value(QStringLiteral("kids")).toArray(), depth + 1);
+        }
+    };
+    walk(QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray(),
+         0);
+    // Page 1 is the cover.
+    QCOMPARE(found.join(u'|'), QStringLiteral("3 - Receitas@2|  3.1 - Receita bruta@2|  3.2 - Outras receitas@2|"
+                                              "4 - Despesas@2|  4.1 - Custos@2"));
 }
 
 namespace {

@@ -12,6 +12,7 @@ private slots:
     void batch_data();
     void batch();
     void batchPdfText();
+    void batchPdfOutline();
     void batchTakesTheFormsDefaults();
     void batchLoadsNoWidgets();
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/report/Page.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform::report {
+
+/// What a keyed band is called in the document's outline, and how deep it sits (0: top).
+struct OutlineHeading
+{
+    QString title;
+    int level = 0;
+};
+
+/// Names the keys that have an entry in the outline; nothing for the others.
+using OutlineRule = std::function<std::optional<OutlineHeading>(const QString &key)>;
+
+/// One bookmark: a heading and where on which page it printed.
+struct OutlineEntry
+{
+    QString title;
+    int level = 0;
+    int pageIndex = 0; ///< 0-based
+    qreal topMm = 0;   ///< from the paper's top edge
+    qreal paperHeightMm = 297;
+};
+
+/// The bookmarks of the pages' keyed bands that the rule names, in page and band order.
+std::vector<OutlineEntry> outlineOf(const std::vector<Page> &pages, const OutlineRule &rule);
+
+/// The document with the entries as its outline (bookmarks, shown when it opens), appended as an
+/// incremental update. A document whose structure this cannot read, or no entry, comes back
+/// unchanged.
+QByteArray withOutline(const QByteArray &pdf, const std::vector<OutlineEntry> &entries);
+
+} // namespace platform::report
