@@ -50,7 +50,7 @@ public:
             fail(name, QStringLiteral("não é uma data ddmmaaaa"));
         return *d;
     }
-    Cents amount(int valueIndex, const char *name) const
+    Money amount(int valueIndex, const char *name) const
     {
         const auto v = text::parseAmount(m_r.field(valueIndex));
         if (!v)
@@ -58,7 +58,10 @@ public:
         const QByteArray side = m_r.field(valueIndex + 1);
         if (side != "D" && side != "C")
             fail(name, QStringLiteral("não tem indicador D ou C"));
-        return signedCents(*v, QChar::fromLatin1(side[0]));
+        const auto money = Money::fromCents(signedCents(*v, QChar::fromLatin1(side[0])));
+        if (!money)
+            fail(name, QStringLiteral("valor acima do limite"));
+        return *money;
     }
     [[noreturn]] void fail(const char *name, const QString &why) const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
@@ -8,10 +10,12 @@
 #include <vector>
 
 /// The ECD fragment of the income statement (block J: J005 + J150 with the records around them) and
-/// the I050/I052 mapping lines, as plain values. Amounts are signed whole cents: debit positive,
-/// credit negative; the file writes the magnitude and the side.
+/// the I050/I052 mapping lines, as plain values. Amounts are signed: debit positive, credit negative;
+/// the file writes the magnitude and the side.
 namespace ecd {
 
+using platform::money::Money;
+/// Whole cents as the file's fields carry them (a field may hold more than a Money does).
 using Cents = qint64;
 
 /// What 0000 and I010 carry about the company and the bookkeeping.
@@ -55,8 +59,8 @@ struct Line
     int level = 0;      ///< NIVEL_AGL, root 1
     QString parentCode; ///< COD_AGL_SUP, empty for the root
     QString description;
-    std::optional<Cents> prior; ///< VL_CTA_INI_ with its side; nothing writes both fields empty
-    Cents current = 0;          ///< VL_CTA_FIN with its side
+    std::optional<Money> prior; ///< VL_CTA_INI_ with its side; nothing writes both fields empty
+    Money current;              ///< VL_CTA_FIN with its side
     QChar group;                ///< IND_GRP_DRE: 'D' reduces the profit, 'R' increases it
     QString note;               ///< NOTA_EXP_REF
 };

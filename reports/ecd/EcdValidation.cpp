@@ -199,7 +199,7 @@ public:
     {
         std::map<QString, Cents> finals;
         for (const Line &l : last.lines)
-            finals.emplace(l.code, l.current);
+            finals.emplace(l.code, l.current.cents());
         for (const TreeLine &l : m_tree) {
             const auto it = finals.find(latin1(l.code));
             if (it == finals.end()) {

@@ -43,9 +43,10 @@ public:
     }
     Records &number(qint64 value) { return raw(QByteArray::number(value)); }
     Records &date(const QDate &day) { return raw(text::date(day)); }
-    Records &amount(Cents value, const QString &code)
+    Records &amount(Money value, const QString &code)
     {
-        QByteArray t = text::amount(value);
+        // A Money never exceeds 18 characters; the field's limit is kept for any wider amount.
+        QByteArray t = text::amount(value.cents());
         if (t.size() > kAmountSize)
             throw ExportError(
                 QStringLiteral("O valor da linha %1 não cabe nos 19 caracteres do campo do J150.").arg(code));
@@ -101,11 +102,11 @@ private:
 };
 
 /// The side of a value; a zero keeps the line's natural side.
-QByteArray side(Cents value, QChar group)
+QByteArray side(Money value, QChar group)
 {
-    if (value > 0)
+    if (value.isPositive())
         return "D";
-    if (value < 0)
+    if (value.isNegative())
         return "C";
     return group == u'D' ? "D" : "C";
 }

@@ -346,11 +346,12 @@ private slots:
     void roundTrip();
     void manualForm();
     void signatureIgnored();
+    void wholeEcd();
     void unreadableFiles_data();
     void unreadableFiles();
     void counts_data();
     void counts();
-    void writerRefusesLongAmount();
+    void largestAmounts();
     void writerWarnsOnAdjustedText();
     void mappingFile();
     void fileNamesAndSaving();
@@ -517,10 +518,10 @@ void TestEcd::manualForm()
     const Fragment fromProduct = readFragment(workedExample());
     QCOMPARE(fromManual.lines.size(), size_t(16));
     for (size_t i = 0; i < fromManual.lines.size(); ++i) {
-        QCOMPARE(fromManual.lines[i].current, fromProduct.lines[i].current);
-        QCOMPARE(fromManual.lines[i].prior, fromProduct.lines[i].prior);
+        QCOMPARE(fromManual.lines[i].current.cents(), fromProduct.lines[i].current.cents());
+        QCOMPARE(fromManual.lines[i].prior->cents(), fromProduct.lines[i].prior->cents());
     }
-    QCOMPARE(line(const_cast<Fragment &>(fromManual), QStringLiteral("4"))->current, Cents(-1465000));
+    QCOMPARE(line(const_cast<Fragment &>(fromManual), QStringLiteral("4"))->current.cents(), Cents(-1465000));
     QCOMPARE(writeFragment(fromManual).bytes, workedExample());
     QVERIFY2(validateFile(bytes).empty(), qPrintable(describe(validateFile(bytes))));
 }
@@ -533,6 +534,26 @@ void TestEcd::signatureIgnored()
     QVERIFY(splitRecords(signed_).ignoredBytes > 0);
     QCOMPARE(writeFragment(readFragment(signed_)).bytes, workedExample());
     QVERIFY2(validateFile(signed_).empty(), qPrintable(describe(validateFile(signed_))));
+}
+
+void TestEcd::wholeEcd()
+{
+    // A bookkeeping ECD carries much more than the fragment: other records are passed over, and of
+    // several J005 the entity's own closing at DT_EX_SOCIAL is the one read.
+    const QByteArray whole =
+        Copy()
+            .insertAfter("|0001|", "|0007|00|123|")
+            .insertAfter("|I010|", "|I050|01012020|04|S|1|3||Resultado|")
+            .insertAfter("|I050|", "|I052||4000|")
+            .insertAfter("|J005|", "|J100|1|1|T|1||A|Ativo|0|D|0|D||")
+            .insertAfter("|J150|15|4008|", "|J005|01012025|31122025|2|Consolidado|")
+            .insertAfter("|J005|01012025|31122025|2|", "|J150|1|X|T|1||Outra|1,00|D|2,00|D|R||")
+            .recount()
+            .bytes();
+    const Fragment f = readFragment(whole);
+    QCOMPARE(f.lines.size(), size_t(16));
+    QCOMPARE(f.lines.back().code, QStringLiteral("4008"));
+    QCOMPARE(writeFragment(f).bytes, workedExample());
 }
 
 void TestEcd::unreadableFiles_data()
@@ -608,13 +629,17 @@ void TestEcd::counts()
     QVERIFY2(validateFile(bytes).empty(), qPrintable(describe(validateFile(bytes))));
 }
 
-void TestEcd::writerRefusesLongAmount()
+void TestEcd::largestAmounts()
 {
+    // The largest amounts fit the N 19 field; a file's amount beyond them is refused on reading.
     Fragment f = readFragment(workedExample());
-    f.lines.back().current = std::numeric_limits<qint64>::max(); // 20 characters
-    QVERIFY_THROWS_EXCEPTION(ExportError, writeFragment(f));
-    f.lines.back().current = 999999999999999999; // "9999999999999999,99": 19
-    QVERIFY(writeFragment(f).bytes.contains("|9999999999999999,99|D|"));
+    f.lines.back().current = -*Money::fromCents(Money::kMaxCents);
+    f.lines.back().prior = Money::fromCents(Money::kMaxCents);
+    const QByteArray bytes = writeFragment(f).bytes;
+    QVERIFY(bytes.contains("|999999999999999,99|D|999999999999999,99|C|"));
+    QCOMPARE(readFragment(bytes).lines.back().current.cents(), -Money::kMaxCents);
+    QVERIFY_THROWS_EXCEPTION(ParseError, readFragment(QByteArray(bytes).replace("|999999999999999,99|C|",
+                                                                                "|1000000000000000,00|C|")));
 }
 
 void TestEcd::writerWarnsOnAdjustedText()
@@ -723,7 +748,8 @@ void TestEcd::prior_data()
         // 4000 off by 0,01 and its totals with it, so that the tree still foots.
         Fragment f = followingYear();
         for (const char *code : {"4000", "4.3", "4.2", "4.1", "4"})
-            *line(f, QString::fromLatin1(code))->prior -= 1;
+            line(f, QString::fromLatin1(code))->prior =
+                *line(f, QString::fromLatin1(code))->prior->minus(*Money::fromCents(1));
         QTest::newRow("4000 and its totals off by 0,01")
             << writeFragment(f).bytes << QStringLiteral("V-INI-PRIOR") << 5;
     }
@@ -889,7 +915,7 @@ void TestEcd::independentReader()
     const QJsonObject details = summary.value(QStringLiteral("details")).toObject();
     for (const Line &l : f.lines)
         if (!l.totalizer)
-            QCOMPARE(qint64(details.value(l.code).toDouble()), l.current);
+            QCOMPARE(qint64(details.value(l.code).toDouble()), l.current.cents());
 }
 
 QTEST_GUILESS_MAIN(TestEcd)
