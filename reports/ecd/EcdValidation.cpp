@@ -195,11 +195,37 @@ public:
         return findings();
     }
 
-    void prior(const Fragment &last)
+    /// Compares with last year's file; `findings` are run()'s, where a prior-sum warning explained by
+    /// lines of last year that this file omits becomes LOC-INI-DROPPED.
+    void prior(const Fragment &last, std::vector<Finding> &findings)
     {
         std::map<QString, Cents> finals;
         for (const Line &l : last.lines)
             finals.emplace(l.code, l.current.cents());
+        std::set<QString> present;
+        for (const TreeLine &l : m_tree)
+            present.insert(latin1(l.code));
+        for (const PriorMismatch &m : m_priorMismatches) {
+            platform::money::MoneySum dropped;
+            QStringList codes;
+            for (const Line &l : last.lines)
+                if (l.parentCode == latin1(m.code) && !present.count(l.code)) {
+                    dropped += l.current;
+                    codes << l.code;
+                }
+            if (codes.isEmpty() || !dropped.total() || dropped.total()->cents() != m.difference)
+                continue;
+            for (Finding &f : findings)
+                if (f.id == QLatin1String("J-SUM-INI") && f.line == m.line) {
+                    f.id = QStringLiteral("LOC-INI-DROPPED");
+                    f.severity = I;
+                    f.message =
+                        QStringLiteral("O valor inicial da linha %1 inclui linhas do ano anterior que não "
+                                       "são exportadas neste ano (%2): a soma das linhas abaixo dela "
+                                       "difere em %3.")
+                            .arg(latin1(m.code), codes.join(QStringLiteral(", ")), valueText(m.difference));
+                }
+        }
         for (const TreeLine &l : m_tree) {
             const auto it = finals.find(latin1(l.code));
             if (it == finals.end()) {
@@ -858,6 +884,8 @@ private:
                 return;
             overflow = overflow || __builtin_add_overflow(s, *(k->*value), &s);
         }
+        if (!overflow && s != *(total.*value) && value == &TreeLine::prior)
+            m_priorMismatches.push_back({total.record->line, total.code, *(total.*value) - s});
         if (overflow || s != *(total.*value))
             add(id, rule, severity, total.record,
                 QStringLiteral("%1 da linha %2 (%3) difere da soma das linhas abaixo dela (%4).")
@@ -869,6 +897,14 @@ private:
     RecordFile m_file;
     std::map<QByteArray, std::vector<const Record *>> m_byType;
     std::vector<TreeLine> m_tree;
+    /// T lines whose prior value is not the sum of their lines': total − sum.
+    struct PriorMismatch
+    {
+        int line;
+        QByteArray code;
+        Cents difference;
+    };
+    std::vector<PriorMismatch> m_priorMismatches;
     std::vector<Finding> m_findings;
 };
 
@@ -921,6 +957,7 @@ const std::vector<Rule> &rules()
         {"J-SUM-INI", "", W},
         {"V-INI-PRIOR", "REGRA_VALIDA_SALDO_INI_DRE", E},
         {"LOC-INI-NEW-CODE", "", I},
+        {"LOC-INI-DROPPED", "", I},
     };
     return all;
 }
@@ -934,7 +971,7 @@ std::vector<Finding> validatePrior(const QByteArray &bytes, const Fragment &prio
 {
     Validator v(bytes);
     std::vector<Finding> findings = v.run();
-    v.prior(prior);
+    v.prior(prior, findings);
     for (Finding &f : v.findings())
         findings.push_back(std::move(f));
     return findings;

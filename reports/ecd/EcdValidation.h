@@ -48,6 +48,8 @@ std::vector<Finding> validateFile(const QByteArray &bytes);
 
 /// validateFile, then each J150 prior value against the final value of the same code in `prior`
 /// (last year's file, read with readFragment): V-INI-PRIOR, and LOC-INI-NEW-CODE for a code absent there.
+/// A J-SUM-INI warning whose difference is exactly last year's lines under that total that this file
+/// omits is given as LOC-INI-DROPPED (information) instead.
 std::vector<Finding> validatePrior(const QByteArray &bytes, const Fragment &prior);
 
 bool hasErrors(const std::vector<Finding> &findings);

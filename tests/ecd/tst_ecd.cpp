@@ -729,8 +729,8 @@ void TestEcd::brokenCopy()
 
 void TestEcd::everyRuleHasABrokenCopy()
 {
-    std::set<QString> covered = {QStringLiteral("V-INI-PRIOR"),
-                                 QStringLiteral("LOC-INI-NEW-CODE")}; // prior()
+    std::set<QString> covered = {QStringLiteral("V-INI-PRIOR"), QStringLiteral("LOC-INI-NEW-CODE"),
+                                 QStringLiteral("LOC-INI-DROPPED")}; // prior()
     for (const Broken &b : brokenCopies())
         covered.insert(QString::fromLatin1(b.rule));
     for (const Rule &r : rules())
@@ -740,10 +740,11 @@ void TestEcd::everyRuleHasABrokenCopy()
 void TestEcd::prior_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("rule"); // empty: clean
+    QTest::addColumn<QString>("rule"); // of every finding; empty: any
     QTest::addColumn<int>("findings");
+    QTest::addColumn<QString>("fileRule"); // of what validateFile alone finds; empty: nothing
     QTest::newRow("prior column copied from last year's file")
-        << writeFragment(followingYear()).bytes << QString() << 0;
+        << writeFragment(followingYear()).bytes << QString() << 0 << QString();
     {
         // 4000 off by 0,01 and its totals with it, so that the tree still foots.
         Fragment f = followingYear();
@@ -751,20 +752,35 @@ void TestEcd::prior_data()
             line(f, QString::fromLatin1(code))->prior =
                 *line(f, QString::fromLatin1(code))->prior->minus(*Money::fromCents(1));
         QTest::newRow("4000 and its totals off by 0,01")
-            << writeFragment(f).bytes << QStringLiteral("V-INI-PRIOR") << 5;
+            << writeFragment(f).bytes << QStringLiteral("V-INI-PRIOR") << 5 << QString();
     }
     {
         Fragment f = followingYear();
         line(f, QStringLiteral("4007"))->prior.reset();
         line(f, QStringLiteral("4.6"))->prior.reset();
         line(f, QStringLiteral("4"))->prior.reset();
-        QTest::newRow("prior values missing") << writeFragment(f).bytes << QStringLiteral("V-INI-PRIOR") << 3;
+        QTest::newRow("prior values missing")
+            << writeFragment(f).bytes << QStringLiteral("V-INI-PRIOR") << 3 << QString();
     }
     {
         Fragment f = followingYear();
         line(f, QStringLiteral("4008"))->code = QStringLiteral("4009");
         QTest::newRow("4008 renamed 4009")
-            << writeFragment(f).bytes << QStringLiteral("LOC-INI-NEW-CODE") << 1;
+            << writeFragment(f).bytes << QStringLiteral("LOC-INI-NEW-CODE") << 1 << QString();
+    }
+    {
+        // 4008 has no movement this year and is not exported; 4.6 keeps last year's final value.
+        Fragment f = followingYear();
+        f.lines.erase(f.lines.begin() + 15);
+        line(f, QStringLiteral("4.6"))->current = *Money::fromCents(425000);
+        line(f, QStringLiteral("4"))->current = *Money::fromCents(-1765000);
+        QTest::newRow("4008 omitted") << writeFragment(f).bytes << QStringLiteral("LOC-INI-DROPPED") << 1
+                                      << QStringLiteral("J-SUM-INI");
+        // The omitted line no longer explains the difference: V-INI-PRIOR for 4.6 and 4, J-SUM-INI for 4.6.
+        line(f, QStringLiteral("4.6"))->prior = *Money::fromCents(725001);
+        line(f, QStringLiteral("4"))->prior = *Money::fromCents(-1464999);
+        QTest::newRow("4008 omitted, 4.6 also off by 0,01")
+            << writeFragment(f).bytes << QString() << 3 << QStringLiteral("J-SUM-INI");
     }
 }
 
@@ -773,17 +789,25 @@ void TestEcd::prior()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, rule);
     QFETCH(int, findings);
+    QFETCH(QString, fileRule);
     const Fragment last = readFragment(workedExample());
     const auto found = validatePrior(bytes, last);
     QVERIFY2(int(found.size()) == findings, qPrintable(describe(found)));
     for (const Finding &f : found)
-        QVERIFY2(f.id == rule, qPrintable(describe(found)));
-    QVERIFY2(validateFile(bytes).empty(), qPrintable(describe(validateFile(bytes))));
+        QVERIFY2(rule.isEmpty() || f.id == rule, qPrintable(describe(found)));
+    const auto inFile = validateFile(bytes);
+    QVERIFY2(fileRule.isEmpty() == inFile.empty(), qPrintable(describe(inFile)));
+    for (const Finding &f : inFile)
+        QVERIFY2(f.id == fileRule, qPrintable(describe(inFile)));
     if (rule == QLatin1String("V-INI-PRIOR"))
         QCOMPARE(found.front().line, 10); // the root, first in file order
     if (rule == QLatin1String("LOC-INI-NEW-CODE")) {
         QCOMPARE(found.front().severity, Severity::Info);
         QCOMPARE(found.front().line, 25);
+    }
+    if (rule == QLatin1String("LOC-INI-DROPPED")) {
+        QCOMPARE(found.front().severity, Severity::Info);
+        QCOMPARE(found.front().line, 21); // 4.6
     }
 }
 
