@@ -3,6 +3,7 @@
 #include "platform/output/ReplacedFile.h"
 #include "reports/ecd/EcdText.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ecd {
@@ -112,6 +113,48 @@ QByteArray side(Money value, QChar group)
 }
 
 } // namespace
+
+std::vector<Line> treeOrder(std::vector<Line> lines)
+{
+    std::map<QString, std::vector<size_t>> children;
+    std::vector<size_t> roots;
+    std::map<QString, size_t> byCode;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!byCode.emplace(lines[i].code, i).second)
+            throw ExportError(QStringLiteral("O código %1 aparece em mais de uma linha.").arg(lines[i].code));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].parentCode.isEmpty()) {
+            roots.push_back(i);
+        } else if (!byCode.count(lines[i].parentCode)) {
+            throw ExportError(QStringLiteral("A linha %1 está abaixo de %2, que não existe.")
+                                  .arg(lines[i].code, lines[i].parentCode));
+        } else {
+            children[lines[i].parentCode].push_back(i);
+        }
+    }
+    if (roots.size() != 1)
+        throw ExportError(
+            QStringLiteral("O demonstrativo deve ter exatamente uma linha raiz; tem %1.").arg(roots.size()));
+    auto byOrder = [&](size_t a, size_t b) { return lines[a].order < lines[b].order; };
+    std::vector<Line> out;
+    out.reserve(lines.size());
+    // Depth first, parent before its lines; a cycle never reaches the root, so it is what is left over.
+    std::vector<std::pair<size_t, int>> stack = {{roots.front(), 1}};
+    while (!stack.empty()) {
+        const auto [index, level] = stack.back();
+        stack.pop_back();
+        out.push_back(lines[index]);
+        out.back().level = level;
+        std::vector<size_t> kids = children[lines[index].code];
+        std::sort(kids.begin(), kids.end(), byOrder);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.emplace_back(*it, level + 1);
+    }
+    if (out.size() != lines.size())
+        throw ExportError(QStringLiteral("%1 linhas não estão abaixo da raiz (ciclo de linhas superiores).")
+                              .arg(lines.size() - out.size()));
+    return out;
+}
 
 Written writeFragment(const Fragment &f)
 {

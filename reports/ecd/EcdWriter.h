@@ -25,6 +25,11 @@ struct Written
     QStringList warnings;
 };
 
+/// `lines` in the file's order, parent first and siblings by NU_ORDEM, each NIVEL_AGL set from its
+/// depth (root 1). Throws ExportError when the lines are not one tree: no root or several, a parent
+/// code that no line has, a cycle.
+std::vector<Line> treeOrder(std::vector<Line> lines);
+
 /// The J150 fragment, 0000 … 9999: ISO-8859-1, CR LF after every record, the counts of every block,
 /// of 9900 and of the file computed from the records written. Throws ExportError.
 Written writeFragment(const Fragment &fragment);

@@ -353,6 +353,9 @@ private slots:
     void counts();
     void largestAmounts();
     void writerWarnsOnAdjustedText();
+    void treeOrder();
+    void treeOrderRefuses_data();
+    void treeOrderRefuses();
     void mappingFile();
     void fileNamesAndSaving();
 
@@ -652,6 +655,54 @@ void TestEcd::writerWarnsOnAdjustedText()
     QCOMPARE(w.warnings.size(), 1);
     QVERIFY(w.warnings.front().contains(QStringLiteral("DESCR_COD_AGL")));
     QVERIFY2(validateFile(w.bytes).empty(), qPrintable(describe(validateFile(w.bytes))));
+}
+
+void TestEcd::treeOrder()
+{
+    // The lines in display order and without levels come out in the manual's file order, levels set.
+    const Fragment example = readFragment(workedExample());
+    std::vector<Line> shuffled = example.lines;
+    std::sort(shuffled.begin(), shuffled.end(),
+              [](const Line &a, const Line &b) { return a.order > b.order; });
+    for (Line &l : shuffled)
+        l.level = 0;
+    const std::vector<Line> ordered = ecd::treeOrder(shuffled);
+    QCOMPARE(ordered.size(), example.lines.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        QCOMPARE(ordered[i].code, example.lines[i].code);
+        QCOMPARE(ordered[i].level, example.lines[i].level);
+    }
+}
+
+void TestEcd::treeOrderRefuses_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a second root") << QStringLiteral("4.6") << QString() << QStringLiteral("raiz");
+    QTest::newRow("a parent that does not exist")
+        << QStringLiteral("4005") << QStringLiteral("4.9") << QStringLiteral("4.9");
+    QTest::newRow("a cycle") << QStringLiteral("4.1") << QStringLiteral("4.2") << QStringLiteral("ciclo");
+    QTest::newRow("a duplicated code")
+        << QStringLiteral("4008") << QStringLiteral("=4007") << QStringLiteral("4007");
+}
+
+void TestEcd::treeOrderRefuses()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, parent);
+    QFETCH(QString, reason);
+    Fragment f = readFragment(workedExample());
+    if (parent.startsWith(u'='))
+        line(f, code)->code = parent.mid(1);
+    else
+        line(f, code)->parentCode = parent;
+    try {
+        ecd::treeOrder(f.lines);
+        QFAIL("arranged");
+    } catch (const ExportError &e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
 }
 
 void TestEcd::mappingFile()
