@@ -578,6 +578,9 @@ private:
         if (!alphanumeric.match(r->text(7)).hasMatch())
             report(QStringLiteral("a inscrição estadual deve ter só letras e algarismos"));
         const bool hashFilled = !r->field(14).isEmpty();
+        static const QRegularExpression hash(QStringLiteral("^[0-9A-F]*$"));
+        if (!hash.match(r->text(14)).hasMatch())
+            report(QStringLiteral("COD_HASH_SUB deve estar em hexadecimal maiúsculo"));
         if (hashFilled != (r->field(13) == "1"))
             report(QStringLiteral(
                 "COD_HASH_SUB é preenchido só quando IND_FIN_ESC é 1 (escrituração substituta)"));
