@@ -170,11 +170,13 @@ std::optional<Cents> signedValue(const QByteArray &value, const QByteArray &side
 class Validator
 {
 public:
-    explicit Validator(const QByteArray &bytes) : m_bytes(bytes), m_file(splitRecords(bytes))
+    explicit Validator(const QByteArray &bytes) : m_file(splitRecords(bytes))
     {
         for (const Record &r : m_file.records)
             m_byType[r.type].push_back(&r);
     }
+    Validator(const Validator &) = delete; // m_byType points into m_file
+    Validator &operator=(const Validator &) = delete;
 
     std::vector<Finding> run()
     {
@@ -896,7 +898,6 @@ private:
                          overflow ? QStringLiteral("fora do limite") : valueText(s)));
     }
 
-    const QByteArray &m_bytes;
     RecordFile m_file;
     std::map<QByteArray, std::vector<const Record *>> m_byType;
     std::vector<TreeLine> m_tree;
