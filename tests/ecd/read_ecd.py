@@ -4,12 +4,51 @@
 Prints a JSON summary on success; on the first inconsistency prints it on stderr and exits 1.
 Usage: read_ecd.py FILE
 """
+import datetime
 import json
 import re
 import sys
 
 LINE = re.compile(rb'^\|([^|\r\n]*\|)+\r\n$')
 MONEY = re.compile(r'^[0-9]+(,[0-9]{1,2})?$')
+
+
+# Per record type, each field after REG: 'C' text, 'N' digits, 'D' date ddmmaaaa, 'V' amount,
+# lower case when the field may be empty; a number after the letter is an exact size.
+LAYOUT = {
+    '0000': 'C4 D D C C14 C2 c n7 c n1 N1 N1 N1 c40 N1 N1 c14 C1 C1 N1 N1 c',
+    '0001': 'N1', 'I001': 'N1', 'J001': 'N1', '9001': 'N1',
+    '0990': 'N', 'I990': 'N', 'J990': 'N', '9990': 'N', '9999': 'N',
+    'I010': 'C1 C',
+    'I030': 'C17 N C N C n11 C14 d d c D',
+    'J005': 'D D N1 c',
+    'J150': 'N C C1 N c C v c V C1 C1 c',
+    'J900': 'C21 N C C N D D',
+    'J930': 'C C C C3 c c c c c d C1',
+    '9900': 'C4 N',
+}
+
+
+def check_field(kind, value, where):
+    letter, size = kind[0], kind[1:]
+    if value == '':
+        if letter.isupper():
+            fail('%s: campo obrigatório vazio' % where)
+        return
+    letter = letter.upper()
+    if size and len(value) != int(size):
+        fail('%s: %r não tem %s caracteres' % (where, value, size))
+    if letter == 'N' and not value.isdigit():
+        fail('%s: %r não é numérico' % (where, value))
+    if letter == 'V' and not MONEY.match(value):
+        fail('%s: %r não é um valor' % (where, value))
+    if letter == 'D':
+        try:
+            datetime.datetime.strptime(value, '%d%m%Y')
+        except ValueError:
+            fail('%s: %r não é uma data' % (where, value))
+        if len(value) != 8:
+            fail('%s: %r não é uma data ddmmaaaa' % (where, value))
 
 
 def fail(message):
@@ -36,6 +75,13 @@ def main(path):
         if not LINE.match(line):
             fail('linha %d malformada: %r' % (len(records) + 1, line))
         fields = line[1:-3].decode('latin-1').split('|')
+        layout = LAYOUT.get(fields[0])
+        if layout is None:
+            fail('linha %d: registro %s inesperado' % (len(records) + 1, fields[0]))
+        if len(fields) - 1 != len(layout.split()):
+            fail('linha %d: %s com %d campos' % (len(records) + 1, fields[0], len(fields) - 1))
+        for index, kind in enumerate(layout.split()):
+            check_field(kind, fields[index + 1], 'linha %d, %s campo %02d' % (len(records) + 1, fields[0], index + 2))
         records.append(fields)
         if fields[0] == '9999':
             break

@@ -971,6 +971,9 @@ void TestEcd::independentReader_data()
     QTest::newRow("9900 for an absent type")
         << Copy().insertAfter("|9900|J005|", "|9900|J100|1|").recount(true).bytes() << false;
     QTest::newRow("LF-only") << Copy().bytes("\n") << false;
+    QTest::newRow("80000.00 as an amount") << Copy().set("|J150|2|4000|", 9, "80000.00").bytes() << false;
+    QTest::newRow("30 February as a date") << Copy().set("|I030|", 8, "30022010").bytes() << false;
+    QTest::newRow("a field too many in J900") << Copy().set("|J900|", 7, "31122025|X").bytes() << false;
 }
 
 void TestEcd::independentReader()
