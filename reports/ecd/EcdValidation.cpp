@@ -389,9 +389,9 @@ private:
             return report("REGRA_TAMANHO_CAMPO_INVALIDO",
                           QStringLiteral("deve ter no máximo %1 caracteres").arg(maximum));
         if (f.values && !QByteArray(f.values).split('|').contains(v))
-            report(
-                "REGRA_VALORES_VALIDOS_INVALIDO",
-                QStringLiteral("valores válidos: %1").arg(QString::fromLatin1(f.values).replace(u'|', u',')));
+            report("REGRA_VALORES_VALIDOS_INVALIDO",
+                   QStringLiteral("valores válidos: %1")
+                       .arg(QString::fromLatin1(f.values).replace(u'|', QStringLiteral(", "))));
     }
 
     // F-ORDER
@@ -785,7 +785,7 @@ private:
                         QStringLiteral("A linha de nível 1 deve ser totalizadora (T)."));
                 if (!l.parent.isEmpty())
                     add("J-L1T", "REGRA_COD_AGL_NAO_SE_APLICA", E, l.record,
-                        QStringLiteral("A linha de nível 1 não tem COD_AGL_SUP."));
+                        QStringLiteral("A linha de nível 1 não pode ter COD_AGL_SUP."));
             }
             if (l.level == 0)
                 add("J-L1T", "REGRA_MAIOR_QUE_ZERO", E, l.record,
