@@ -1,0 +1,203 @@
+#include "reports/legal/DreLegal.h"
+
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAction.h"
+#include "reports/core/IncomeStatementChoices.h"
+#include "reports/core/IncomeStatementRefusal.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <cstdlib>
+
+QString DreLegalLine::sigla(bool anoAnterior) const
+{
+    const std::int64_t v = anoAnterior ? anterior : atual;
+    if (v > 0)
+        return QStringLiteral("D");
+    if (v < 0)
+        return QStringLiteral("C");
+    return grupo == QLatin1Char('D') ? QStringLiteral("D") : QStringLiteral("C");
+}
+
+QList<DreLegalLine> DreLegalResult::visiveis() const
+{
+    QList<DreLegalLine> list;
+    for (const DreLegalLine &l : linhas)
+        if (header.listarSemSaldo || !l.zero() || l.codAglSup.isEmpty())
+            list << l;
+    return list;
+}
+
+const DreLegalLine *DreLegalResult::linha(const QString &codAgl) const
+{
+    for (const DreLegalLine &l : linhas)
+        if (l.codAgl == codAgl)
+            return &l;
+    return nullptr;
+}
+
+QList<DreAccount> DreLegalResult::contasDaLinha(const QString &codAgl) const
+{
+    if (codAgl.isEmpty())
+        return naoClassificadas;
+    // The detail lines under the line, the line itself included.
+    QSet<QString> detalhes;
+    QStringList pendentes{codAgl};
+    while (!pendentes.isEmpty()) {
+        const QString c = pendentes.takeFirst();
+        const DreModelLine *l = modelo.linha(c);
+        if (!l)
+            continue;
+        if (!l->total)
+            detalhes.insert(c);
+        pendentes << modelo.filhos(c);
+    }
+    QList<DreAccount> list;
+    for (const DreAccount &a : contas)
+        if (a.analitica && detalhes.contains(a.codAgl))
+            list << a;
+    // The root also sums what no code receives.
+    if (codAgl == modelo.raiz())
+        list << naoClassificadas;
+    return list;
+}
+
+std::optional<std::int64_t> DreLegalResult::porAcao(bool anoAnterior) const
+{
+    if (!acoes || *acoes <= 0)
+        return std::nullopt;
+    // cents * 100 / shares = ten-thousandths; exact integer division, rounded half away from zero.
+    const std::int64_t v = (anoAnterior ? raiz().anterior : raiz().atual) * 100;
+    const std::int64_t q = v / *acoes;
+    const std::int64_t r = v % *acoes;
+    if (std::llabs(r) * 2 >= *acoes)
+        return q + (v < 0 ? -1 : 1);
+    return q;
+}
+
+QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<DreAccount> &contas,
+                                          QList<DreAccount> *naoClassificadas)
+{
+    QHash<QString, int> indice;
+    QList<DreLegalLine> linhas;
+    for (const DreModelLine &m : modelo.linhas) {
+        DreLegalLine l;
+        l.codAgl = m.codAgl;
+        l.descricao = m.descricao;
+        l.codAglSup = m.codAglSup;
+        l.nivel = modelo.nivel(m.codAgl);
+        l.total = m.total;
+        l.grupo = m.grupo;
+        indice.insert(m.codAgl, int(linhas.size()));
+        linhas << l;
+    }
+
+    DreLegalLine semCodigo;
+    semCodigo.descricao = DreLegalResult::descricaoNaoClassificadas();
+    semCodigo.naoClassificadas = true;
+    semCodigo.codAglSup = modelo.raiz();
+    semCodigo.nivel = 2;
+    semCodigo.grupo = QLatin1Char('D');
+    QList<DreAccount> soltas;
+    for (const DreAccount &a : contas) {
+        if (a.movAtual == 0 && a.movAnterior == 0)
+            continue;
+        const auto found = indice.constFind(a.codAgl);
+        if (a.analitica && found != indice.constEnd() && !linhas.at(*found).total) {
+            linhas[*found].atual += a.movAtual;
+            linhas[*found].anterior += a.movAnterior;
+        } else {
+            semCodigo.atual += a.movAtual;
+            semCodigo.anterior += a.movAnterior;
+            soltas << a;
+        }
+    }
+
+    // Totals from their children, deepest first, so each child is complete before its parent.
+    QList<int> ordem;
+    for (int i = 0; i < linhas.size(); ++i)
+        ordem << i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](int a, int b) { return linhas.at(a).nivel > linhas.at(b).nivel; });
+    for (const int i : ordem) {
+        const DreLegalLine &l = linhas.at(i);
+        if (l.codAglSup.isEmpty())
+            continue;
+        const auto pai = indice.constFind(l.codAglSup);
+        if (pai == indice.constEnd() || !linhas.at(*pai).total)
+            continue;
+        linhas[*pai].atual += l.atual;
+        linhas[*pai].anterior += l.anterior;
+    }
+
+    if (!soltas.isEmpty()) {
+        const auto raiz = indice.constFind(modelo.raiz());
+        if (raiz != indice.constEnd()) {
+            linhas[*raiz].atual += semCodigo.atual;
+            linhas[*raiz].anterior += semCodigo.anterior;
+            linhas.insert(*raiz, semCodigo);
+        }
+    }
+    // The root prints last, after everything it sums.
+    const int raiz = int(std::find_if(linhas.cbegin(), linhas.cend(),
+                                      [](const DreLegalLine &l) { return l.codAglSup.isEmpty() && !l.naoClassificadas; }) -
+                         linhas.cbegin());
+    if (raiz < linhas.size() - 1)
+        linhas.move(raiz, linhas.size() - 1);
+    if (naoClassificadas)
+        *naoClassificadas = soltas;
+    return linhas;
+}
+
+DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementChoices &choices,
+                             const DreModel &modelo, std::optional<std::int64_t> acoes, const QString &databaseName)
+{
+    IncomeStatementChoices semEncerramento = choices;
+    semEncerramento.desconsiderarEncerramento = true;
+    try {
+        statement.run(semEncerramento);
+    } catch (const IncomeStatementRefusal &refusal) {
+        // Neither year has a closing: there is nothing to leave out, and the statement's own
+        // path reads the same movement.
+        if (refusal.message() != IncomeStatementAction::mensagemEncerramento())
+            throw;
+        semEncerramento.desconsiderarEncerramento = false;
+        statement.run(semEncerramento);
+    }
+    const IncomeStatementResult &s = statement.result();
+    const IncomeStatementAction &action = statement.action();
+
+    DreLegalResult r;
+    r.header = s.header;
+    r.header.desconsiderarEncerramento = true;
+    r.ano = s.ano;
+    r.modelo = modelo;
+    r.acoes = acoes;
+    r.resultadoAtual = std::llround(s.totalAtual * 100.0);
+    r.resultadoAnterior = std::llround(s.totalAnterior * 100.0);
+    const QString titulo = QStringLiteral("Demonstrativo de Resultado Anual");
+    if (r.header.documento.title.startsWith(titulo))
+        r.header.documento.title = DreLegalResult::titulo() + r.header.documento.title.mid(titulo.size());
+
+    DreMapping::Parametros p;
+    p.empresa = choices.empresa.codigoTexto;
+    p.ano = s.ano;
+    p.todasFiliais = false;
+    p.visualizaMatriz = action.visualizaMatriz();
+    p.todosObjCusto = action.todosObjCusto();
+    p.objetosFilhos = choices.objetosFilhos;
+    p.somenteResultado = choices.somenteResultado;
+    r.contas = DreMapping::contas(p, databaseName);
+    r.linhas = DreLegalResult::monta(modelo, r.contas, &r.naoClassificadas);
+    return r;
+}
+
+DreLegalResult DreLegal::comModelo(const DreLegalResult &result, const DreModel &modelo)
+{
+    DreLegalResult r = result;
+    r.modelo = modelo;
+    r.linhas = DreLegalResult::monta(modelo, r.contas, &r.naoClassificadas);
+    return r;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "reports/core/IncomeStatementResult.h"
+#include "reports/legal/DreMapping.h"
+#include "reports/legal/DreModel.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class IncomeStatement;
+struct IncomeStatementChoices;
+
+/// One line of the DRE in the form of the law as it prints. Amounts are whole cents, signed as
+/// the statement signs them (debit positive, credit negative).
+struct DreLegalLine
+{
+    QString codAgl; ///< empty for "Contas não classificadas"
+    QString descricao;
+    QString codAglSup;
+    int nivel = 1; ///< the root 1
+    bool total = false;
+    QChar grupo = QLatin1Char('R');
+    bool naoClassificadas = false; ///< the red line of the accounts no code receives
+    std::int64_t atual = 0;
+    std::int64_t anterior = 0;
+
+    bool zero() const { return atual == 0 && anterior == 0; }
+    /// D above zero, C below; a zero prints the line's natural side (D for a D line, else C).
+    QString sigla(bool anoAnterior) const;
+};
+
+/// What a run of "DRE – Forma da Lei" produced: the statement's header, the model's lines with
+/// their amounts (every line, in display order; the red line before the root when some account
+/// with movement has no code), the unmapped accounts, the statement's "Resultado" of the same
+/// choices with the closing left out, and the per-share figure's divisor.
+struct DreLegalResult
+{
+    IncomeStatementHeader header;
+    int ano = 0;
+    DreModel modelo;
+    QList<DreLegalLine> linhas;
+    QList<DreAccount> contas;            ///< every result account with its movement and mapping
+    QList<DreAccount> naoClassificadas;  ///< with movement in either year and no code of the model
+    std::int64_t resultadoAtual = 0;     ///< the statement's "Resultado", to the cent
+    std::int64_t resultadoAnterior = 0;
+    std::optional<std::int64_t> acoes;   ///< the number of shares or quotas, when given
+
+    static QString titulo() { return QStringLiteral("DRE – Forma da Lei"); }
+    static QString descricaoNaoClassificadas() { return QStringLiteral("Contas não classificadas"); }
+
+    /// The lines the report prints: those zero in both years are left out unless "Listar Contas
+    /// Sem Saldo" was chosen; the root always prints.
+    QList<DreLegalLine> visiveis() const;
+    const DreLegalLine &raiz() const { return linhas.last(); }
+    const DreLegalLine *linha(const QString &codAgl) const;
+    /// The accounts whose movement a line sums (a total: those of the detail lines under it; the
+    /// red line: the unmapped accounts).
+    QList<DreAccount> contasDaLinha(const QString &codAgl) const;
+
+    /// The root less the statement's "Resultado": zero in both years when they tie.
+    std::int64_t diferencaAtual() const { return raiz().atual - resultadoAtual; }
+    std::int64_t diferencaAnterior() const { return raiz().anterior - resultadoAnterior; }
+    bool confere() const { return diferencaAtual() == 0 && diferencaAnterior() == 0; }
+
+    /// The root divided by the shares, in ten-thousandths of the currency, half away from zero.
+    std::optional<std::int64_t> porAcao(bool anoAnterior) const;
+
+    /// Builds the lines of `modelo` from the accounts' movement: each detail line sums its
+    /// accounts, each total its children; accounts without a detail code of the model go to the
+    /// red line, a child of the root.
+    static QList<DreLegalLine> monta(const DreModel &modelo, const QList<DreAccount> &contas,
+                                     QList<DreAccount> *naoClassificadas = nullptr);
+};
+
+/// The run: the statement with "Desconsiderar movimento de encerramento do exercício" on (its
+/// "Resultado" is what the DRE ties to; its branches and cost objects stay staged in the
+/// session), then the accounts' movement with the same choices, then the model's lines.
+class DreLegal
+{
+public:
+    /// `statement` runs with `choices` (the closing left out whatever they say). Throws as
+    /// IncomeStatement::run does.
+    static DreLegalResult run(IncomeStatement &statement, const IncomeStatementChoices &choices,
+                              const DreModel &modelo, std::optional<std::int64_t> acoes = std::nullopt,
+                              const QString &databaseName = QStringLiteral("Data_Base"));
+    /// The same DRE for another model, from an earlier result (no database reads).
+    static DreLegalResult comModelo(const DreLegalResult &result, const DreModel &modelo);
+};

@@ -1,0 +1,477 @@
+// "DRE – Forma da Lei" on the demo (November 2025: 2024 closed, 2025 open) and on both servers:
+// the two built-in models' trees; every detail line against its mapped accounts' posting items
+// summed here apart (the closing left out), every total against its children, the root against
+// the statement's "Resultado" with the closing left out; an unmapped account landing in
+// "Contas não classificadas"; the refusals; the CSV round trip with refused rows; the pre-fill
+// against the generated mapping; a company's own model.
+#include "support/DemoServer.h"
+
+#include "platform/Error.h"
+#include "platform/db/Query.h"
+#include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementChoices.h"
+#include "reports/legal/DreLegal.h"
+#include "reports/legal/DreMapping.h"
+#include "reports/legal/DreModel.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+EmpresaEscolhida demoEmpresa(int code)
+{
+    platform::db::Query q;
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.fieldByName(QStringLiteral("Código")).asFloat() == code)
+            return EmpresaEscolhida::fromQuery(q);
+    return {};
+}
+
+/// Company 1 in 2025, the head office (id 0) and branches 1 and 2 (ids 2 and 3); the demo also
+/// posts to ids 4, 6 and 7, which these leave out.
+IncomeStatementChoices escolhas(bool semSaldo = false)
+{
+    IncomeStatementChoices c;
+    c.empresa = demoEmpresa(1);
+    c.filiais = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    c.anoTexto = QStringLiteral("2025");
+    c.listarSemSaldo = semSaldo;
+    return c;
+}
+
+/// Per code and year (0: 2024, 1: 2025), the movement of the posting items of company 1's
+/// mapped accounts in branches 0, 2 and 3, closing postings (origin 9) left out, in cents.
+QHash<QString, std::array<std::int64_t, 2>> itensPorCodigo(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral(
+        "SELECT M.COD_AGL, CASE WHEN L.DATA < '2025-01-01' THEN 0 ELSE 1 END ANO, "
+        "       SUM(CASE WHEN I.TIPO = 'D' THEN I.VALOR ELSE -I.VALOR END) "
+        "  FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+        "  JOIN KORVA_FIS.LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
+        "  JOIN KORVA_FIS.DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
+        " WHERE M.CODIGO_EMPRESA = 1 AND L.ORIGEM <> 9 "
+        "   AND L.DATA >= '2024-01-01' AND L.DATA < '2026-01-01' "
+        "   AND COALESCE(I.ID_FILIAL, 0) IN (0, 2, 3) "
+        " GROUP BY M.COD_AGL, CASE WHEN L.DATA < '2025-01-01' THEN 0 ELSE 1 END"));
+    if (!ok)
+        qFatal("%s", qPrintable(q.lastError().text()));
+    QHash<QString, std::array<std::int64_t, 2>> sums;
+    while (q.next())
+        sums[q.value(0).toString()][size_t(q.value(1).toInt())] = std::llround(q.value(2).toDouble() * 100);
+    return sums;
+}
+
+void exec(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QList<DreAccount> contasDoPlano()
+{
+    DreMapping::Parametros p;
+    p.empresa = QStringLiteral("1");
+    p.ano = 2025;
+    return DreMapping::contas(p);
+}
+
+const DreAccount *conta(const QList<DreAccount> &contas, const QString &classificacao)
+{
+    for (const DreAccount &a : contas)
+        if (a.classificacao == classificacao)
+            return &a;
+    return nullptr;
+}
+
+} // namespace
+
+class tst_DreLegal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtInModels_data();
+    void builtInModels();
+    void modelsDiffer();
+    void demoFoots_data();
+    void demoFoots();
+    void unmappedAccount();
+    void refusals_data();
+    void refusals();
+    void csvRoundTrip();
+    void csvRefusedRows();
+    void preFillGivesTheDemoMapping();
+    void ownModel();
+    void perShare_data();
+    void perShare();
+};
+
+void tst_DreLegal::builtInModels_data()
+{
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("practice") << QStringLiteral("pratica") << QStringLiteral("Prática (CPC 26)");
+    QTest::newRow("law") << QStringLiteral("lei") << QStringLiteral("Lei 6.404, art. 187");
+}
+
+// 41 lines, 27 details and 14 totals; one root, printed last; every parent a total.
+void tst_DreLegal::builtInModels()
+{
+    QFETCH(QString, sigla);
+    QFETCH(QString, nome);
+    testserver::AdoptedDemo demo;
+    const DreModel m = DreModel::embutido(sigla);
+    QCOMPARE(m.nome, nome);
+    QCOMPARE(m.linhas.size(), 41);
+    QCOMPARE(m.detalhes().size(), 27);
+    QCOMPARE(m.raiz(), QStringLiteral("3"));
+    QCOMPARE(m.nivel(QStringLiteral("3")), 1);
+    QCOMPARE(m.nivel(QStringLiteral("3.01.01")), 8);
+    QCOMPARE(m.linhas.last().codAgl, QStringLiteral("3"));
+    int raizes = 0;
+    for (const DreModelLine &l : m.linhas) {
+        if (l.codAglSup.isEmpty()) {
+            ++raizes;
+            continue;
+        }
+        const DreModelLine *pai = m.linha(l.codAglSup);
+        QVERIFY2(pai && pai->total, qPrintable(l.codAgl));
+    }
+    QCOMPARE(raizes, 1);
+}
+
+// The details are the same in both; only 3.P*/3.L* differ, 3.T05 and 3.T06 move.
+void tst_DreLegal::modelsDiffer()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel p = DreModel::embutido(QStringLiteral("pratica"));
+    const DreModel l = DreModel::embutido(QStringLiteral("lei"));
+    QStringList soP, soL;
+    for (const DreModelLine &x : p.linhas)
+        if (!l.linha(x.codAgl))
+            soP << x.codAgl;
+    for (const DreModelLine &x : l.linhas)
+        if (!p.linha(x.codAgl))
+            soL << x.codAgl;
+    QCOMPARE(soP, (QStringList{QStringLiteral("3.P4D"), QStringLiteral("3.P4")}));
+    QCOMPARE(soL, (QStringList{QStringLiteral("3.L4D"), QStringLiteral("3.L4")}));
+    for (const DreModelLine &x : p.detalhes())
+        QCOMPARE(l.linha(x.codAgl)->descricao, x.descricao);
+    QCOMPARE(l.linha(QStringLiteral("3.T05"))->codAglSup, QStringLiteral("3.L4D"));
+    QCOMPARE(p.linha(QStringLiteral("3.T05"))->codAglSup, QStringLiteral("3.T09"));
+    QCOMPARE(l.nivel(QStringLiteral("3.05.01")), 7);
+    QCOMPARE(p.nivel(QStringLiteral("3.05.01")), 5);
+}
+
+void tst_DreLegal::demoFoots_data()
+{
+    QTest::addColumn<QString>("sigla");
+    QTest::newRow("practice") << QStringLiteral("pratica");
+    QTest::newRow("law") << QStringLiteral("lei");
+}
+
+void tst_DreLegal::demoFoots()
+{
+    QFETCH(QString, sigla);
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(sigla);
+    IncomeStatement statement;
+    const DreLegalResult r = DreLegal::run(statement, escolhas(), modelo);
+    const auto itens = itensPorCodigo(demo.connection());
+    QVERIFY(r.naoClassificadas.isEmpty());
+    int comMovimento = 0;
+    for (const DreLegalLine &l : r.linhas) {
+        if (!l.total) {
+            const auto esperado = itens.value(l.codAgl, {0, 0});
+            QCOMPARE(l.anterior, esperado[0]);
+            QCOMPARE(l.atual, esperado[1]);
+            comMovimento += l.zero() ? 0 : 1;
+            continue;
+        }
+        std::int64_t atual = 0, anterior = 0;
+        for (const DreLegalLine &filho : r.linhas)
+            if (filho.codAglSup == l.codAgl) {
+                atual += filho.atual;
+                anterior += filho.anterior;
+            }
+        QCOMPARE(l.atual, atual);
+        QCOMPARE(l.anterior, anterior);
+    }
+    QVERIFY(comMovimento >= 8);
+    // The closed year is not zero: its closing postings are left out.
+    QVERIFY(r.raiz().anterior != 0);
+    QVERIFY(r.raiz().atual != 0);
+    QCOMPARE(r.raiz().atual, r.resultadoAtual);
+    QCOMPARE(r.raiz().anterior, r.resultadoAnterior);
+    QVERIFY(r.confere());
+    // The statement's own figure, read again with the closing option on by the caller.
+    IncomeStatement plain;
+    IncomeStatementChoices c = escolhas();
+    c.desconsiderarEncerramento = true;
+    const IncomeStatementResult &s = plain.run(c);
+    QCOMPARE(r.resultadoAtual, std::llround(s.totalAtual * 100));
+    QCOMPARE(r.resultadoAnterior, std::llround(s.totalAnterior * 100));
+    // Zero lines are left out unless asked for.
+    QVERIFY(r.visiveis().size() < r.linhas.size());
+    IncomeStatement todas;
+    QCOMPARE(DreLegal::run(todas, escolhas(true), modelo).visiveis().size(), r.linhas.size());
+}
+
+// An account with movement loses its code: the red line holds exactly its movement, the root is
+// still the statement's "Resultado", and its old line lost the same amount.
+void tst_DreLegal::unmappedAccount()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
+    IncomeStatement before;
+    const DreLegalResult antes = DreLegal::run(before, escolhas(), modelo);
+    const DreAccount *aluguel = conta(antes.contas, QStringLiteral("4.2.01.002.0001"));
+    QVERIFY(aluguel && aluguel->movAtual != 0 && aluguel->movAnterior != 0);
+    QCOMPARE(aluguel->codAgl, QStringLiteral("3.04.02"));
+    exec(demo.connection(), QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
+                                .arg(qint64(aluguel->codigo)));
+    IncomeStatement after;
+    const DreLegalResult depois = DreLegal::run(after, escolhas(), modelo);
+    QCOMPARE(depois.naoClassificadas.size(), 1);
+    QCOMPARE(depois.naoClassificadas.first().classificacao, aluguel->classificacao);
+    const DreLegalLine *nc = nullptr;
+    for (const DreLegalLine &l : depois.linhas)
+        if (l.naoClassificadas)
+            nc = &l;
+    QVERIFY(nc);
+    QCOMPARE(nc->atual, aluguel->movAtual);
+    QCOMPARE(nc->anterior, aluguel->movAnterior);
+    QCOMPARE(nc->codAglSup, QStringLiteral("3"));
+    QCOMPARE(depois.linhas.at(depois.linhas.size() - 2).naoClassificadas, true);
+    QCOMPARE(depois.linha(QStringLiteral("3.04.02"))->atual,
+             antes.linha(QStringLiteral("3.04.02"))->atual - aluguel->movAtual);
+    QCOMPARE(depois.raiz().atual, antes.raiz().atual);
+    QVERIFY(depois.confere());
+    QCOMPARE(depois.contasDaLinha(QString()).size(), 1);
+}
+
+void tst_DreLegal::refusals_data()
+{
+    QTest::addColumn<QString>("classificacao");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("motivo"); // empty: accepted
+    QTest::newRow("detail line") << "4.2.01.002.0001" << "3.04.01" << "";
+    QTest::newRow("unmap") << "4.2.01.002.0001" << "" << "";
+    QTest::newRow("synthetic account")
+        << "4.2.01.002" << "3.04.02" << "A conta 4.2.01.002 (DESPESAS COM OCUPAÇÃO) é sintética";
+    QTest::newRow("balance-sheet account") << "1.1.01.001.0001" << "3.04.02"
+                                           << "A conta 1.1.01.001.0001 não é uma conta de resultado";
+    QTest::newRow("unknown account") << "9.9" << "3.04.02" << "A conta 9.9 não é uma conta de resultado";
+    QTest::newRow("total code") << "4.2.01.002.0001" << "3.T04" << "O código 3.T04 (LUCRO BRUTO) é um total";
+    QTest::newRow("root") << "4.2.01.002.0001" << "3" << "O código 3 (RESULTADO LÍQUIDO DO EXERCÍCIO) é um total";
+    QTest::newRow("law model's own total in practice")
+        << "4.2.01.002.0001" << "3.L4D" << "O código 3.L4D não é uma linha do modelo \"Prática (CPC 26)\"";
+}
+
+void tst_DreLegal::refusals()
+{
+    QFETCH(QString, classificacao);
+    QFETCH(QString, codigo);
+    QFETCH(QString, motivo);
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
+    const QList<DreAccount> contas = contasDoPlano();
+    const QString r = DreMapping::recusa(conta(contas, classificacao), classificacao, codigo, modelo);
+    if (motivo.isEmpty())
+        QVERIFY2(r.isEmpty(), qPrintable(r));
+    else
+        QVERIFY2(r.startsWith(motivo), qPrintable(r));
+    // Saving refuses the same and writes nothing.
+    const DreMapping::Alteracao a{classificacao, codigo, DreMapping::Digitado, true};
+    if (motivo.isEmpty()) {
+        DreMapping::grava({a}, contas, modelo, QStringLiteral("KORVA"));
+        const DreAccount *depois = conta(contasDoPlano(), classificacao);
+        QCOMPARE(depois->codAgl, codigo);
+        QCOMPARE(depois->origem, codigo.isEmpty() ? QString() : DreMapping::Digitado);
+        QCOMPARE(depois->confirmado, !codigo.isEmpty());
+    } else {
+        const DreMapping::Alteracao valida{QStringLiteral("4.2.01.002.0002"), QStringLiteral("3.04.03"),
+                                           DreMapping::Digitado, true};
+        QVERIFY_THROWS_EXCEPTION(platform::Error, DreMapping::grava({valida, a}, contas, modelo, QStringLiteral("KORVA")));
+        QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.01.002.0002"))->codAgl, QStringLiteral("3.04.02"));
+    }
+}
+
+// Written and read back unchanged: no change at all; one code changed in the file: that change,
+// origin "importado"; an empty code unmaps.
+void tst_DreLegal::csvRoundTrip()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
+    const QList<DreAccount> contas = contasDoPlano();
+    const QByteArray csv = DreMapping::csv(contas);
+    QVERIFY(csv.startsWith(DreMapping::CabecalhoCsv + '\n'));
+    int analiticas = 0;
+    for (const DreAccount &a : contas)
+        analiticas += a.analitica ? 1 : 0;
+    QCOMPARE(csv.count('\n'), analiticas + 1);
+    QVERIFY(csv.contains("\n4.2.01.002.0001;Aluguéis;3.04.02;preenchido;S\n"));
+    const DreMapping::Importacao mesma = DreMapping::leCsv(csv, contas, modelo);
+    QVERIFY(mesma.aceita());
+    QVERIFY(mesma.alteracoes.isEmpty());
+
+    QByteArray editado = csv;
+    editado.replace("4.2.01.002.0001;Aluguéis;3.04.02;preenchido;S", "4.2.01.002.0001;Aluguéis;3.04.03;preenchido;N");
+    editado.replace("4.2.01.002.0002;Energia Elétrica;3.04.02;preenchido;S", "4.2.01.002.0002;Energia Elétrica;;;");
+    editado.replace('\n', "\r\n");
+    const DreMapping::Importacao i = DreMapping::leCsv(editado, contas, modelo);
+    QVERIFY2(i.aceita(), qPrintable(i.recusas.join('\n')));
+    QCOMPARE(i.alteracoes.size(), 2);
+    DreMapping::grava(i.alteracoes, contas, modelo, QStringLiteral("KORVA"));
+    const QList<DreAccount> depois = contasDoPlano();
+    QCOMPARE(conta(depois, QStringLiteral("4.2.01.002.0001"))->codAgl, QStringLiteral("3.04.03"));
+    QCOMPARE(conta(depois, QStringLiteral("4.2.01.002.0001"))->origem, DreMapping::Importado);
+    QCOMPARE(conta(depois, QStringLiteral("4.2.01.002.0001"))->confirmado, false);
+    QCOMPARE(conta(depois, QStringLiteral("4.2.01.002.0002"))->codAgl, QString());
+    // Written again, the file reads the database's new state, and reads back as no change.
+    const QByteArray again = DreMapping::csv(depois);
+    QVERIFY(again.contains("\n4.2.01.002.0001;Aluguéis;3.04.03;importado;N\n"));
+    QVERIFY(again.contains("\n4.2.01.002.0002;Energia Elétrica;;;\n"));
+    QVERIFY(DreMapping::leCsv(again, depois, modelo).alteracoes.isEmpty());
+}
+
+// Every refused row is named by its own line; one refusal and nothing is taken.
+void tst_DreLegal::csvRefusedRows()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
+    const QList<DreAccount> contas = contasDoPlano();
+    const QByteArray csv = DreMapping::CabecalhoCsv + "\n"
+                                                      "4.2.01.002.0001;Aluguéis;3.04.03;;S\n"   // 2: fine
+                                                      "4.2.01.002;DESPESAS COM OCUPAÇÃO;3.04.02;;S\n" // 3: synthetic
+                                                      "1.1.01.001.0001;Caixa Geral;3.04.02;;S\n" // 4: balance sheet
+                                                      "\n"                                        // 5: blank
+                                                      "4.2.01.002.0002;Energia;3.T04;;S\n"       // 6: a total
+                                                      "4.1.01.001.0001;Custo;3.03.02\n"          // 7: 3 fields
+                                                      "4.2.01.002.0001;Aluguéis;3.04.01;;S\n"    // 8: again
+                                                      "3.1.01.001.0001;\"Vendas; à Vista\";3.01.01;;X\n"; // 9
+    const DreMapping::Importacao i = DreMapping::leCsv(csv, contas, modelo);
+    QVERIFY(!i.aceita());
+    QVERIFY(i.alteracoes.isEmpty());
+    QStringList linhas;
+    for (const QString &r : i.recusas)
+        linhas << r.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(linhas, (QStringList{"linha 3", "linha 4", "linha 6", "linha 7", "linha 8", "linha 9"}));
+    QVERIFY(i.recusas.at(0).contains(QStringLiteral("é sintética")));
+    QVERIFY(i.recusas.at(1).contains(QStringLiteral("não é uma conta de resultado")));
+    QVERIFY(i.recusas.at(2).contains(QStringLiteral("é um total do modelo")));
+    QVERIFY(i.recusas.at(3).contains(QStringLiteral("encontrados 3")));
+    QVERIFY(i.recusas.at(4).contains(QStringLiteral("já foi informada na linha 2")));
+    QVERIFY(i.recusas.at(5).contains(QStringLiteral("confirmado deve ser S, N ou vazio")));
+    const DreMapping::Importacao semCabecalho = DreMapping::leCsv("a;b;c;d;e\n", contas, modelo);
+    QCOMPARE(semCabecalho.recusas.size(), 1);
+    QVERIFY(semCabecalho.recusas.first().startsWith(QStringLiteral("linha 1: o cabeçalho")));
+}
+
+// The demo's mapping is what its chart's rules propose.
+void tst_DreLegal::preFillGivesTheDemoMapping()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
+    QList<DreAccount> contas = contasDoPlano();
+    const QList<DreMapping::Regra> regras = DreMapping::regras(DreMapping::empresaPlano(1));
+    QVERIFY(!regras.isEmpty());
+    QHash<QString, QString> gerado;
+    for (DreAccount &a : contas) {
+        if (!a.analitica)
+            continue;
+        QVERIFY2(!a.codAgl.isEmpty() && a.confirmado, qPrintable(a.classificacao));
+        gerado.insert(a.classificacao, a.codAgl);
+        a.codAgl.clear();
+    }
+    const QList<DreMapping::Alteracao> propostas = DreMapping::preenche(contas, regras, modelo);
+    QCOMPARE(propostas.size(), gerado.size());
+    for (const DreMapping::Alteracao &p : propostas) {
+        QCOMPARE(p.codAgl, gerado.value(p.classificacao));
+        QCOMPARE(p.origem, DreMapping::Preenchido);
+        QVERIFY(!p.confirmado);
+    }
+    QCOMPARE(DreMapping::proposta(QStringLiteral("5.1.01.001.0002"), regras), QStringLiteral("3.06.02"));
+    QCOMPARE(DreMapping::proposta(QStringLiteral("5.10"), regras), QString());
+    // An edited rule proposes its new code.
+    DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.04.03")}, modelo);
+    QCOMPARE(DreMapping::proposta(QStringLiteral("4.2.02.001.0001"), DreMapping::regras(1)), QStringLiteral("3.04.03"));
+    QVERIFY_THROWS_EXCEPTION(platform::Error,
+                             DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.T03")}, modelo));
+}
+
+// A company copies a model, renames it and adds a line; the built-in one stays as it was.
+void tst_DreLegal::ownModel()
+{
+    testserver::AdoptedDemo demo;
+    const DreModel pratica = DreModel::embutido(QStringLiteral("pratica"));
+    const int codigo = DreModel::copia(pratica, 1, QStringLiteral("Modelo da empresa"));
+    QVERIFY(codigo > 2);
+    DreModel proprio = DreModel::ler(codigo);
+    QCOMPARE(proprio.linhas.size(), 41);
+    QCOMPARE(*proprio.empresa, 1.0);
+    proprio.renomeia(QStringLiteral("DRE do grupo"));
+    DreModelLine nova{QStringLiteral("3.04.06"), QStringLiteral("(−) Despesas com pesquisa"), QLatin1Char('D'),
+                      false, QStringLiteral("3.P4D"), 225};
+    proprio.adicionaLinha(nova);
+    const DreModel lido = DreModel::ler(codigo);
+    QCOMPARE(lido.nome, QStringLiteral("DRE do grupo"));
+    QCOMPARE(lido.linhas.size(), 42);
+    QCOMPARE(lido.nivel(QStringLiteral("3.04.06")), 6);
+    QVERIFY(lido.recusaCodigo(QStringLiteral("3.04.06")).isEmpty());
+    QVERIFY(lido.recusaNovaLinha(nova).contains(QStringLiteral("já existe")));
+    nova.codAgl = QStringLiteral("3.04.07");
+    nova.codAglSup = QStringLiteral("3.04.01");
+    QVERIFY(lido.recusaNovaLinha(nova).contains(QStringLiteral("deve ser um total")));
+    DreModel embutido = DreModel::embutido(QStringLiteral("pratica"));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, embutido.renomeia(QStringLiteral("x")));
+    QCOMPARE(DreModel::embutido(QStringLiteral("pratica")).linhas.size(), 41);
+    QCOMPARE(DreModel::disponiveis(1).size(), 3);
+    QCOMPARE(DreModel::disponiveis(5).size(), 2);
+    QVERIFY_THROWS_EXCEPTION(platform::Error, DreModel::embutido(QStringLiteral("outro")));
+}
+
+void tst_DreLegal::perShare_data()
+{
+    QTest::addColumn<qint64>("centavos");
+    QTest::addColumn<qint64>("acoes");
+    QTest::addColumn<qint64>("porAcao"); // ten-thousandths
+    QTest::newRow("exact") << qint64(-100000) << qint64(1000) << qint64(-10000);
+    QTest::newRow("half rounds away from zero") << qint64(-1) << qint64(200) << qint64(-1);
+    QTest::newRow("below half") << qint64(1) << qint64(201) << qint64(0);
+    QTest::newRow("thirds") << qint64(100) << qint64(3) << qint64(3333);
+}
+
+void tst_DreLegal::perShare()
+{
+    QFETCH(qint64, centavos);
+    QFETCH(qint64, acoes);
+    QFETCH(qint64, porAcao);
+    DreLegalResult r;
+    DreLegalLine raiz;
+    raiz.atual = centavos;
+    r.linhas << raiz;
+    QVERIFY(!r.porAcao(false));
+    r.acoes = acoes;
+    QCOMPARE(*r.porAcao(false), porAcao);
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    return testserver::forEachServer([&] {
+        tst_DreLegal test;
+        return QTest::qExec(&test, argc, argv);
+    });
+}
+#include "tst_dre_legal.moc"
