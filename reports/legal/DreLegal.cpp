@@ -5,6 +5,8 @@
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
 
+#include "platform/Error.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -13,12 +15,10 @@
 
 QString DreLegalLine::sigla(bool anoAnterior) const
 {
-    const std::int64_t v = anoAnterior ? anterior : atual;
-    if (v > 0)
-        return QStringLiteral("D");
-    if (v < 0)
-        return QStringLiteral("C");
-    return grupo == QLatin1Char('D') ? QStringLiteral("D") : QStringLiteral("C");
+    const platform::money::Money v = anoAnterior ? anterior : atual;
+    if (v.isZero())
+        return grupo == QLatin1Char('D') ? QStringLiteral("D") : QStringLiteral("C");
+    return v.letter(platform::money::Money::Zero::Credit);
 }
 
 QList<DreLegalLine> DreLegalResult::visiveis() const
@@ -69,13 +69,28 @@ std::optional<std::int64_t> DreLegalResult::porAcao(bool anoAnterior) const
     if (!acoes || *acoes <= 0)
         return std::nullopt;
     // cents * 100 / shares = ten-thousandths; exact integer division, rounded half away from zero.
-    const std::int64_t v = (anoAnterior ? raiz().anterior : raiz().atual) * 100;
+    const std::int64_t v = (anoAnterior ? raiz().anterior : raiz().atual).cents() * 100;
     const std::int64_t q = v / *acoes;
     const std::int64_t r = v % *acoes;
     if (std::llabs(r) * 2 >= *acoes)
         return q + (v < 0 ? -1 : 1);
     return q;
 }
+
+namespace {
+
+using platform::money::Money;
+
+/// `a` + `b`; a sum outside the amounts' range is refused.
+Money soma(Money a, Money b)
+{
+    const std::optional<Money> s = a.plus(b);
+    if (!s)
+        throw platform::Error(QStringLiteral("A soma de uma linha da DRE ultrapassa o maior valor que o relatório imprime."));
+    return *s;
+}
+
+} // namespace
 
 QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<DreAccount> &contas,
                                           QList<DreAccount> *naoClassificadas)
@@ -102,15 +117,15 @@ QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<Dr
     semCodigo.grupo = QLatin1Char('D');
     QList<DreAccount> soltas;
     for (const DreAccount &a : contas) {
-        if (a.movAtual == 0 && a.movAnterior == 0)
+        if (a.movAtual.isZero() && a.movAnterior.isZero())
             continue;
         const auto found = indice.constFind(a.codAgl);
         if (a.analitica && found != indice.constEnd() && !linhas.at(*found).total) {
-            linhas[*found].atual += a.movAtual;
-            linhas[*found].anterior += a.movAnterior;
+            linhas[*found].atual = soma(linhas[*found].atual, a.movAtual);
+            linhas[*found].anterior = soma(linhas[*found].anterior, a.movAnterior);
         } else {
-            semCodigo.atual += a.movAtual;
-            semCodigo.anterior += a.movAnterior;
+            semCodigo.atual = soma(semCodigo.atual, a.movAtual);
+            semCodigo.anterior = soma(semCodigo.anterior, a.movAnterior);
             soltas << a;
         }
     }
@@ -128,15 +143,15 @@ QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<Dr
         const auto pai = indice.constFind(l.codAglSup);
         if (pai == indice.constEnd() || !linhas.at(*pai).total)
             continue;
-        linhas[*pai].atual += l.atual;
-        linhas[*pai].anterior += l.anterior;
+        linhas[*pai].atual = soma(linhas[*pai].atual, l.atual);
+        linhas[*pai].anterior = soma(linhas[*pai].anterior, l.anterior);
     }
 
     if (!soltas.isEmpty()) {
         const auto raiz = indice.constFind(modelo.raiz());
         if (raiz != indice.constEnd()) {
-            linhas[*raiz].atual += semCodigo.atual;
-            linhas[*raiz].anterior += semCodigo.anterior;
+            linhas[*raiz].atual = soma(linhas[*raiz].atual, semCodigo.atual);
+            linhas[*raiz].anterior = soma(linhas[*raiz].anterior, semCodigo.anterior);
             linhas.insert(*raiz, semCodigo);
         }
     }
@@ -175,8 +190,14 @@ DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementCh
     r.ano = s.ano;
     r.modelo = modelo;
     r.acoes = acoes;
-    r.resultadoAtual = std::llround(s.totalAtual * 100.0);
-    r.resultadoAnterior = std::llround(s.totalAnterior * 100.0);
+    const auto resultado = [](double total) {
+        const std::optional<Money> m = Money::fromDouble(total);
+        if (!m)
+            throw platform::Error(QStringLiteral("O Resultado do demonstrativo ultrapassa o maior valor que o relatório imprime."));
+        return *m;
+    };
+    r.resultadoAtual = resultado(s.totalAtual);
+    r.resultadoAnterior = resultado(s.totalAnterior);
     const QString titulo = QStringLiteral("Demonstrativo de Resultado Anual");
     if (r.header.documento.title.startsWith(titulo))
         r.header.documento.title = DreLegalResult::titulo() + r.header.documento.title.mid(titulo.size());

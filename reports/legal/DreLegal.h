@@ -4,6 +4,8 @@
 #include "reports/legal/DreMapping.h"
 #include "reports/legal/DreModel.h"
 
+#include "platform/money/Money.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,8 +15,8 @@
 class IncomeStatement;
 struct IncomeStatementChoices;
 
-/// One line of the DRE in the form of the law as it prints. Amounts are whole cents, signed as
-/// the statement signs them (debit positive, credit negative).
+/// One line of the DRE in the form of the law as it prints. Amounts are signed as the statement
+/// signs them (debit positive, credit negative).
 struct DreLegalLine
 {
     QString codAgl; ///< empty for "Contas não classificadas"
@@ -24,10 +26,10 @@ struct DreLegalLine
     bool total = false;
     QChar grupo = QLatin1Char('R');
     bool naoClassificadas = false; ///< the red line of the accounts no code receives
-    std::int64_t atual = 0;
-    std::int64_t anterior = 0;
+    platform::money::Money atual;
+    platform::money::Money anterior;
 
-    bool zero() const { return atual == 0 && anterior == 0; }
+    bool zero() const { return atual.isZero() && anterior.isZero(); }
     /// D above zero, C below; a zero prints the line's natural side (D for a D line, else C).
     QString sigla(bool anoAnterior) const;
 };
@@ -44,8 +46,8 @@ struct DreLegalResult
     QList<DreLegalLine> linhas;
     QList<DreAccount> contas;            ///< every result account with its movement and mapping
     QList<DreAccount> naoClassificadas;  ///< with movement in either year and no code of the model
-    std::int64_t resultadoAtual = 0;     ///< the statement's "Resultado", to the cent
-    std::int64_t resultadoAnterior = 0;
+    platform::money::Money resultadoAtual; ///< the statement's "Resultado"
+    platform::money::Money resultadoAnterior;
     std::optional<std::int64_t> acoes;   ///< the number of shares or quotas, when given
 
     static QString titulo() { return QStringLiteral("DRE – Forma da Lei"); }
@@ -61,16 +63,16 @@ struct DreLegalResult
     QList<DreAccount> contasDaLinha(const QString &codAgl) const;
 
     /// The root less the statement's "Resultado": zero in both years when they tie.
-    std::int64_t diferencaAtual() const { return raiz().atual - resultadoAtual; }
-    std::int64_t diferencaAnterior() const { return raiz().anterior - resultadoAnterior; }
-    bool confere() const { return diferencaAtual() == 0 && diferencaAnterior() == 0; }
+    platform::money::Money diferencaAtual() const { return *raiz().atual.minus(resultadoAtual); }
+    platform::money::Money diferencaAnterior() const { return *raiz().anterior.minus(resultadoAnterior); }
+    bool confere() const { return diferencaAtual().isZero() && diferencaAnterior().isZero(); }
 
     /// The root divided by the shares, in ten-thousandths of the currency, half away from zero.
     std::optional<std::int64_t> porAcao(bool anoAnterior) const;
 
     /// Builds the lines of `modelo` from the accounts' movement: each detail line sums its
     /// accounts, each total its children; accounts without a detail code of the model go to the
-    /// red line, a child of the root.
+    /// red line, a child of the root. A sum outside the amounts' range throws platform::Error.
     static QList<DreLegalLine> monta(const DreModel &modelo, const QList<DreAccount> &contas,
                                      QList<DreAccount> *naoClassificadas = nullptr);
 };

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 
-#include <cmath>
 
 using platform::db::Query;
 
@@ -19,9 +18,15 @@ void bind(Query &q, const char *name, const QVariant &value)
     q.paramByName(QString::fromLatin1(name)).setValue(value);
 }
 
-std::int64_t centavos(double valor)
+/// A figure of the statement as money; one outside the amounts' range is refused.
+platform::money::Money valor(platform::db::Query &q, const QString &campo)
 {
-    return std::llround(valor * 100.0);
+    const std::optional<platform::money::Money> m =
+        platform::money::Money::fromVariant(q.fieldByName(campo).value());
+    if (!m)
+        throw platform::Error(QStringLiteral("Valor fora do intervalo dos valores do relatório (%1 da conta %2).")
+                                  .arg(campo, q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString()));
+    return *m;
 }
 
 const DreAccount *porClassificacao(const QList<DreAccount> &contas, const QString &classificacao)
@@ -100,8 +105,8 @@ QList<DreAccount> contas(const Parametros &p, const QString &databaseName)
         a.codAgl = q.fieldByName(QStringLiteral("COD_AGL")).asString();
         a.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
         a.confirmado = q.fieldByName(QStringLiteral("CONFIRMADO")).asString() == QLatin1String("S");
-        a.movAnterior = centavos(q.fieldByName(QStringLiteral("MOV_ANT")).asFloat());
-        a.movAtual = centavos(q.fieldByName(QStringLiteral("MOV")).asFloat());
+        a.movAnterior = valor(q, QStringLiteral("MOV_ANT"));
+        a.movAtual = valor(q, QStringLiteral("MOV"));
         list << a;
     }
     q.close();

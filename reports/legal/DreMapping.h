@@ -2,6 +2,8 @@
 
 #include "reports/legal/DreModel.h"
 
+#include "platform/money/Money.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,8 +23,8 @@ struct DreAccount
     QString codAgl; ///< empty: unmapped
     QString origem; ///< "preenchido", "digitado", "importado"; empty when unmapped
     bool confirmado = false;
-    std::int64_t movAnterior = 0; ///< cents, debit positive
-    std::int64_t movAtual = 0;
+    platform::money::Money movAnterior; ///< debit positive, credit negative
+    platform::money::Money movAtual;
 };
 
 /// The mapping of a chart's result accounts to the detail lines of a model: reading the accounts,

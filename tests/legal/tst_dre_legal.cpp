@@ -193,24 +193,24 @@ void tst_DreLegal::demoFoots()
     for (const DreLegalLine &l : r.linhas) {
         if (!l.total) {
             const auto esperado = itens.value(l.codAgl, {0, 0});
-            QCOMPARE(l.anterior, esperado[0]);
-            QCOMPARE(l.atual, esperado[1]);
+            QCOMPARE(l.anterior.cents(), esperado[0]);
+            QCOMPARE(l.atual.cents(), esperado[1]);
             comMovimento += l.zero() ? 0 : 1;
             continue;
         }
         std::int64_t atual = 0, anterior = 0;
         for (const DreLegalLine &filho : r.linhas)
             if (filho.codAglSup == l.codAgl) {
-                atual += filho.atual;
-                anterior += filho.anterior;
+                atual += filho.atual.cents();
+                anterior += filho.anterior.cents();
             }
-        QCOMPARE(l.atual, atual);
-        QCOMPARE(l.anterior, anterior);
+        QCOMPARE(l.atual.cents(), atual);
+        QCOMPARE(l.anterior.cents(), anterior);
     }
     QVERIFY(comMovimento >= 8);
     // The closed year is not zero: its closing postings are left out.
-    QVERIFY(r.raiz().anterior != 0);
-    QVERIFY(r.raiz().atual != 0);
+    QVERIFY(!r.raiz().anterior.isZero());
+    QVERIFY(!r.raiz().atual.isZero());
     QCOMPARE(r.raiz().atual, r.resultadoAtual);
     QCOMPARE(r.raiz().anterior, r.resultadoAnterior);
     QVERIFY(r.confere());
@@ -219,8 +219,8 @@ void tst_DreLegal::demoFoots()
     IncomeStatementChoices c = escolhas();
     c.desconsiderarEncerramento = true;
     const IncomeStatementResult &s = plain.run(c);
-    QCOMPARE(r.resultadoAtual, std::llround(s.totalAtual * 100));
-    QCOMPARE(r.resultadoAnterior, std::llround(s.totalAnterior * 100));
+    QCOMPARE(r.resultadoAtual.cents(), std::llround(s.totalAtual * 100));
+    QCOMPARE(r.resultadoAnterior.cents(), std::llround(s.totalAnterior * 100));
     // Zero lines are left out unless asked for.
     QVERIFY(r.visiveis().size() < r.linhas.size());
     IncomeStatement todas;
@@ -236,7 +236,7 @@ void tst_DreLegal::unmappedAccount()
     IncomeStatement before;
     const DreLegalResult antes = DreLegal::run(before, escolhas(), modelo);
     const DreAccount *aluguel = conta(antes.contas, QStringLiteral("4.2.01.002.0001"));
-    QVERIFY(aluguel && aluguel->movAtual != 0 && aluguel->movAnterior != 0);
+    QVERIFY(aluguel && !aluguel->movAtual.isZero() && !aluguel->movAnterior.isZero());
     QCOMPARE(aluguel->codAgl, QStringLiteral("3.04.02"));
     exec(demo.connection(), QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
                                 .arg(qint64(aluguel->codigo)));
@@ -254,7 +254,7 @@ void tst_DreLegal::unmappedAccount()
     QCOMPARE(nc->codAglSup, QStringLiteral("3"));
     QCOMPARE(depois.linhas.at(depois.linhas.size() - 2).naoClassificadas, true);
     QCOMPARE(depois.linha(QStringLiteral("3.04.02"))->atual,
-             antes.linha(QStringLiteral("3.04.02"))->atual - aluguel->movAtual);
+             *antes.linha(QStringLiteral("3.04.02"))->atual.minus(aluguel->movAtual));
     QCOMPARE(depois.raiz().atual, antes.raiz().atual);
     QVERIFY(depois.confere());
     QCOMPARE(depois.contasDaLinha(QString()).size(), 1);
@@ -459,7 +459,7 @@ void tst_DreLegal::perShare()
     QFETCH(qint64, porAcao);
     DreLegalResult r;
     DreLegalLine raiz;
-    raiz.atual = centavos;
+    raiz.atual = *platform::money::Money::fromCents(centavos);
     r.linhas << raiz;
     QVERIFY(!r.porAcao(false));
     r.acoes = acoes;
