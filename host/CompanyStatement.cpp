@@ -5,6 +5,9 @@
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementLineError.h"
 #include "reports/core/IncomeStatementRefusal.h"
+#include "reports/core/IncomeStatementWorkbook.h"
+#include "host/DreLegalBatch.h"
+#include "reports/legal/DreLegalSheet.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
@@ -76,7 +79,10 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     const bool workbook = !o.xlsx.isEmpty() || !o.xlsxDir.isEmpty();
     statement->setConciliacao(o.conciliacao || (workbook && o.razao.isEmpty()));
     try {
-        statement->run(choices);
+        if (o.dreLegal)
+            result.dreLegal = DreLegalBatch::run(o, *statement, choices);
+        else
+            statement->run(choices);
     } catch (const IncomeStatementRefusal &refusal) {
         result.refusal = refusal.message();
         return result;
@@ -95,6 +101,10 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
                              .arg(o.baseAv.trimmed());
         return result;
     }
+    if (result.dreLegal) {
+        result.dreLegalLayout = std::make_unique<DreLegalLayout>([] { return LogotipoEmpresa(); });
+        result.dreLegalLayout->fill(*result.dreLegal);
+    }
     if (o.analise) {
         result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
         result.analysis->fill(lines, o.baseAv);
@@ -112,4 +122,11 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     }
     result.statement = std::move(statement);
     return result;
+}
+
+QByteArray CompanyStatement::workbook(const QString &name, const QString &baseAv) const
+{
+    if (dreLegal)
+        return DreLegalSheet::content(name, *dreLegal);
+    return IncomeStatementWorkbook::content(name, statement->result(), baseAv);
 }

@@ -4,6 +4,8 @@
 // the statement's "Resultado" with the closing left out; an unmapped account landing in
 // "Contas não classificadas"; the refusals; the CSV round trip with refused rows; the pre-fill
 // against the generated mapping; a company's own model.
+#include "export/XlsxReader.h"
+#include "report_query/BatchRun.h"
 #include "support/DemoServer.h"
 
 #include "platform/Error.h"
@@ -15,7 +17,12 @@
 #include "reports/legal/DreModel.h"
 
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -93,6 +100,33 @@ const DreAccount *conta(const QList<DreAccount> &contas, const QString &classifi
     return nullptr;
 }
 
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray lido(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void grava(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+/// The batch on the demo's server as KORVA, company 1, 2025.
+BatchRun batch(testserver::AdoptedDemo &demo, const QStringList &arguments)
+{
+    return runBatch(batchConnection(demo.server(), QStringLiteral("KORVA")) + arguments);
+}
+
 } // namespace
 
 class tst_DreLegal : public QObject
@@ -114,6 +148,12 @@ private slots:
     void ownModel();
     void perShare_data();
     void perShare();
+    void batchPdfAndWorkbook();
+    void batchUnmappedAccount();
+    void batchMappingCsv();
+    void batchOptionsRefused_data();
+    void batchOptionsRefused();
+    void batchManyCompanies();
 };
 
 void tst_DreLegal::builtInModels_data()
@@ -464,6 +504,170 @@ void tst_DreLegal::perShare()
     QVERIFY(!r.porAcao(false));
     r.acoes = acoes;
     QCOMPARE(*r.porAcao(false), porAcao);
+}
+
+// The law model with a per-share line: the PDF prints the model, the lines, the per-share figure
+// and the tie; the workbook holds the same lines, totals as formulas with their values, outline
+// levels from the model's levels, and the mapping used.
+void tst_DreLegal::batchPdfAndWorkbook()
+{
+    testserver::AdoptedDemo demo;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--branches", "0,1,2", "--no-sem-saldo",
+                                      "--dre-legal", "--modelo", "lei", "--acoes", "1000", "--out", pdf,
+                                      "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    IncomeStatement statement;
+    const DreLegalResult r = DreLegal::run(statement, escolhas(), DreModel::embutido(QStringLiteral("lei")), 1000);
+    const QString text = pdfText(pdf);
+    for (const QString &expected :
+         {QStringLiteral("DRE – Forma da Lei"), QStringLiteral("Lei 6.404, art. 187"),
+          QStringLiteral("LUCRO (PREJUÍZO) OPERACIONAL"), QStringLiteral("Resultado por ação/quota (1000 ações ou quotas)"),
+          QStringLiteral("Diferença (DRE menos Resultado): confere"), QStringLiteral("Página 1 de 1"),
+          r.raiz().atual.magnitudeText() + QStringLiteral(" C")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("Contas não classificadas")));
+    QVERIFY(!text.contains(QStringLiteral("3.P4")));
+
+    if (!XlsxReader::available())
+        QSKIP("python3-openpyxl is not installed");
+    const XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.sheetNames(), (QStringList{QStringLiteral("DRE Legal"), QStringLiteral("Mapeamento")}));
+    const QList<DreLegalLine> linhas = r.visiveis();
+    const QMap<int, int> outline = book.outline(QStringLiteral("DRE Legal"));
+    for (int i = 0; i < linhas.size(); ++i) {
+        const int row = i + 2;
+        const DreLegalLine &l = linhas.at(i);
+        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row)).value(QStringLiteral("value")).toString(),
+                 l.codAgl);
+        const QJsonObject c = book.cell(QStringLiteral("DRE Legal"), QStringLiteral("C%1").arg(row));
+        const double valor = c.value(l.total ? QStringLiteral("cached") : QStringLiteral("value")).toDouble();
+        QCOMPARE(std::llround(valor * 100), l.atual.cents());
+        if (l.total)
+            QVERIFY(c.value(QStringLiteral("value")).toString().startsWith(QLatin1Char('=')));
+        QCOMPARE(outline.value(row, 0), l.nivel - 1);
+    }
+    QCOMPARE(book.cell(QStringLiteral("Mapeamento"), QStringLiteral("C2")).value(QStringLiteral("value")).toString(),
+             QStringLiteral("3.01.01"));
+}
+
+// One account of a result line without a code: exit 0, standard error names it, the PDF has the
+// red line and the list, and the DRE still ties.
+void tst_DreLegal::batchUnmappedAccount()
+{
+    testserver::AdoptedDemo demo;
+    const DreAccount *aluguel = conta(contasDoPlano(), QStringLiteral("4.2.01.002.0001"));
+    QVERIFY(aluguel);
+    exec(demo.connection(), QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
+                                .arg(qint64(aluguel->codigo)));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--out", pdf});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("1 conta(s) de resultado com movimento sem código")), qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("4.2.01.002.0001")));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Contas não classificadas:")));
+    QVERIFY(text.contains(QStringLiteral("4.2.01.002.0001")));
+    QVERIFY(text.contains(QStringLiteral("Aluguéis")));
+    QVERIFY(text.contains(QStringLiteral("confere")));
+}
+
+// --mapeamento-csv writes the mapping; --importa-mapeamento reads an edited copy back; a file
+// with refused rows names each by its line and changes nothing.
+void tst_DreLegal::batchMappingCsv()
+{
+    testserver::AdoptedDemo demo;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("mapa.csv"));
+    BatchRun run = batch(demo, {"--company", "1", "--mapeamento-csv", csv});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QByteArray escrito = lido(csv);
+    QCOMPARE(escrito, DreMapping::csv(contasDoPlano()));
+
+    QByteArray editado = escrito;
+    editado.replace("4.2.02.001.0001;Propaganda e Publicidade;3.04.01;preenchido;S",
+                    "4.2.02.001.0001;Propaganda e Publicidade;3.04.03;;S");
+    QVERIFY(editado != escrito);
+    const QString editadoPath = dir.filePath(QStringLiteral("editado.csv"));
+    grava(editadoPath, editado);
+    run = batch(demo, {"--company", "1", "--importa-mapeamento", editadoPath});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("1 conta(s) alterada(s)")), qPrintable(run.out));
+    const DreAccount *propaganda = conta(contasDoPlano(), QStringLiteral("4.2.02.001.0001"));
+    QCOMPARE(propaganda->codAgl, QStringLiteral("3.04.03"));
+    QCOMPARE(propaganda->origem, DreMapping::Importado);
+
+    // Refused rows: nothing of the file is taken, not even its good rows.
+    QByteArray recusado = escrito;
+    recusado.replace("4.2.02.001.0002;Comissões sobre Vendas;3.04.01;preenchido;S",
+                     "4.2.02.001.0002;Comissões sobre Vendas;3.T04;preenchido;S");
+    recusado += "4.2.02;DESPESAS COMERCIAIS;3.04.01;;S\n";
+    const int linhas = int(escrito.count('\n'));
+    const QString recusadoPath = dir.filePath(QStringLiteral("recusado.csv"));
+    grava(recusadoPath, recusado);
+    run = batch(demo, {"--company", "1", "--importa-mapeamento", recusadoPath});
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.err.contains(QStringLiteral("é um total do modelo")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("linha %1: a conta 4.2.02 (DESPESAS COMERCIAIS) é sintética").arg(linhas + 1)),
+             qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("nada foi gravado")));
+    QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.02.001.0001"))->codAgl, QStringLiteral("3.04.03"));
+    QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.02.001.0002"))->codAgl, QStringLiteral("3.04.01"));
+    // Written again, the file has the imported row.
+    run = batch(demo, {"--company", "1", "--mapeamento-csv", csv});
+    QVERIFY(lido(csv).contains("\n4.2.02.001.0001;Propaganda e Publicidade;3.04.03;importado;S\n"));
+}
+
+void tst_DreLegal::batchOptionsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--acoes without --dre-legal") << QStringList{"--acoes", "10", "--out", "x.pdf"} << "--acoes vale com --dre-legal";
+    QTest::newRow("unknown model") << QStringList{"--dre-legal", "--modelo", "ifrs", "--out", "x.pdf"} << "--modelo: \"ifrs\"";
+    QTest::newRow("no shares") << QStringList{"--dre-legal", "--acoes", "0", "--out", "x.pdf"} << "--acoes: \"0\"";
+    QTest::newRow("with the analysis") << QStringList{"--dre-legal", "--analise", "--out", "x.pdf"} << "não se combina";
+    QTest::newRow("both mapping files") << QStringList{"--mapeamento-csv", "a.csv", "--importa-mapeamento", "b.csv"}
+                                       << "não os dois";
+    QTest::newRow("mapping with the DRE") << QStringList{"--mapeamento-csv", "a.csv", "--dre-legal"} << "não se combinam";
+}
+
+void tst_DreLegal::batchOptionsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    testserver::AdoptedDemo demo;
+    const BatchRun run = batch(demo, QStringList{"--company", "1", "--year", "2025"} + arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+// --dre-legal for several companies: each company's PDF is its DRE, the same text as a run of
+// that company alone but the printing time.
+void tst_DreLegal::batchManyCompanies()
+{
+    testserver::AdoptedDemo demo;
+    QTemporaryDir dir;
+    const BatchRun run = batch(demo, {"--companies", "1,5", "--year", "2025", "--dre-legal", "--out-dir", dir.path(),
+                                      "--jobs", "1", "--with-xlsx"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("DRE-1-2025.pdf"));
+    const QString sozinho = dir.filePath(QStringLiteral("so1.pdf"));
+    QCOMPARE(batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--out", sozinho}).status, 0);
+    const auto semEmissao = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("Emissão: \\S+ \\S+")));
+    };
+    QCOMPARE(semEmissao(pdfText(pdf)), semEmissao(pdfText(sozinho)));
+    QVERIFY(pdfText(QDir(dir.path()).filePath(QStringLiteral("DRE-5-2025.pdf"))).contains(QStringLiteral("DRE – Forma da Lei")));
+    if (XlsxReader::available()) {
+        const XlsxReader book(QDir(dir.path()).filePath(QStringLiteral("DRE-5-2025.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QCOMPARE(book.sheetNames().first(), QStringLiteral("DRE Legal"));
+    }
 }
 
 int main(int argc, char *argv[])
