@@ -50,6 +50,8 @@ Label *label(Band &band, const QRectF &rect, const QString &text, const QFont &f
     auto *l = band.add<Label>(QString(), rect, text);
     l->setFont(font);
     l->setAlignment(alignment);
+    // A label that fits keeps its box and prints smaller; the others grow with their text.
+    l->setAutoSize(!fit);
     l->setShrinkToFit(fit);
     return l;
 }

@@ -41,7 +41,7 @@ TF_DreContasLinha::TF_DreContasLinha(const DreLegalResult &r, const QString &cha
     const QString titulo = nc ? DreLegalResult::descricaoNaoClassificadas()
                               : linha ? linha->codAgl + QStringLiteral(" – ") + linha->descricao.trimmed() : chave;
     setWindowTitle(QStringLiteral("Contas da linha ") + titulo);
-    resize(760, 420);
+    resize(820, 440);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(titulo, this));
     grid = new QTableWidget(this);
@@ -51,7 +51,8 @@ TF_DreContasLinha::TF_DreContasLinha(const DreLegalResult &r, const QString &cha
                                      QStringLiteral("Código"), QString::number(r.ano), QString::number(r.ano - 1)});
     grid->verticalHeader()->setVisible(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
     const QList<DreAccount> contas = r.contasDaLinha(nc ? QString() : chave);
     grid->setRowCount(int(contas.size()) + 1);
     platform::money::MoneySum atual, anterior;

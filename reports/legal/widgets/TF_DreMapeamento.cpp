@@ -88,7 +88,7 @@ TF_DreMapeamento::TF_DreMapeamento(const QString &empresa, int ano, QWidget *par
 {
     setObjectName(QStringLiteral("F_DreMapeamento"));
     setWindowTitle(QStringLiteral("Mapeamento da DRE"));
-    resize(980, 560);
+    resize(1200, 600);
 
     auto *layout = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
@@ -124,8 +124,10 @@ TF_DreMapeamento::TF_DreMapeamento(const QString &empresa, int ano, QWidget *par
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
-    grid->horizontalHeader()->setSectionResizeMode(Descricao, QHeaderView::Stretch);
-    grid->horizontalHeader()->setSectionResizeMode(Linha, QHeaderView::Stretch);
+    // Descriptions print whole; the grid scrolls sideways when they are long.
+    grid->horizontalHeader()->setSectionResizeMode(Descricao, QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionResizeMode(Linha, QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setItemDelegateForColumn(Codigo, new CodigoDelegate(&m_modelo, this));
     layout->addWidget(grid);
 
