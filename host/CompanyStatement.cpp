@@ -102,8 +102,23 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
         return result;
     }
     if (result.dreLegal) {
-        result.dreLegalLayout = std::make_unique<DreLegalLayout>([] { return LogotipoEmpresa(); });
-        result.dreLegalLayout->fill(*result.dreLegal);
+        // The DRE's analysis reads its lines, against "Receita líquida" unless --base-av names another.
+        const QString base = o.baseAvGiven ? o.baseAv : DreLegalResult::baseAnalise();
+        const IncomeStatementResult dre = result.dreLegal->comoDemonstrativo();
+        if (o.baseAvGiven && IncomeStatementAnalysis::baseIndex(dre.lines, base) < 0) {
+            result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta da DRE.").arg(base.trimmed());
+            result.dreLegal.reset();
+            return result;
+        }
+        if (o.analise) {
+            result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
+            result.analysis->fill(dre, base);
+        } else {
+            result.dreLegalLayout = std::make_unique<DreLegalLayout>([] { return LogotipoEmpresa(); });
+            result.dreLegalLayout->fill(*result.dreLegal);
+        }
+        result.statement = std::move(statement);
+        return result;
     }
     if (o.analise) {
         result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });

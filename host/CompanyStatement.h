@@ -41,6 +41,8 @@ struct CompanyStatement
     {
         if (dreLegalLayout)
             return *dreLegalLayout->report;
+        if (analysis)
+            return *analysis->report;
         if (razaoLayout)
             return *razaoLayout->report;
         return analysis ? *analysis->report : statement->report();

@@ -108,8 +108,8 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
             return QStringLiteral("--%1 vale com --dre-legal.").arg(o.acoes ? kAcoes : kModelo);
         return {};
     }
-    if (o.analise || !o.razao.isEmpty() || o.conciliacao || o.baseAvGiven)
-        return QStringLiteral("--dre-legal não se combina com --analise, --base-av, --razao nem --conciliacao.");
+    if (!o.razao.isEmpty() || o.conciliacao)
+        return QStringLiteral("--dre-legal não se combina com --razao nem --conciliacao.");
     return {};
 }
 

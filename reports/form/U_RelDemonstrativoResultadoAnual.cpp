@@ -523,7 +523,14 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal()
     DreLegalLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
     TF_Preview::showReport(
-        layout.report, parent, [this, &result] { exportarDreLegal(result); }, {},
+        layout.report, parent, [this, &result] { exportarDreLegal(result); },
+        [this, &result] {
+            // The analysis follows the DRE, against "Receita líquida".
+            IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
+            analise.fill(result.comoDemonstrativo(), DreLegalResult::baseAnalise());
+            QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+            TF_Preview::showReport(analise.report, janela, [this, &result] { exportarDreLegal(result); });
+        },
         [this, &result](const QString &chave) {
             if (chave.isEmpty() || !(chave == DreLegalLayout::chaveNaoClassificadas() || result.linha(chave)))
                 return;

@@ -64,6 +64,27 @@ QList<DreAccount> DreLegalResult::contasDaLinha(const QString &codAgl) const
     return list;
 }
 
+IncomeStatementResult DreLegalResult::comoDemonstrativo() const
+{
+    IncomeStatementResult r;
+    r.header = header;
+    r.ano = ano;
+    for (const DreLegalLine &l : visiveis()) {
+        IncomeStatementLine line;
+        line.classificacao = l.codAgl;
+        line.descricao = l.descricao;
+        line.nivel = l.nivel;
+        line.atual = l.atual.toDouble();
+        line.siglaAtual = l.sigla(false);
+        line.anterior = l.anterior.toDouble();
+        line.siglaAnterior = l.sigla(true);
+        r.lines << line;
+    }
+    r.totalAtual = raiz().atual.toDouble();
+    r.totalAnterior = raiz().anterior.toDouble();
+    return r;
+}
+
 std::optional<std::int64_t> DreLegalResult::porAcao(bool anoAnterior) const
 {
     if (!acoes || *acoes <= 0)

@@ -51,6 +51,13 @@ struct DreLegalResult
     std::optional<std::int64_t> acoes;   ///< the number of shares or quotas, when given
 
     static QString titulo() { return QStringLiteral("DRE – Forma da Lei"); }
+    /// The default base of the vertical analysis: "Receita líquida".
+    static QString baseAnalise() { return QStringLiteral("3.T02"); }
+
+    /// The printed lines as the statement's result holds its own (classification = the code, the
+    /// red line without one), so that the horizontal and vertical analysis reads them as it reads
+    /// the statement: the root "3" is the one top-level line, its "Resultado".
+    IncomeStatementResult comoDemonstrativo() const;
     static QString descricaoNaoClassificadas() { return QStringLiteral("Contas não classificadas"); }
 
     /// The lines the report prints: those zero in both years are left out unless "Listar Contas

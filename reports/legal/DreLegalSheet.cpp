@@ -2,6 +2,9 @@
 
 #include "reports/legal/DreLegal.h"
 
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementAnalysisSheet.h"
+
 #include "platform/output/Workbook.h"
 
 #include <QHash>
@@ -38,8 +41,9 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
     const CellStyle amountBold{kAmount, true};
 
     Worksheet dre = book.addWorksheet(QStringLiteral("DRE Legal"));
-    const QStringList titles{QStringLiteral("Código"), QStringLiteral("Descrição"), QString::number(r.ano),
-                             QStringLiteral("D/C"), QString::number(r.ano - 1), QStringLiteral("D/C")};
+    QStringList titles{QStringLiteral("Código"), QStringLiteral("Descrição"), QString::number(r.ano),
+                       QStringLiteral("D/C"), QString::number(r.ano - 1), QStringLiteral("D/C")};
+    titles << IncomeStatementAnalysisSheet::titles(QString::number(r.ano), QString::number(r.ano - 1));
     for (int c = 0; c < titles.size(); ++c)
         dre.writeText(0, c, titles.at(c), bold);
     dre.setColumnWidth(0, 10);
@@ -48,10 +52,18 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
     dre.setColumnWidth(3, 5);
     dre.setColumnWidth(4, 18);
     dre.setColumnWidth(5, 5);
+    const QList<double> larguras = IncomeStatementAnalysisSheet::widths();
+    for (int c = 0; c < larguras.size(); ++c)
+        dre.setColumnWidth(6 + c, larguras.at(c));
     dre.freezeRows(1);
     dre.setSummaryRowsAbove();
 
     const QList<DreLegalLine> linhas = r.visiveis();
+    // The analysis against "Receita líquida", as the statement's sheet reads its base.
+    namespace analysis = IncomeStatementAnalysis;
+    const IncomeStatementResult comoDemonstrativo = r.comoDemonstrativo();
+    const qsizetype base = analysis::baseIndex(comoDemonstrativo.lines, DreLegalResult::baseAnalise());
+    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(comoDemonstrativo.lines, DreLegalResult::baseAnalise());
     // The rows of each line, then each total's children as the sheet holds them.
     QHash<QString, int> linhaDe;
     int row = 1;
@@ -82,6 +94,10 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
             dre.writeFormula(row, col + 1, siglaFormula(coluna, row, l.grupo), l.sigla(coluna == 'E'),
                              negrito ? bold : CellStyle{});
         }
+        const analysis::Figures figures = analysis::figures({analysis::Printed::of(l.atual.toDouble()),
+                                                             analysis::Printed::of(l.anterior.toDouble()), baseAtual,
+                                                             baseAnterior});
+        IncomeStatementAnalysisSheet::write(dre, row, 6, {'C', 'E', base < 0 ? -1 : int(base) + 1}, figures, negrito);
         dre.setRowLevel(row, l.nivel - 1);
         ++row;
     }

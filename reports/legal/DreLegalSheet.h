@@ -11,7 +11,8 @@ struct DreLegalResult;
 /// "DRE – Forma da Lei" as a workbook: sheet "DRE Legal" (one row per printed line: "Código",
 /// "Descrição", the chosen year and its D/C, the year before and its D/C; amounts as signed
 /// numbers, credit negative; outline level = the line's level less one; every total a formula
-/// over its children with its value; the unmapped accounts below) and sheet "Mapeamento" (the
+/// over its children with its value; the horizontal and vertical analysis against "Receita
+/// líquida" as the statement's sheet has it; the unmapped accounts below) and sheet "Mapeamento" (the
 /// mapping the run used, one row per analytic result account).
 namespace DreLegalSheet {
 

@@ -151,6 +151,7 @@ private slots:
     void batchPdfAndWorkbook();
     void batchUnmappedAccount();
     void batchMappingCsv();
+    void batchAnalysis();
     void batchOptionsRefused_data();
     void batchOptionsRefused();
     void batchManyCompanies();
@@ -623,6 +624,45 @@ void tst_DreLegal::batchMappingCsv()
     QVERIFY(lido(csv).contains("\n4.2.02.001.0001;Propaganda e Publicidade;3.04.03;importado;S\n"));
 }
 
+// The analysis follows the DRE: its lines, "Receita líquida" the 100 % of each year's AV %; a
+// base that is no line of the DRE is refused.
+void tst_DreLegal::batchAnalysis()
+{
+    testserver::AdoptedDemo demo;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("analise.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--no-sem-saldo", "--dre-legal", "--analise",
+                                      "--out", pdf, "--xlsx", xlsx});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Base AV: 3.T02 - RECEITA LÍQUIDA")), qPrintable(text));
+    QStringList receita;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("3.T02 ")))
+            receita << line;
+    QCOMPARE(receita.size(), 1);
+    QCOMPARE(receita.first().count(QStringLiteral("100,0")), 2);
+    QVERIFY2(text.contains(QStringLiteral("LUCRO BRUTO")), qPrintable(text));
+    if (XlsxReader::available()) {
+        const XlsxReader book(xlsx);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        // The base's own AV % of this year: 100,0.
+        int base = 0;
+        for (int row = 2; row < 60 && !base; ++row)
+            if (book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row)).value(QStringLiteral("value")).toString() ==
+                QStringLiteral("3.T02"))
+                base = row;
+        QVERIFY(base > 0);
+        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("J%1").arg(base)).value(QStringLiteral("cached")).toDouble(),
+                 100.0);
+    }
+    const BatchRun semBase = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--analise", "--base-av",
+                                          "3.1", "--out", pdf});
+    QCOMPARE(semBase.status, 3);
+    QVERIFY2(semBase.err.contains(QStringLiteral("não consta da DRE")), qPrintable(semBase.err));
+}
+
 void tst_DreLegal::batchOptionsRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -630,7 +670,7 @@ void tst_DreLegal::batchOptionsRefused_data()
     QTest::newRow("--acoes without --dre-legal") << QStringList{"--acoes", "10", "--out", "x.pdf"} << "--acoes vale com --dre-legal";
     QTest::newRow("unknown model") << QStringList{"--dre-legal", "--modelo", "ifrs", "--out", "x.pdf"} << "--modelo: \"ifrs\"";
     QTest::newRow("no shares") << QStringList{"--dre-legal", "--acoes", "0", "--out", "x.pdf"} << "--acoes: \"0\"";
-    QTest::newRow("with the analysis") << QStringList{"--dre-legal", "--analise", "--out", "x.pdf"} << "não se combina";
+    QTest::newRow("with the drill-down") << QStringList{"--dre-legal", "--razao", "3", "--out", "x.pdf"} << "não se combina";
     QTest::newRow("both mapping files") << QStringList{"--mapeamento-csv", "a.csv", "--importa-mapeamento", "b.csv"}
                                        << "não os dois";
     QTest::newRow("mapping with the DRE") << QStringList{"--mapeamento-csv", "a.csv", "--dre-legal"} << "não se combinam";
