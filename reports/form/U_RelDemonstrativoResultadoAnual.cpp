@@ -467,7 +467,10 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
                     m_statement->comConciliacao();
             },
             m_statement->layout().conciliacao(),
-            {{QStringLiteral("DreLegal1"), QStringLiteral("DRE – Forma da Lei"), [this] { mostraDreLegal(); }},
+            {{QStringLiteral("DreLegal1"), QStringLiteral("DRE – Forma da Lei (Prática, CPC 26)"),
+              [this] { mostraDreLegal(QStringLiteral("pratica")); }},
+             {QStringLiteral("DreLegalLei1"), QStringLiteral("DRE – Forma da Lei (Lei 6.404, art. 187)"),
+              [this] { mostraDreLegal(QStringLiteral("lei")); }},
              {QStringLiteral("MapeamentoDre1"), QStringLiteral("Mapeamento da DRE"), [this] { mostraMapeamento(); }}});
         return;
     }
@@ -507,14 +510,14 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
 }
 
-void TF_RelDemonstrativoResultadoAnual::mostraDreLegal()
+void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
 {
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
     // A statement of its own: the one on screen keeps its rows and figures.
     auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
     DreLegalResult result;
     try {
-        result = DreLegal::run(*statement, choices(), DreModel::embutido(QStringLiteral("pratica")));
+        result = DreLegal::run(*statement, choices(), DreModel::embutido(modelo));
     } catch (const IncomeStatementRefusal &refusal) {
         platform::app::messages().warning(refusal.message(), parent);
         return;

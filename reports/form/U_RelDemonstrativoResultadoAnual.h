@@ -88,8 +88,9 @@ public:
     /// each year, in a preview of its own that prints and exports ("Exportar planilha").
     void mostraRazao(const QString &classificacao);
     /// The preview's "DRE – Forma da Lei": the form's choices, the closing left out, in the
-    /// practice model, in a preview of its own; a double click on a line lists its accounts.
-    void mostraDreLegal();
+    /// built-in model `modelo` ("pratica" or "lei"), in a preview of its own; a double click on a
+    /// line lists its accounts.
+    void mostraDreLegal(const QString &modelo = QStringLiteral("pratica"));
     /// "Mapeamento da DRE" (the form's button, the preview's menu) for the chosen company and year.
     void mostraMapeamento();
 
