@@ -2,9 +2,11 @@
 //
 // Writes a scale database of about a million balance rows (or reads a folder written before),
 // then, for company 1 and the last full year with the closing left out, measures the median
-// processor time of: the report statement's run (the statement the DRE ties to), the DRE's own
-// statement (every result account's movement before the closing, with its mapping), and the
-// whole DRE run (the statement, the accounts, the model's lines). Figures only.
+// time of: the report statement's run (the statement the DRE ties to), the DRE's own statement
+// (every result account's movement before the closing, with its mapping), and the whole DRE run
+// (the statement, the accounts, the model's lines). SQLite in this process (processor time);
+// PostgreSQL, when PGHOST names a server (scripts/postgresql-cluster), after a bulk load into a
+// database of its own (wall clock). Figures only.
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementChoices.h"
@@ -13,10 +15,15 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
 #include "tools/DataGenerator.h"
+#include "tools/PostgresCopy.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,6 +33,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -40,13 +48,22 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+double wallMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double (*g_clock)() = threadCpuMs;
+
 double medianMs(const std::function<void()> &work)
 {
     std::vector<double> times;
     for (int i = 0; i < kRepeats; ++i) {
-        const double start = threadCpuMs();
+        const double start = g_clock();
         work();
-        times.push_back(threadCpuMs() - start);
+        times.push_back(g_clock() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -63,11 +80,9 @@ EmpresaEscolhida empresa(int code)
     return {};
 }
 
-void measure(const QString &folder, QTextStream &out)
+void measureSession(QSqlDatabase &db, QTextStream &out)
 {
-    const QString connectionName = QStringLiteral("bench_dre_legal");
     {
-        QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
         IncomeStatementChoices c;
@@ -102,9 +117,75 @@ void measure(const QString &folder, QTextStream &out)
             << QString::number(dreMs / statementMs, 'f', 2) << "\n";
         out.flush();
         database.close();
+    }
+}
+
+void run(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void measurePostgres(const QString &folder, QTextStream &out)
+{
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        out << "PostgreSQL: no server (PGHOST not set; run through scripts/postgresql-cluster)\n";
+        return;
+    }
+    const QString database = QStringLiteral("korva_bench_dre_%1").arg(QCoreApplication::applicationPid());
+    server::postgresql::ConnectionSettings admin;
+    admin.connectionName = QStringLiteral("bench_admin");
+    try {
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(admin);
+            run(db, QStringLiteral("CREATE DATABASE %1").arg(database));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(admin.connectionName);
+        server::postgresql::ConnectionSettings load = admin;
+        load.database = database;
+        load.connectionName = QStringLiteral("bench_load");
+        {
+            QSqlDatabase db = server::postgresql::openDatabase(load);
+            tools::copyToPostgres(folder, db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+        load.connectionName = QStringLiteral("bench_session");
+        {
+            QSqlDatabase db = server::postgresql::openConnection(load);
+            run(db, QStringLiteral("INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"));
+            out << "PostgreSQL (wall clock):\n";
+            g_clock = wallMs;
+            measureSession(db, out);
+            g_clock = threadCpuMs;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(load.connectionName);
+    } catch (const std::exception &e) {
+        out << "PostgreSQL: " << e.what() << "\n";
+    }
+    {
+        QSqlDatabase db = server::postgresql::openDatabase(admin);
+        QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin.connectionName);
+}
+
+void measure(const QString &folder, QTextStream &out)
+{
+    const QString connectionName = QStringLiteral("bench_dre_legal");
+    {
+        QSqlDatabase db = server::sqlite::openConnection({folder, connectionName, QStringLiteral("KORVA")});
+        out << "SQLite (processor time):\n";
+        measureSession(db, out);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    measurePostgres(folder, out);
+    out.flush();
 }
 
 } // namespace
