@@ -7,6 +7,7 @@
 #include "export/XlsxReader.h"
 #include "report_query/BatchRun.h"
 #include "support/DemoServer.h"
+#include "tools/DataGenerator.h"
 
 #include "platform/Error.h"
 #include "platform/db/Query.h"
@@ -145,6 +146,7 @@ private slots:
     void csvRoundTrip();
     void csvRefusedRows();
     void preFillGivesTheDemoMapping();
+    void generatedChartsAreMapped();
     void ownModel();
     void perShare_data();
     void perShare();
@@ -449,6 +451,41 @@ void tst_DreLegal::preFillGivesTheDemoMapping()
     QCOMPARE(DreMapping::proposta(QStringLiteral("4.2.02.001.0001"), DreMapping::regras(1)), QStringLiteral("3.04.03"));
     QVERIFY_THROWS_EXCEPTION(platform::Error,
                              DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.T03")}, modelo));
+}
+
+// The generator maps every analytic result account of every chart it writes, confirmed: the
+// demo's, the clients' of --companies, and the accounts --scale adds.
+void tst_DreLegal::generatedChartsAreMapped()
+{
+    QTemporaryDir dir;
+    tools::DataGenOptions options;
+    options.outDir = dir.path();
+    options.scale = 2;
+    options.clientCompanies = 2;
+    options.lastMonth = QDate(2025, 11, 1);
+    tools::DataGenerator(options).run();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("generated"));
+        db.setDatabaseName(QDir(dir.path()).filePath(QStringLiteral("korva_fis.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT C.CODIGO_EMPRESA, COUNT(*), SUM(CASE WHEN M.CONFIRMADO = 'S' THEN 1 ELSE 0 END) "
+            "  FROM CONTA_CONTABIL C LEFT JOIN DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+            " WHERE substr(C.CLASSIFICACAO, 1, 1) >= '3' "
+            "   AND NOT EXISTS (SELECT 1 FROM CONTA_CONTABIL F WHERE F.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
+            "                     AND F.CLASSIFICACAO LIKE C.CLASSIFICACAO || '.%') "
+            " GROUP BY C.CODIGO_EMPRESA ORDER BY C.CODIGO_EMPRESA")));
+        QStringList charts;
+        while (q.next()) {
+            charts << q.value(0).toString();
+            QCOMPARE(q.value(2).toInt(), q.value(1).toInt());
+            QVERIFY(q.value(1).toInt() > 16); // the scale's copies too
+        }
+        QCOMPARE(charts, (QStringList{"1", "5", "101", "102"}));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("generated"));
 }
 
 // A company copies a model, renames it and adds a line; the built-in one stays as it was.
