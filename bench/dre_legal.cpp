@@ -2,9 +2,9 @@
 //
 // Writes a scale database of about a million balance rows (or reads a folder written before),
 // then, for company 1 and the last full year with the closing left out, measures the median
-// time of: the report statement's run (the statement the DRE ties to), the DRE's own statement
-// (every result account's movement before the closing, with its mapping), and the whole DRE run
-// (the statement, the accounts, the model's lines). SQLite in this process (processor time);
+// time of: the report statement's run (the statement the DRE reads and ties to), the DRE's own
+// part (the chart's mapping, each account's own movement from the statement's lines), the whole
+// DRE run, and the mapping window's statement (every account's movement, every branch). SQLite in this process (processor time);
 // PostgreSQL, when PGHOST names a server (scripts/postgresql-cluster), after a bulk load into a
 // database of its own (wall clock). Figures only.
 #include "reports/core/IncomeStatement.h"
@@ -96,14 +96,16 @@ void measureSession(QSqlDatabase &db, QTextStream &out)
 
         IncomeStatement statement;
         const double statementMs = medianMs([&] { statement.run(c); });
+        QList<DreAccount> contas;
+        const double contasMs = medianMs([&] {
+            contas = DreMapping::plano(c.empresa.codigoTexto);
+            DreLegal::movimentoProprio(statement.result().lines, contas);
+        });
+        // The mapping window's and the CSV's statement: every account's movement, every branch.
         DreMapping::Parametros p;
         p.empresa = c.empresa.codigoTexto;
         p.ano = 2025;
-        p.todasFiliais = false;
-        p.visualizaMatriz = statement.action().visualizaMatriz();
-        p.todosObjCusto = statement.action().todosObjCusto();
-        QList<DreAccount> contas;
-        const double contasMs = medianMs([&] { contas = DreMapping::contas(p); });
+        const double janelaMs = medianMs([&] { DreMapping::contas(p); });
         IncomeStatement dreStatement;
         DreLegalResult r;
         const double dreMs = medianMs([&] { r = DreLegal::run(dreStatement, c, modelo); });
@@ -111,10 +113,12 @@ void measureSession(QSqlDatabase &db, QTextStream &out)
             << " result accounts, " << r.linhas.size() << " DRE lines; "
             << (r.confere() ? "the DRE ties to \"Resultado\"" : "the DRE does NOT tie to \"Resultado\"") << "\n"
             << "  report statement (closing left out): " << qRound(statementMs) << " ms\n"
-            << "  DRE statement (accounts before the closing): " << qRound(contasMs) << " ms, ratio "
-            << QString::number(contasMs / statementMs, 'f', 2) << "\n"
+            << "  DRE's own part (the chart's mapping, each account's own movement from the lines): "
+            << qRound(contasMs) << " ms, ratio " << QString::number(contasMs / statementMs, 'f', 2) << "\n"
             << "  whole DRE run (statement, accounts, lines): " << qRound(dreMs) << " ms, ratio "
-            << QString::number(dreMs / statementMs, 'f', 2) << "\n";
+            << QString::number(dreMs / statementMs, 'f', 2) << "\n"
+            << "  the mapping window's accounts with their movement (every branch): " << qRound(janelaMs)
+            << " ms, ratio " << QString::number(janelaMs / statementMs, 'f', 2) << "\n";
         out.flush();
         database.close();
     }

@@ -223,17 +223,66 @@ DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementCh
     if (r.header.documento.title.startsWith(titulo))
         r.header.documento.title = DreLegalResult::titulo() + r.header.documento.title.mid(titulo.size());
 
-    DreMapping::Parametros p;
-    p.empresa = choices.empresa.codigoTexto;
-    p.ano = s.ano;
-    p.todasFiliais = false;
-    p.visualizaMatriz = action.visualizaMatriz();
-    p.todosObjCusto = action.todosObjCusto();
-    p.objetosFilhos = choices.objetosFilhos;
-    p.somenteResultado = choices.somenteResultado;
-    r.contas = DreMapping::contas(p, databaseName);
+    r.contas = DreMapping::plano(choices.empresa.codigoTexto, databaseName);
+    DreLegal::movimentoProprio(s.lines, r.contas);
     r.linhas = DreLegalResult::monta(modelo, r.contas, &r.naoClassificadas);
     return r;
+}
+
+void DreLegal::movimentoProprio(const QList<IncomeStatementLine> &lines, QList<DreAccount> &contas)
+{
+    // Each line holds its account and every account under it; its own movement is the line less
+    // the lines of its nearest sub-accounts listed (an account not listed has no movement).
+    QHash<QString, int> linha;
+    for (int i = 0; i < lines.size(); ++i)
+        linha.insert(lines.at(i).classificacao.trimmed(), i);
+    const auto valor = [](double amount) {
+        const std::optional<Money> m = Money::fromDouble(amount);
+        if (!m)
+            throw platform::Error(QStringLiteral("Valor fora do intervalo dos valores do relatório."));
+        return *m;
+    };
+    QList<Money> atual, anterior;
+    for (const IncomeStatementLine &l : lines) {
+        atual << valor(l.atual);
+        anterior << valor(l.anterior);
+    }
+    QList<int> superior(lines.size(), -1);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString c = lines.at(i).classificacao.trimmed();
+        while (superior.at(i) < 0) {
+            const qsizetype dot = c.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0)
+                break;
+            c.truncate(dot);
+            superior[i] = int(linha.value(c, -1));
+        }
+    }
+    // A line sums into "Resultado" only under a top-level line (a parent comes before its
+    // sub-accounts in the statement's order).
+    QList<bool> somada(lines.size(), false);
+    for (int i = 0; i < lines.size(); ++i)
+        somada[i] = lines.at(i).topLevel() || (superior.at(i) >= 0 && somada.at(superior.at(i)));
+    QList<Money> proprioAtual = atual, proprioAnterior = anterior;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (superior.at(i) < 0)
+            continue;
+        proprioAtual[superior.at(i)] = soma(proprioAtual.at(superior.at(i)), -atual.at(i));
+        proprioAnterior[superior.at(i)] = soma(proprioAnterior.at(superior.at(i)), -anterior.at(i));
+    }
+    QHash<QString, int> conta;
+    for (int i = 0; i < contas.size(); ++i)
+        conta.insert(contas.at(i).classificacao, i);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!somada.at(i) || (proprioAtual.at(i).isZero() && proprioAnterior.at(i).isZero()))
+            continue;
+        // Only the accounts the statement sums: those of the chart's result accounts.
+        const auto found = conta.constFind(lines.at(i).classificacao.trimmed());
+        if (found == conta.constEnd())
+            continue;
+        contas[*found].movAtual = proprioAtual.at(i);
+        contas[*found].movAnterior = proprioAnterior.at(i);
+    }
 }
 
 DreLegalResult DreLegal::comModelo(const DreLegalResult &result, const DreModel &modelo)

@@ -85,8 +85,9 @@ struct DreLegalResult
 };
 
 /// The run: the statement with "Desconsiderar movimento de encerramento do exercício" on (its
-/// "Resultado" is what the DRE ties to; its branches and cost objects stay staged in the
-/// session), then the accounts' movement with the same choices, then the model's lines.
+/// "Resultado" is what the DRE ties to), the chart's mapping, each account's own movement from
+/// the statement's lines (a line less its nearest sub-accounts' lines), then the model's lines:
+/// one pass over the posting items, the statement's.
 class DreLegal
 {
 public:
@@ -95,6 +96,8 @@ public:
     static DreLegalResult run(IncomeStatement &statement, const IncomeStatementChoices &choices,
                               const DreModel &modelo, std::optional<std::int64_t> acoes = std::nullopt,
                               const QString &databaseName = QStringLiteral("Data_Base"));
+    /// Sets each account's own movement from the statement's lines (`contas` without movement).
+    static void movimentoProprio(const QList<IncomeStatementLine> &lines, QList<DreAccount> &contas);
     /// The same DRE for another model, from an earlier result (no database reads).
     static DreLegalResult comModelo(const DreLegalResult &result, const DreModel &modelo);
 };

@@ -77,6 +77,30 @@ QStringList campos(const QString &linha)
     return list;
 }
 
+/// The accounts of an open statement of the catalogue's DreContas or DreMapeamentoPlano.
+QList<DreAccount> leContas(Query &q, bool movimento)
+{
+    QList<DreAccount> list;
+    list.reserve(q.recordCount());
+    for (q.first(); !q.eof(); q.next()) {
+        DreAccount a;
+        a.codigo = q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).asFloat();
+        a.empresaPlano = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+        a.classificacao = q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString();
+        a.descricao = q.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        a.analitica = q.fieldByName(QStringLiteral("ANALITICA")).asString() == QLatin1String("S");
+        a.codAgl = q.fieldByName(QStringLiteral("COD_AGL")).asString();
+        a.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
+        a.confirmado = q.fieldByName(QStringLiteral("CONFIRMADO")).asString() == QLatin1String("S");
+        if (movimento) {
+            a.movAnterior = valor(q, QStringLiteral("MOV_ANT"));
+            a.movAtual = valor(q, QStringLiteral("MOV"));
+        }
+        list << a;
+    }
+    return list;
+}
+
 } // namespace
 
 QList<DreAccount> contas(const Parametros &p, const QString &databaseName)
@@ -93,22 +117,19 @@ QList<DreAccount> contas(const Parametros &p, const QString &databaseName)
     bind(q, "INCLUIR_FILHOS", p.objetosFilhos ? QStringLiteral("S") : QStringLiteral("N"));
     bind(q, "CONTA_RESULTADO", p.somenteResultado ? QStringLiteral("S") : QStringLiteral("N"));
     q.open();
-    QList<DreAccount> list;
-    list.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next()) {
-        DreAccount a;
-        a.codigo = q.fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).asFloat();
-        a.empresaPlano = q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-        a.classificacao = q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString();
-        a.descricao = q.fieldByName(QStringLiteral("DESCRICAO")).asString();
-        a.analitica = q.fieldByName(QStringLiteral("ANALITICA")).asString() == QLatin1String("S");
-        a.codAgl = q.fieldByName(QStringLiteral("COD_AGL")).asString();
-        a.origem = q.fieldByName(QStringLiteral("ORIGEM")).asString();
-        a.confirmado = q.fieldByName(QStringLiteral("CONFIRMADO")).asString() == QLatin1String("S");
-        a.movAnterior = valor(q, QStringLiteral("MOV_ANT"));
-        a.movAtual = valor(q, QStringLiteral("MOV"));
-        list << a;
-    }
+    QList<DreAccount> list = leContas(q, true);
+    q.close();
+    return list;
+}
+
+QList<DreAccount> plano(const QString &empresa, const QString &databaseName)
+{
+    Query q;
+    q.setDatabaseName(databaseName);
+    q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_DreMapeamentoPlano"));
+    bind(q, "P_CODIGO_EMPRESA", empresa);
+    q.open();
+    QList<DreAccount> list = leContas(q, false);
     q.close();
     return list;
 }

@@ -50,6 +50,9 @@ struct Parametros
 
 /// Every result account of the company's chart, in classification order.
 QList<DreAccount> contas(const Parametros &parametros, const QString &databaseName = QStringLiteral("Data_Base"));
+/// Every result account of the company's chart with its mapping and no movement, in
+/// classification order (the DRE run takes the movement from the report statement's lines).
+QList<DreAccount> plano(const QString &empresa, const QString &databaseName = QStringLiteral("Data_Base"));
 /// The company whose chart `empresa` reports on: its group head, else itself.
 double empresaPlano(double empresa, const QString &databaseName = QStringLiteral("Data_Base"));
 

@@ -148,6 +148,7 @@ private slots:
     void preFillGivesTheDemoMapping();
     void generatedChartsAreMapped();
     void ownModel();
+    void ownMovementFromTheLines();
     void perShare_data();
     void perShare();
     void batchPdfAndWorkbook();
@@ -517,6 +518,52 @@ void tst_DreLegal::ownModel()
     QCOMPARE(DreModel::disponiveis(1).size(), 3);
     QCOMPARE(DreModel::disponiveis(5).size(), 2);
     QVERIFY_THROWS_EXCEPTION(platform::Error, DreModel::embutido(QStringLiteral("outro")));
+}
+
+// Each account's own movement is its line less its nearest listed sub-accounts' lines: a
+// synthetic account with postings of its own keeps them (and goes to the red line), a zero
+// parent left out of the lines is skipped over, a line under no top-level line is not summed.
+void tst_DreLegal::ownMovementFromTheLines()
+{
+    const auto line = [](const char *c, double atual, double anterior) {
+        IncomeStatementLine l;
+        l.classificacao = QString::fromLatin1(c);
+        l.atual = atual;
+        l.anterior = anterior;
+        return l;
+    };
+    // 3 = 3.1 + 3.2; 3.1 = own 30 + 3.1.01 + 3.1.02; 3.2 (zero, left out) = 3.2.01.1 + 3.2.01.2.
+    const QList<IncomeStatementLine> lines{line("3", -150, -10),       line("3.1", -150, -10),
+                                           line("3.1.01", -100, -10),  line("3.1.02", -80, 0),
+                                           line("3.2.01.1", 40, 0),    line("3.2.01.2", -40, 0),
+                                           line("6.1", 77, 0)};
+    const auto conta = [](const char *c, bool analitica, const char *codigo) {
+        DreAccount a;
+        a.classificacao = QString::fromLatin1(c);
+        a.analitica = analitica;
+        a.codAgl = QString::fromLatin1(codigo);
+        return a;
+    };
+    QList<DreAccount> contas{conta("3", false, ""),          conta("3.1", false, ""),
+                             conta("3.1.01", true, "3.01.01"), conta("3.1.02", true, ""),
+                             conta("3.2", false, ""),        conta("3.2.01", false, ""),
+                             conta("3.2.01.1", true, "3.01.02"), conta("3.2.01.2", true, "3.01.02")};
+    DreLegal::movimentoProprio(lines, contas);
+    QStringList got;
+    for (const DreAccount &a : contas)
+        got << QStringLiteral("%1=%2/%3").arg(a.classificacao).arg(a.movAtual.cents()).arg(a.movAnterior.cents());
+    QCOMPARE(got, (QStringList{"3=0/0", "3.1=3000/0", "3.1.01=-10000/-1000", "3.1.02=-8000/0", "3.2=0/0",
+                               "3.2.01=0/0", "3.2.01.1=4000/0", "3.2.01.2=-4000/0"}));
+    DreModel modelo;
+    modelo.nome = QStringLiteral("m");
+    modelo.linhas = {{QStringLiteral("3.01.01"), QStringLiteral("a"), QLatin1Char('R'), false, QStringLiteral("3"), 10},
+                     {QStringLiteral("3.01.02"), QStringLiteral("b"), QLatin1Char('R'), false, QStringLiteral("3"), 20},
+                     {QStringLiteral("3"), QStringLiteral("r"), QLatin1Char('R'), true, QString(), 30}};
+    QList<DreAccount> soltas;
+    const QList<DreLegalLine> dre = DreLegalResult::monta(modelo, contas, &soltas);
+    QCOMPARE(soltas.size(), 2); // 3.1's own postings and the unmapped 3.1.02
+    QCOMPARE(dre.last().atual.cents(), -15000); // the statement's "Resultado"
+    QCOMPARE(dre.at(dre.size() - 2).atual.cents(), -5000);
 }
 
 void tst_DreLegal::perShare_data()
