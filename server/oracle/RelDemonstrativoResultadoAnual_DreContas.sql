@@ -1,6 +1,6 @@
--- The DRE in the form of the law, per account: every result account of the chart company (the
--- accounts under a top-level account, a one-character classification from "3" on, as the report
--- statement sums them; with CONTA_RESULTADO only group 04 under a group-04 top-level account),
+-- The result accounts of the mapping window and the CSV: every result account of the chart
+-- company (the accounts under a top-level account, a one-character classification from "3" on, as
+-- the report statement sums them; with CONTA_RESULTADO only group 04 under a group-04 top-level one),
 -- whether it is analytic, its mapping, and its movement of each year before the closing (origin
 -- 9 never counts) from the posting items the choices keep: the branches and cost objects staged
 -- in KORVA.CLAUSULA_IN as for the report statement, or every branch with TODAS_FILIAIS = 1.

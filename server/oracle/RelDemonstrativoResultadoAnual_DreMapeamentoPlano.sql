@@ -1,7 +1,7 @@
 -- The mapping of the chart the report reads for a company (its group head, else itself): every
 -- result account under a top-level account (a one-character classification from "3" on),
--- whether it is analytic, and its code, origin and confirmation. No movement: the DRE takes each
--- account's own movement from the report statement's run.
+-- whether it is analytic, and its code, origin and confirmation. No movement: the DRE takes the
+-- own movement of each account from the lines of the report statement.
 WITH
 empresa_grupo AS (
   SELECT CODIGO_EMPRESA codigo_empresa
