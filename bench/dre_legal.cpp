@@ -4,9 +4,9 @@
 // then, for company 1 and the last full year with the closing left out, measures the median
 // time of: the report statement's run (the statement the DRE reads and ties to), the DRE's own
 // part (the chart's mapping, each account's own movement from the statement's lines), the whole
-// DRE run, and the mapping window's statement (every account's movement, every branch). SQLite in this process (processor time);
-// PostgreSQL, when PGHOST names a server (scripts/postgresql-cluster), after a bulk load into a
-// database of its own (wall clock). Figures only.
+// DRE run, and the mapping window's statement (every account's movement, every branch). SQLite in this
+// process (processor time); PostgreSQL, when PGHOST names a server (scripts/postgresql-cluster), after a bulk
+// load into a database of its own (wall clock). Figures only.
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementChoices.h"
@@ -111,7 +111,8 @@ void measureSession(QSqlDatabase &db, QTextStream &out)
         const double dreMs = medianMs([&] { r = DreLegal::run(dreStatement, c, modelo); });
         out << "  " << statement.result().lines.size() << " statement lines, " << contas.size()
             << " result accounts, " << r.linhas.size() << " DRE lines; "
-            << (r.confere() ? "the DRE ties to \"Resultado\"" : "the DRE does NOT tie to \"Resultado\"") << "\n"
+            << (r.confere() ? "the DRE ties to \"Resultado\"" : "the DRE does NOT tie to \"Resultado\"")
+            << "\n"
             << "  report statement (closing left out): " << qRound(statementMs) << " ms\n"
             << "  DRE's own part (the chart's mapping, each account's own movement from the lines): "
             << qRound(contasMs) << " ms, ratio " << QString::number(contasMs / statementMs, 'f', 2) << "\n"
@@ -159,7 +160,9 @@ void measurePostgres(const QString &folder, QTextStream &out)
         load.connectionName = QStringLiteral("bench_session");
         {
             QSqlDatabase db = server::postgresql::openConnection(load);
-            run(db, QStringLiteral("INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"));
+            run(db,
+                QStringLiteral(
+                    "INSERT INTO pg_temp.empresas_permitidas SELECT codigo_empresa FROM korva_fis.empresa"));
             out << "PostgreSQL (wall clock):\n";
             g_clock = wallMs;
             measureSession(db, out);
@@ -215,7 +218,8 @@ int main(int argc, char *argv[])
     generation.start();
     const tools::DataGenSummary summary = tools::DataGenerator(options).run();
     out << "scale " << options.scale << ": " << summary.balances << " balance rows, " << summary.postingItems
-        << " posting items, " << summary.accounts << " accounts, written in " << generation.elapsed() / 1000 << " s\n";
+        << " posting items, " << summary.accounts << " accounts, written in " << generation.elapsed() / 1000
+        << " s\n";
     out.flush();
     measure(dir.path(), out);
     return 0;

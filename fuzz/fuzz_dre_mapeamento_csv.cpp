@@ -13,9 +13,12 @@ DreModel modelo()
     DreModel m;
     m.codigo = 1;
     m.nome = QStringLiteral("Prática (CPC 26)");
-    m.linhas = {{QStringLiteral("3.T01"), QStringLiteral("RECEITA BRUTA"), QLatin1Char('R'), true, QStringLiteral("3"), 10},
-                {QStringLiteral("3.01.01"), QStringLiteral("Vendas"), QLatin1Char('R'), false, QStringLiteral("3.T01"), 20},
-                {QStringLiteral("3.04.02"), QStringLiteral("Despesas"), QLatin1Char('D'), false, QStringLiteral("3"), 30},
+    m.linhas = {{QStringLiteral("3.T01"), QStringLiteral("RECEITA BRUTA"), QLatin1Char('R'), true,
+                 QStringLiteral("3"), 10},
+                {QStringLiteral("3.01.01"), QStringLiteral("Vendas"), QLatin1Char('R'), false,
+                 QStringLiteral("3.T01"), 20},
+                {QStringLiteral("3.04.02"), QStringLiteral("Despesas"), QLatin1Char('D'), false,
+                 QStringLiteral("3"), 30},
                 {QStringLiteral("3"), QStringLiteral("RESULTADO"), QLatin1Char('R'), true, QString(), 40}};
     return m;
 }

@@ -49,19 +49,24 @@ QString texto(platform::money::Money m)
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        QCommandLineOption(kDreLegal, QStringLiteral("Escreve, em vez do demonstrativo, a \"DRE – Forma da Lei\" "
-                                                     "(PDF com --out, planilha com --xlsx).")),
-        QCommandLineOption(kModelo, QStringLiteral("Modelo de linhas da DRE: pratica (padrão, CPC 26) ou lei "
-                                                   "(Lei 6.404, art. 187)."),
+        QCommandLineOption(kDreLegal,
+                           QStringLiteral("Escreve, em vez do demonstrativo, a \"DRE – Forma da Lei\" "
+                                          "(PDF com --out, planilha com --xlsx).")),
+        QCommandLineOption(kModelo,
+                           QStringLiteral("Modelo de linhas da DRE: pratica (padrão, CPC 26) ou lei "
+                                          "(Lei 6.404, art. 187)."),
                            QStringLiteral("MODELO")),
-        QCommandLineOption(kAcoes, QStringLiteral("Número de ações ou quotas: imprime o \"Resultado por "
-                                                  "ação/quota\" na DRE."),
+        QCommandLineOption(kAcoes,
+                           QStringLiteral("Número de ações ou quotas: imprime o \"Resultado por "
+                                          "ação/quota\" na DRE."),
                            QStringLiteral("N")),
-        QCommandLineOption(kCsv, QStringLiteral("Grava o mapeamento das contas de resultado da empresa em CSV "
-                                                "(UTF-8, separado por \";\")."),
+        QCommandLineOption(kCsv,
+                           QStringLiteral("Grava o mapeamento das contas de resultado da empresa em CSV "
+                                          "(UTF-8, separado por \";\")."),
                            QStringLiteral("FILE")),
-        QCommandLineOption(kImporta, QStringLiteral("Lê o mapeamento de um CSV como o de --mapeamento-csv: todas "
-                                                    "as linhas ou nenhuma."),
+        QCommandLineOption(kImporta,
+                           QStringLiteral("Lê o mapeamento de um CSV como o de --mapeamento-csv: todas "
+                                          "as linhas ou nenhuma."),
                            QStringLiteral("FILE")),
     });
 }
@@ -77,13 +82,15 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
     if (parser.isSet(kModelo)) {
         o.modelo = parser.value(kModelo).trimmed().toLower();
         if (o.modelo != QLatin1String("pratica") && o.modelo != QLatin1String("lei"))
-            return QStringLiteral("--modelo: \"%1\" não é um modelo (pratica, lei).").arg(parser.value(kModelo));
+            return QStringLiteral("--modelo: \"%1\" não é um modelo (pratica, lei).")
+                .arg(parser.value(kModelo));
     }
     if (parser.isSet(kAcoes)) {
         bool ok = false;
         const qlonglong acoes = parser.value(kAcoes).trimmed().toLongLong(&ok);
         if (!ok || acoes <= 0 || acoes > 1'000'000'000'000LL)
-            return QStringLiteral("--acoes: \"%1\" não é um número de ações ou quotas.").arg(parser.value(kAcoes));
+            return QStringLiteral("--acoes: \"%1\" não é um número de ações ou quotas.")
+                .arg(parser.value(kAcoes));
         o.acoes = acoes;
     }
     o.mapeamentoCsv = parser.value(kCsv);
@@ -97,8 +104,9 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
         if (o.manyCompanies())
             return QStringLiteral("O mapeamento vale para uma empresa (--company).");
         if (o.dreLegal || !o.out.isEmpty() || !o.xlsx.isEmpty())
-            return QStringLiteral("--mapeamento-csv e --importa-mapeamento não se combinam com --dre-legal, --out "
-                                  "nem --xlsx.");
+            return QStringLiteral(
+                "--mapeamento-csv e --importa-mapeamento não se combinam com --dre-legal, --out "
+                "nem --xlsx.");
         if (o.acoes)
             return QStringLiteral("--acoes vale com --dre-legal.");
         return {};
@@ -156,7 +164,8 @@ int runMapping(const BatchOptions &o, QTextStream &out, QTextStream &err)
 
     QFile file(o.importaMapeamento);
     if (!QFileInfo(o.importaMapeamento).isFile() || !file.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QDir::toNativeSeparators(o.importaMapeamento))
+        err << QStringLiteral("Não foi possível ler o arquivo \"%1\".")
+                   .arg(QDir::toNativeSeparators(o.importaMapeamento))
             << '\n';
         return 1;
     }
@@ -169,9 +178,11 @@ int runMapping(const BatchOptions &o, QTextStream &out, QTextStream &err)
             << '\n';
         return 3;
     }
-    const QString usuario = platform::db::Database::find(QStringLiteral("Data_Base"))->connection().userName();
+    const QString usuario =
+        platform::db::Database::find(QStringLiteral("Data_Base"))->connection().userName();
     DreMapping::grava(importacao.alteracoes, contas, modelo, usuario.isEmpty() ? o.user : usuario);
-    out << QStringLiteral("Mapeamento importado: %1 conta(s) alterada(s).").arg(importacao.alteracoes.size()) << '\n';
+    out << QStringLiteral("Mapeamento importado: %1 conta(s) alterada(s).").arg(importacao.alteracoes.size())
+        << '\n';
     return 0;
 }
 
@@ -192,7 +203,8 @@ QString aviso(const DreLegalResult &r)
     QStringList contas;
     for (const DreAccount &a : r.naoClassificadas)
         contas << a.classificacao;
-    return QStringLiteral("%1 conta(s) de resultado com movimento sem código no modelo \"%2\", somadas em \"%3\": %4.")
+    return QStringLiteral(
+               "%1 conta(s) de resultado com movimento sem código no modelo \"%2\", somadas em \"%3\": %4.")
         .arg(r.naoClassificadas.size())
         .arg(r.modelo.nome, DreLegalResult::descricaoNaoClassificadas(), contas.join(QStringLiteral(", ")));
 }
@@ -201,10 +213,11 @@ QString divergencia(const DreLegalResult &r)
 {
     if (r.confere())
         return {};
-    return QStringLiteral("A DRE não confere com o Resultado do demonstrativo (%1: DRE %2, Resultado %3; %4: DRE %5, "
-                          "Resultado %6).")
-        .arg(QString::number(r.ano), texto(r.raiz().atual), texto(r.resultadoAtual), QString::number(r.ano - 1),
-             texto(r.raiz().anterior), texto(r.resultadoAnterior));
+    return QStringLiteral(
+               "A DRE não confere com o Resultado do demonstrativo (%1: DRE %2, Resultado %3; %4: DRE %5, "
+               "Resultado %6).")
+        .arg(QString::number(r.ano), texto(r.raiz().atual), texto(r.resultadoAtual),
+             QString::number(r.ano - 1), texto(r.raiz().anterior), texto(r.resultadoAnterior));
 }
 
 } // namespace DreLegalBatch

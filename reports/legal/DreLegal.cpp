@@ -107,7 +107,8 @@ Money soma(Money a, Money b)
 {
     const std::optional<Money> s = a.plus(b);
     if (!s)
-        throw platform::Error(QStringLiteral("A soma de uma linha da DRE ultrapassa o maior valor que o relatório imprime."));
+        throw platform::Error(
+            QStringLiteral("A soma de uma linha da DRE ultrapassa o maior valor que o relatório imprime."));
     return *s;
 }
 
@@ -177,9 +178,10 @@ QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<Dr
         }
     }
     // The root prints last, after everything it sums.
-    const int raiz = int(std::find_if(linhas.cbegin(), linhas.cend(),
-                                      [](const DreLegalLine &l) { return l.codAglSup.isEmpty() && !l.naoClassificadas; }) -
-                         linhas.cbegin());
+    const int raiz =
+        int(std::find_if(linhas.cbegin(), linhas.cend(),
+                         [](const DreLegalLine &l) { return l.codAglSup.isEmpty() && !l.naoClassificadas; }) -
+            linhas.cbegin());
     if (raiz < linhas.size() - 1)
         linhas.move(raiz, linhas.size() - 1);
     if (naoClassificadas)
@@ -188,7 +190,8 @@ QList<DreLegalLine> DreLegalResult::monta(const DreModel &modelo, const QList<Dr
 }
 
 DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementChoices &choices,
-                             const DreModel &modelo, std::optional<std::int64_t> acoes, const QString &databaseName)
+                             const DreModel &modelo, std::optional<std::int64_t> acoes,
+                             const QString &databaseName)
 {
     IncomeStatementChoices semEncerramento = choices;
     semEncerramento.desconsiderarEncerramento = true;
@@ -214,7 +217,8 @@ DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementCh
     const auto resultado = [](double total) {
         const std::optional<Money> m = Money::fromDouble(total);
         if (!m)
-            throw platform::Error(QStringLiteral("O Resultado do demonstrativo ultrapassa o maior valor que o relatório imprime."));
+            throw platform::Error(QStringLiteral(
+                "O Resultado do demonstrativo ultrapassa o maior valor que o relatório imprime."));
         return *m;
     };
     r.resultadoAtual = resultado(s.totalAtual);

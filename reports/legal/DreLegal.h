@@ -44,11 +44,11 @@ struct DreLegalResult
     int ano = 0;
     DreModel modelo;
     QList<DreLegalLine> linhas;
-    QList<DreAccount> contas;            ///< every result account with its movement and mapping
-    QList<DreAccount> naoClassificadas;  ///< with movement in either year and no code of the model
+    QList<DreAccount> contas;              ///< every result account with its movement and mapping
+    QList<DreAccount> naoClassificadas;    ///< with movement in either year and no code of the model
     platform::money::Money resultadoAtual; ///< the statement's "Resultado"
     platform::money::Money resultadoAnterior;
-    std::optional<std::int64_t> acoes;   ///< the number of shares or quotas, when given
+    std::optional<std::int64_t> acoes; ///< the number of shares or quotas, when given
 
     static QString titulo() { return QStringLiteral("DRE – Forma da Lei"); }
     /// The default base of the vertical analysis: "Receita líquida".

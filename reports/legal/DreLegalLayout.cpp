@@ -39,8 +39,8 @@ struct Column
 };
 
 const Column kColumns[] = {
-    {"CODIGO", 0.53, 20.0, Qt::AlignLeft},     {"DESCRICAO", 22.0, 118.0, Qt::AlignLeft},
-    {"VALOR", 141.0, 21.5, Qt::AlignRight},    {"SIGLA", 163.0, 4.0, Qt::AlignHCenter},
+    {"CODIGO", 0.53, 20.0, Qt::AlignLeft},      {"DESCRICAO", 22.0, 118.0, Qt::AlignLeft},
+    {"VALOR", 141.0, 21.5, Qt::AlignRight},     {"SIGLA", 163.0, 4.0, Qt::AlignHCenter},
     {"VALOR_ANT", 169.0, 21.5, Qt::AlignRight}, {"SIGLA_ANT", 191.0, 4.0, Qt::AlignHCenter},
 };
 
@@ -110,8 +110,8 @@ void DreLegalLayout::buildPageHeader()
     logo->setStretch(true);
     logo->setMaintainAspectRatio(false);
     logo->setCenter(true);
-    label(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, DreLegalResult::titulo(), arial(12, true), Qt::AlignRight,
-          true);
+    label(b, {100.0, 16.93, kBandWidth - 100.0, 5.03}, DreLegalResult::titulo(), arial(12, true),
+          Qt::AlignRight, true);
     rule(b, 22.50);
     const auto linha = [&](qreal top, const QString &caption) {
         label(b, {2.65, top, 22.75, 3.17}, caption, italic8, Qt::AlignRight);
@@ -145,7 +145,8 @@ void DreLegalLayout::buildDetail()
     b.setHeight(kLineHeight);
     b.setKeyField(QStringLiteral("CHAVE"));
     for (const Column &c : kColumns) {
-        auto *text = b.add<DataText>(QString(), QRectF(c.left, 0, c.width, kLineHeight), QString::fromLatin1(c.field));
+        auto *text =
+            b.add<DataText>(QString(), QRectF(c.left, 0, c.width, kLineHeight), QString::fromLatin1(c.field));
         text->setFont(arial(7));
         text->setAlignment(c.alignment);
         text->setShrinkToFit(true);
@@ -164,7 +165,8 @@ void DreLegalLayout::buildPageFooter()
     label(b, {44.19, 0.53, 10.76, 3.38}, QStringLiteral("Usuário:"), plain8, Qt::AlignRight);
     usuario = label(b, {55.56, 0.53, 38.63, 3.44}, {}, plain8, Qt::AlignLeft, true);
     label(b, {114.30, 0.53, 11.76, 3.38}, QStringLiteral("Emissão:"), plain8);
-    auto *emissao = b.add<SystemVariable>(QString(), QRectF(126.47, 0.53, 26.19, 3.30), SystemVariable::Kind::DateTime);
+    auto *emissao =
+        b.add<SystemVariable>(QString(), QRectF(126.47, 0.53, 26.19, 3.30), SystemVariable::Kind::DateTime);
     emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
     emissao->setFont(plain8);
     auto *pagina = b.add<SystemVariable>(QString(), QRectF(kBandWidth - 30.0, 0.53, 30.0, 3.44),
@@ -178,11 +180,12 @@ void DreLegalLayout::detailBeforePrint()
     const Tipo tipo = Tipo(report->pipeline().value(QStringLiteral("TIPO")).toInt());
     const bool negrito = tipo == Tipo::Total || tipo == Tipo::NaoClassificadas || tipo == Tipo::Titulo ||
                          tipo == Tipo::Figura || tipo == Tipo::Diferenca;
-    const bool vermelho = tipo == Tipo::NaoClassificadas ||
-                          (tipo == Tipo::Titulo && report->pipeline().value(QStringLiteral("CHAVE")).toString() ==
-                                                      chaveNaoClassificadas()) ||
-                          (tipo == Tipo::Diferenca && report->pipeline().value(QStringLiteral("CHAVE")).toString() ==
-                                                          QLatin1String("DIFERENCA"));
+    const bool vermelho =
+        tipo == Tipo::NaoClassificadas ||
+        (tipo == Tipo::Titulo &&
+         report->pipeline().value(QStringLiteral("CHAVE")).toString() == chaveNaoClassificadas()) ||
+        (tipo == Tipo::Diferenca &&
+         report->pipeline().value(QStringLiteral("CHAVE")).toString() == QLatin1String("DIFERENCA"));
     for (DataText *text : colunas) {
         text->setFont(arial(7, negrito, tipo == Tipo::Conta));
         text->setColor(vermelho ? kVermelho : QColor(Qt::black));
@@ -218,8 +221,9 @@ void DreLegalLayout::fill(const DreLegalResult &r)
     for (const DreLegalLine &l : r.visiveis()) {
         const QString indent(2 * (l.nivel - 1), QLatin1Char(' '));
         const Tipo tipo = l.naoClassificadas ? Tipo::NaoClassificadas : l.total ? Tipo::Total : Tipo::Linha;
-        rows << row(tipo, l.naoClassificadas ? chaveNaoClassificadas() : l.codAgl, l.codAgl, indent + l.descricao,
-                    l.atual.magnitudeText(), l.sigla(false), l.anterior.magnitudeText(), l.sigla(true));
+        rows << row(tipo, l.naoClassificadas ? chaveNaoClassificadas() : l.codAgl, l.codAgl,
+                    indent + l.descricao, l.atual.magnitudeText(), l.sigla(false), l.anterior.magnitudeText(),
+                    l.sigla(true));
     }
     if (const std::optional<std::int64_t> atual = r.porAcao(false)) {
         const std::int64_t anterior = *r.porAcao(true);
@@ -232,21 +236,22 @@ void DreLegalLayout::fill(const DreLegalResult &r)
     if (!r.naoClassificadas.isEmpty()) {
         rows << row(Tipo::Vazio, {}, {}, {});
         rows << row(Tipo::Titulo, chaveNaoClassificadas(), {},
-                    QStringLiteral("Contas não classificadas: contas de resultado com movimento sem código no modelo"));
+                    QStringLiteral(
+                        "Contas não classificadas: contas de resultado com movimento sem código no modelo"));
         for (const DreAccount &a : r.naoClassificadas)
-            rows << row(Tipo::Conta, {}, a.classificacao, a.descricao, a.movAtual.magnitudeText(), sigla(a.movAtual),
-                        a.movAnterior.magnitudeText(), sigla(a.movAnterior));
+            rows << row(Tipo::Conta, {}, a.classificacao, a.descricao, a.movAtual.magnitudeText(),
+                        sigla(a.movAtual), a.movAnterior.magnitudeText(), sigla(a.movAnterior));
     }
     rows << row(Tipo::Vazio, {}, {}, {});
     rows << row(Tipo::Figura, QStringLiteral("RESULTADO"), {},
                 QStringLiteral("Resultado do demonstrativo (mesmas escolhas, sem o encerramento)"),
-                r.resultadoAtual.magnitudeText(), sigla(r.resultadoAtual), r.resultadoAnterior.magnitudeText(),
-                sigla(r.resultadoAnterior));
+                r.resultadoAtual.magnitudeText(), sigla(r.resultadoAtual),
+                r.resultadoAnterior.magnitudeText(), sigla(r.resultadoAnterior));
     rows << row(Tipo::Diferenca, r.confere() ? QStringLiteral("CONFERE") : QStringLiteral("DIFERENCA"), {},
                 r.confere() ? QStringLiteral("Diferença (DRE menos Resultado): confere")
                             : QStringLiteral("Diferença (DRE menos Resultado): não confere"),
-                r.diferencaAtual().magnitudeText(), sigla(r.diferencaAtual()), r.diferencaAnterior().magnitudeText(),
-                sigla(r.diferencaAnterior()));
+                r.diferencaAtual().magnitudeText(), sigla(r.diferencaAtual()),
+                r.diferencaAnterior().magnitudeText(), sigla(r.diferencaAnterior()));
 
     QList<MemoryRows::Column> columns{{QStringLiteral("TIPO"), FieldKind::Other},
                                       {QStringLiteral("CHAVE"), FieldKind::Other}};

@@ -27,7 +27,8 @@ QString cell(char column, int row)
 QString siglaFormula(char column, int row, QChar natural)
 {
     const QString c = QStringLiteral("ROUND(%1*100,0)").arg(cell(column, row));
-    return QStringLiteral("IF(%1>0,\"D\",IF(%1<0,\"C\",\"%2\"))").arg(c, natural == QLatin1Char('D') ? QStringLiteral("D") : QStringLiteral("C"));
+    return QStringLiteral("IF(%1>0,\"D\",IF(%1<0,\"C\",\"%2\"))")
+        .arg(c, natural == QLatin1Char('D') ? QStringLiteral("D") : QStringLiteral("C"));
 }
 
 } // namespace
@@ -42,7 +43,7 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
 
     Worksheet dre = book.addWorksheet(QStringLiteral("DRE Legal"));
     QStringList titles{QStringLiteral("Código"), QStringLiteral("Descrição"), QString::number(r.ano),
-                       QStringLiteral("D/C"), QString::number(r.ano - 1), QStringLiteral("D/C")};
+                       QStringLiteral("D/C"),    QString::number(r.ano - 1),  QStringLiteral("D/C")};
     titles << IncomeStatementAnalysisSheet::titles(QString::number(r.ano), QString::number(r.ano - 1));
     for (int c = 0; c < titles.size(); ++c)
         dre.writeText(0, c, titles.at(c), bold);
@@ -63,7 +64,8 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
     namespace analysis = IncomeStatementAnalysis;
     const IncomeStatementResult comoDemonstrativo = r.comoDemonstrativo();
     const qsizetype base = analysis::baseIndex(comoDemonstrativo.lines, DreLegalResult::baseAnalise());
-    const auto [baseAtual, baseAnterior] = analysis::baseAmounts(comoDemonstrativo.lines, DreLegalResult::baseAnalise());
+    const auto [baseAtual, baseAnterior] =
+        analysis::baseAmounts(comoDemonstrativo.lines, DreLegalResult::baseAnalise());
     // The rows of each line, then each total's children as the sheet holds them.
     QHash<QString, int> linhaDe;
     int row = 1;
@@ -78,8 +80,10 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
         if (l.total)
             for (const DreLegalLine &f : linhas)
                 if (f.codAglSup == l.codAgl)
-                    filhos << QString::number(
-                        linhaDe.value(f.naoClassificadas ? DreLegalResult::descricaoNaoClassificadas() : f.codAgl) + 1);
+                    filhos << QString::number(linhaDe.value(f.naoClassificadas
+                                                                ? DreLegalResult::descricaoNaoClassificadas()
+                                                                : f.codAgl) +
+                                              1);
         for (const auto &[coluna, valor] : {std::pair{'C', l.atual}, std::pair{'E', l.anterior}}) {
             const int col = coluna - 'A';
             if (l.total) {
@@ -94,10 +98,11 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
             dre.writeFormula(row, col + 1, siglaFormula(coluna, row, l.grupo), l.sigla(coluna == 'E'),
                              negrito ? bold : CellStyle{});
         }
-        const analysis::Figures figures = analysis::figures({analysis::Printed::of(l.atual.toDouble()),
-                                                             analysis::Printed::of(l.anterior.toDouble()), baseAtual,
-                                                             baseAnterior});
-        IncomeStatementAnalysisSheet::write(dre, row, 6, {'C', 'E', base < 0 ? -1 : int(base) + 1}, figures, negrito);
+        const analysis::Figures figures =
+            analysis::figures({analysis::Printed::of(l.atual.toDouble()),
+                               analysis::Printed::of(l.anterior.toDouble()), baseAtual, baseAnterior});
+        IncomeStatementAnalysisSheet::write(dre, row, 6, {'C', 'E', base < 0 ? -1 : int(base) + 1}, figures,
+                                            negrito);
         dre.setRowLevel(row, l.nivel - 1);
         ++row;
     }
@@ -138,7 +143,10 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
         const DreModelLine *linha = r.modelo.linha(a.codAgl);
         mapa.writeText(m, 3, linha && !linha->total ? linha->descricao : QString());
         mapa.writeText(m, 4, a.origem);
-        mapa.writeText(m, 5, a.codAgl.isEmpty() ? QString() : a.confirmado ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        mapa.writeText(m, 5,
+                       a.codAgl.isEmpty() ? QString()
+                       : a.confirmado     ? QStringLiteral("Sim")
+                                          : QStringLiteral("Não"));
         mapa.writeNumber(m, 6, a.movAtual.toDouble(), amount);
         mapa.writeNumber(m, 7, a.movAnterior.toDouble(), amount);
         ++m;

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 
-
 using platform::db::Query;
 
 namespace DreMapping {
@@ -24,8 +23,9 @@ platform::money::Money valor(platform::db::Query &q, const QString &campo)
     const std::optional<platform::money::Money> m =
         platform::money::Money::fromVariant(q.fieldByName(campo).value());
     if (!m)
-        throw platform::Error(QStringLiteral("Valor fora do intervalo dos valores do relatório (%1 da conta %2).")
-                                  .arg(campo, q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString()));
+        throw platform::Error(
+            QStringLiteral("Valor fora do intervalo dos valores do relatório (%1 da conta %2).")
+                .arg(campo, q.fieldByName(QStringLiteral("CLASSIFICACAO")).asString()));
     return *m;
 }
 
@@ -146,14 +146,16 @@ double empresaPlano(double empresa, const QString &databaseName)
     return codigo;
 }
 
-QString recusa(const DreAccount *conta, const QString &classificacao, const QString &codAgl, const DreModel &modelo)
+QString recusa(const DreAccount *conta, const QString &classificacao, const QString &codAgl,
+               const DreModel &modelo)
 {
     if (!conta)
         return QStringLiteral("A conta %1 não é uma conta de resultado do plano: o demonstrativo não a soma, "
                               "e só contas de resultado recebem um código da DRE.")
             .arg(classificacao.trimmed());
     if (!conta->analitica)
-        return QStringLiteral("A conta %1 (%2) é sintética: só as contas analíticas recebem um código da DRE.")
+        return QStringLiteral(
+                   "A conta %1 (%2) é sintética: só as contas analíticas recebem um código da DRE.")
             .arg(conta->classificacao, conta->descricao);
     if (codAgl.trimmed().isEmpty())
         return {};
@@ -180,7 +182,8 @@ void grava(const QList<Alteracao> &alteracoes, const QList<DreAccount> &contas, 
            const QString &usuario, const QString &databaseName)
 {
     for (const Alteracao &a : alteracoes) {
-        const QString motivo = recusa(porClassificacao(contas, a.classificacao), a.classificacao, a.codAgl, modelo);
+        const QString motivo =
+            recusa(porClassificacao(contas, a.classificacao), a.classificacao, a.codAgl, modelo);
         if (!motivo.isEmpty())
             throw platform::Error(motivo);
     }
@@ -265,7 +268,8 @@ QString proposta(const QString &classificacao, const QList<Regra> &regras)
     const Regra *melhor = nullptr;
     for (const Regra &r : regras) {
         const QString p = r.prefixo.trimmed();
-        if ((c == p || c.startsWith(p + QLatin1Char('.'))) && (!melhor || p.size() > melhor->prefixo.trimmed().size()))
+        if ((c == p || c.startsWith(p + QLatin1Char('.'))) &&
+            (!melhor || p.size() > melhor->prefixo.trimmed().size()))
             melhor = &r;
     }
     return melhor ? melhor->codAgl.trimmed() : QString();
@@ -290,8 +294,9 @@ QByteArray csv(const QList<DreAccount> &contas)
     for (const DreAccount &c : contas) {
         if (!c.analitica)
             continue;
-        out += campo(c.classificacao) + ';' + campo(c.descricao) + ';' + campo(c.codAgl) + ';' + campo(c.origem) +
-               ';' + (c.codAgl.isEmpty() ? QByteArray() : QByteArray(c.confirmado ? "S" : "N")) + '\n';
+        out += campo(c.classificacao) + ';' + campo(c.descricao) + ';' + campo(c.codAgl) + ';' +
+               campo(c.origem) + ';' +
+               (c.codAgl.isEmpty() ? QByteArray() : QByteArray(c.confirmado ? "S" : "N")) + '\n';
     }
     return out;
 }
@@ -327,7 +332,8 @@ Importacao leCsv(const QByteArray &texto, const QList<DreAccount> &contas, const
         }
         const QStringList f = campos(linha);
         if (f.size() != 5) {
-            recusa_(n, QStringLiteral("esperados 5 campos separados por \";\", encontrados %1.").arg(f.size()));
+            recusa_(n,
+                    QStringLiteral("esperados 5 campos separados por \";\", encontrados %1.").arg(f.size()));
             continue;
         }
         const QString classificacao = f.at(0).trimmed();
@@ -338,7 +344,9 @@ Importacao leCsv(const QByteArray &texto, const QList<DreAccount> &contas, const
             continue;
         }
         if (vistas.contains(classificacao)) {
-            recusa_(n, QStringLiteral("a conta %1 já foi informada na linha %2.").arg(classificacao).arg(vistas.value(classificacao)));
+            recusa_(n, QStringLiteral("a conta %1 já foi informada na linha %2.")
+                           .arg(classificacao)
+                           .arg(vistas.value(classificacao)));
             continue;
         }
         vistas.insert(classificacao, n);

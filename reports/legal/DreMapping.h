@@ -49,7 +49,8 @@ struct Parametros
 };
 
 /// Every result account of the company's chart, in classification order.
-QList<DreAccount> contas(const Parametros &parametros, const QString &databaseName = QStringLiteral("Data_Base"));
+QList<DreAccount> contas(const Parametros &parametros,
+                         const QString &databaseName = QStringLiteral("Data_Base"));
 /// Every result account of the company's chart with its mapping and no movement, in
 /// classification order (the DRE run takes the movement from the report statement's lines).
 QList<DreAccount> plano(const QString &empresa, const QString &databaseName = QStringLiteral("Data_Base"));
@@ -58,7 +59,8 @@ double empresaPlano(double empresa, const QString &databaseName = QStringLiteral
 
 /// Why `classificacao` cannot take `codAgl` (empty: unmap); empty when it can. `conta` is the
 /// account of that classification among the chart's result accounts, or null when it is none.
-QString recusa(const DreAccount *conta, const QString &classificacao, const QString &codAgl, const DreModel &modelo);
+QString recusa(const DreAccount *conta, const QString &classificacao, const QString &codAgl,
+               const DreModel &modelo);
 
 /// One account's new mapping.
 struct Alteracao
@@ -85,12 +87,14 @@ QList<Regra> regras(double empresaPlano, const QString &databaseName = QStringLi
 /// Adds or replaces one rule of a chart; `codAgl` must be a detail line of `modelo`.
 void gravaRegra(double empresaPlano, const Regra &regra, const DreModel &modelo,
                 const QString &databaseName = QStringLiteral("Data_Base"));
-void apagaRegra(double empresaPlano, const QString &prefixo, const QString &databaseName = QStringLiteral("Data_Base"));
+void apagaRegra(double empresaPlano, const QString &prefixo,
+                const QString &databaseName = QStringLiteral("Data_Base"));
 /// The code the longest matching rule proposes for `classificacao`; empty when none matches.
 QString proposta(const QString &classificacao, const QList<Regra> &regras);
 /// Pre-filled codes (unconfirmed) for the unmapped analytic accounts a rule matches with a
 /// detail line of `modelo`.
-QList<Alteracao> preenche(const QList<DreAccount> &contas, const QList<Regra> &regras, const DreModel &modelo);
+QList<Alteracao> preenche(const QList<DreAccount> &contas, const QList<Regra> &regras,
+                          const DreModel &modelo);
 
 /// The CSV header line.
 inline const QByteArray CabecalhoCsv = QByteArrayLiteral("classificacao;descricao;cod_agl;origem;confirmado");

@@ -125,7 +125,8 @@ void DreModel::renomeia(const QString &novoNome, const QString &databaseName)
 {
     if (builtIn())
         throw platform::Error(
-            QStringLiteral("O modelo \"%1\" é embutido e não pode ser alterado: copie-o para um modelo da empresa.")
+            QStringLiteral(
+                "O modelo \"%1\" é embutido e não pode ser alterado: copie-o para um modelo da empresa.")
                 .arg(nome));
     if (novoNome.trimmed().isEmpty())
         throw platform::Error(QStringLiteral("Informe o nome do modelo."));
@@ -142,17 +143,20 @@ void DreModel::renomeia(const QString &novoNome, const QString &databaseName)
 QString DreModel::recusaNovaLinha(const DreModelLine &nova) const
 {
     if (builtIn())
-        return QStringLiteral("O modelo \"%1\" é embutido e não pode ser alterado: copie-o para um modelo da empresa.")
+        return QStringLiteral(
+                   "O modelo \"%1\" é embutido e não pode ser alterado: copie-o para um modelo da empresa.")
             .arg(nome);
     if (nova.codAgl.trimmed().isEmpty() || nova.descricao.trimmed().isEmpty())
         return QStringLiteral("Informe o código e a descrição da linha.");
     if (linha(nova.codAgl))
-        return QStringLiteral("O código %1 já existe no modelo \"%2\": um código guarda o seu significado de um ano "
-                              "para outro.")
+        return QStringLiteral(
+                   "O código %1 já existe no modelo \"%2\": um código guarda o seu significado de um ano "
+                   "para outro.")
             .arg(nova.codAgl, nome);
     const DreModelLine *pai = linha(nova.codAglSup);
     if (!pai || !pai->total)
-        return QStringLiteral("A linha superior (%1) deve ser um total do modelo \"%2\".").arg(nova.codAglSup, nome);
+        return QStringLiteral("A linha superior (%1) deve ser um total do modelo \"%2\".")
+            .arg(nova.codAglSup, nome);
     if (nova.grupo != QLatin1Char('D') && nova.grupo != QLatin1Char('R'))
         return QStringLiteral("A natureza da linha deve ser D ou R.");
     return {};
@@ -236,7 +240,8 @@ QString DreModel::recusaCodigo(const QString &codAgl) const
     if (!l)
         return QStringLiteral("O código %1 não é uma linha do modelo \"%2\".").arg(codAgl.trimmed(), nome);
     if (l->total)
-        return QStringLiteral("O código %1 (%2) é um total do modelo: só as linhas de detalhe recebem contas.")
+        return QStringLiteral(
+                   "O código %1 (%2) é um total do modelo: só as linhas de detalhe recebem contas.")
             .arg(l->codAgl, l->descricao);
     return {};
 }

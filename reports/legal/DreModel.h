@@ -9,12 +9,12 @@
 /// One line of a model of the DRE in the form of the law.
 struct DreModelLine
 {
-    QString codAgl;    ///< the aggregation code ("3.01.01", "3.T01", the root "3")
+    QString codAgl; ///< the aggregation code ("3.01.01", "3.T01", the root "3")
     QString descricao;
-    QChar grupo;       ///< IND_GRP_DRE: 'D' (a debit line by nature) or 'R'
+    QChar grupo;        ///< IND_GRP_DRE: 'D' (a debit line by nature) or 'R'
     bool total = false; ///< a total of its children; else a detail line, the only kind accounts map to
-    QString codAglSup; ///< empty for the root
-    int ordem = 0;     ///< NU_ORDEM
+    QString codAglSup;  ///< empty for the root
+    int ordem = 0;      ///< NU_ORDEM
 };
 
 /// A model of lines: one of the two built-in ones ("pratica", "lei") or a company's own copy.
@@ -30,7 +30,8 @@ public:
 
     /// The models `empresa` may use: the built-in ones, then its own. Server errors come
     /// through as platform::db::DatabaseError.
-    static QList<DreModel> disponiveis(double empresa, const QString &databaseName = QStringLiteral("Data_Base"));
+    static QList<DreModel> disponiveis(double empresa,
+                                       const QString &databaseName = QStringLiteral("Data_Base"));
     /// The model `codigo` with its lines.
     static DreModel ler(int codigo, const QString &databaseName = QStringLiteral("Data_Base"));
     /// The built-in model of the batch's --modelo ("pratica" or "lei"), with its lines. Throws

@@ -39,9 +39,10 @@ QStringList dreTableStatements()
         PREFIXO VARCHAR(30) NOT NULL,
         COD_AGL VARCHAR(30) NOT NULL,
         PRIMARY KEY (CODIGO_EMPRESA, PREFIXO)))"),
-        QStringLiteral("INSERT INTO DRE_MODELO (CODIGO_MODELO, CODIGO_EMPRESA, NOME, SIGLA, CODIGO_MODELO_ORIGEM) "
-                       "VALUES (1, NULL, 'Prática (CPC 26)', 'pratica', NULL), "
-                       "(2, NULL, 'Lei 6.404, art. 187', 'lei', NULL)"),
+        QStringLiteral(
+            "INSERT INTO DRE_MODELO (CODIGO_MODELO, CODIGO_EMPRESA, NOME, SIGLA, CODIGO_MODELO_ORIGEM) "
+            "VALUES (1, NULL, 'Prática (CPC 26)', 'pratica', NULL), "
+            "(2, NULL, 'Lei 6.404, art. 187', 'lei', NULL)"),
         QStringLiteral(R"(INSERT INTO DRE_MODELO_LINHA
         (CODIGO_MODELO, COD_AGL, DESCRICAO, IND_GRP_DRE, TIPO, COD_AGL_SUP, NU_ORDEM) VALUES
         (1, '3.T01', 'RECEITA BRUTA', 'R', 'T', '3.T02', 10),

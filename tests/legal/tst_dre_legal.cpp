@@ -282,8 +282,9 @@ void tst_DreLegal::unmappedAccount()
     const DreAccount *aluguel = conta(antes.contas, QStringLiteral("4.2.01.002.0001"));
     QVERIFY(aluguel && !aluguel->movAtual.isZero() && !aluguel->movAnterior.isZero());
     QCOMPARE(aluguel->codAgl, QStringLiteral("3.04.02"));
-    exec(demo.connection(), QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
-                                .arg(qint64(aluguel->codigo)));
+    exec(demo.connection(),
+         QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
+             .arg(qint64(aluguel->codigo)));
     IncomeStatement after;
     const DreLegalResult depois = DreLegal::run(after, escolhas(), modelo);
     QCOMPARE(depois.naoClassificadas.size(), 1);
@@ -309,17 +310,31 @@ void tst_DreLegal::refusals_data()
     QTest::addColumn<QString>("classificacao");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("motivo"); // empty: accepted
-    QTest::newRow("detail line") << "4.2.01.002.0001" << "3.04.01" << "";
-    QTest::newRow("unmap") << "4.2.01.002.0001" << "" << "";
-    QTest::newRow("synthetic account")
-        << "4.2.01.002" << "3.04.02" << "A conta 4.2.01.002 (DESPESAS COM OCUPAÇÃO) é sintética";
-    QTest::newRow("balance-sheet account") << "1.1.01.001.0001" << "3.04.02"
+    QTest::newRow("detail line") << "4.2.01.002.0001"
+                                 << "3.04.01"
+                                 << "";
+    QTest::newRow("unmap") << "4.2.01.002.0001"
+                           << ""
+                           << "";
+    QTest::newRow("synthetic account") << "4.2.01.002"
+                                       << "3.04.02"
+                                       << "A conta 4.2.01.002 (DESPESAS COM OCUPAÇÃO) é sintética";
+    QTest::newRow("balance-sheet account") << "1.1.01.001.0001"
+                                           << "3.04.02"
                                            << "A conta 1.1.01.001.0001 não é uma conta de resultado";
-    QTest::newRow("unknown account") << "9.9" << "3.04.02" << "A conta 9.9 não é uma conta de resultado";
-    QTest::newRow("total code") << "4.2.01.002.0001" << "3.T04" << "O código 3.T04 (LUCRO BRUTO) é um total";
-    QTest::newRow("root") << "4.2.01.002.0001" << "3" << "O código 3 (RESULTADO LÍQUIDO DO EXERCÍCIO) é um total";
+    QTest::newRow("unknown account") << "9.9"
+                                     << "3.04.02"
+                                     << "A conta 9.9 não é uma conta de resultado";
+    QTest::newRow("total code") << "4.2.01.002.0001"
+                                << "3.T04"
+                                << "O código 3.T04 (LUCRO BRUTO) é um total";
+    QTest::newRow("root") << "4.2.01.002.0001"
+                          << "3"
+                          << "O código 3 (RESULTADO LÍQUIDO DO EXERCÍCIO) é um total";
     QTest::newRow("law model's own total in practice")
-        << "4.2.01.002.0001" << "3.L4D" << "O código 3.L4D não é uma linha do modelo \"Prática (CPC 26)\"";
+        << "4.2.01.002.0001"
+        << "3.L4D"
+        << "O código 3.L4D não é uma linha do modelo \"Prática (CPC 26)\"";
 }
 
 void tst_DreLegal::refusals()
@@ -346,8 +361,10 @@ void tst_DreLegal::refusals()
     } else {
         const DreMapping::Alteracao valida{QStringLiteral("4.2.01.002.0002"), QStringLiteral("3.04.03"),
                                            DreMapping::Digitado, true};
-        QVERIFY_THROWS_EXCEPTION(platform::Error, DreMapping::grava({valida, a}, contas, modelo, QStringLiteral("KORVA")));
-        QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.01.002.0002"))->codAgl, QStringLiteral("3.04.02"));
+        QVERIFY_THROWS_EXCEPTION(platform::Error,
+                                 DreMapping::grava({valida, a}, contas, modelo, QStringLiteral("KORVA")));
+        QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.01.002.0002"))->codAgl,
+                 QStringLiteral("3.04.02"));
     }
 }
 
@@ -370,8 +387,10 @@ void tst_DreLegal::csvRoundTrip()
     QVERIFY(mesma.alteracoes.isEmpty());
 
     QByteArray editado = csv;
-    editado.replace("4.2.01.002.0001;Aluguéis;3.04.02;preenchido;S", "4.2.01.002.0001;Aluguéis;3.04.03;preenchido;N");
-    editado.replace("4.2.01.002.0002;Energia Elétrica;3.04.02;preenchido;S", "4.2.01.002.0002;Energia Elétrica;;;");
+    editado.replace("4.2.01.002.0001;Aluguéis;3.04.02;preenchido;S",
+                    "4.2.01.002.0001;Aluguéis;3.04.03;preenchido;N");
+    editado.replace("4.2.01.002.0002;Energia Elétrica;3.04.02;preenchido;S",
+                    "4.2.01.002.0002;Energia Elétrica;;;");
     editado.replace('\n', "\r\n");
     const DreMapping::Importacao i = DreMapping::leCsv(editado, contas, modelo);
     QVERIFY2(i.aceita(), qPrintable(i.recusas.join('\n')));
@@ -395,15 +414,16 @@ void tst_DreLegal::csvRefusedRows()
     testserver::AdoptedDemo demo;
     const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
     const QList<DreAccount> contas = contasDoPlano();
-    const QByteArray csv = DreMapping::CabecalhoCsv + "\n"
-                                                      "4.2.01.002.0001;Aluguéis;3.04.03;;S\n"   // 2: fine
-                                                      "4.2.01.002;DESPESAS COM OCUPAÇÃO;3.04.02;;S\n" // 3: synthetic
-                                                      "1.1.01.001.0001;Caixa Geral;3.04.02;;S\n" // 4: balance sheet
-                                                      "\n"                                        // 5: blank
-                                                      "4.2.01.002.0002;Energia;3.T04;;S\n"       // 6: a total
-                                                      "4.1.01.001.0001;Custo;3.03.02\n"          // 7: 3 fields
-                                                      "4.2.01.002.0001;Aluguéis;3.04.01;;S\n"    // 8: again
-                                                      "3.1.01.001.0001;\"Vendas; à Vista\";3.01.01;;X\n"; // 9
+    const QByteArray csv = DreMapping::CabecalhoCsv +
+                           "\n"
+                           "4.2.01.002.0001;Aluguéis;3.04.03;;S\n"             // 2: fine
+                           "4.2.01.002;DESPESAS COM OCUPAÇÃO;3.04.02;;S\n"     // 3: synthetic
+                           "1.1.01.001.0001;Caixa Geral;3.04.02;;S\n"          // 4: balance sheet
+                           "\n"                                                // 5: blank
+                           "4.2.01.002.0002;Energia;3.T04;;S\n"                // 6: a total
+                           "4.1.01.001.0001;Custo;3.03.02\n"                   // 7: 3 fields
+                           "4.2.01.002.0001;Aluguéis;3.04.01;;S\n"             // 8: again
+                           "3.1.01.001.0001;\"Vendas; à Vista\";3.01.01;;X\n"; // 9
     const DreMapping::Importacao i = DreMapping::leCsv(csv, contas, modelo);
     QVERIFY(!i.aceita());
     QVERIFY(i.alteracoes.isEmpty());
@@ -449,9 +469,11 @@ void tst_DreLegal::preFillGivesTheDemoMapping()
     QCOMPARE(DreMapping::proposta(QStringLiteral("5.10"), regras), QString());
     // An edited rule proposes its new code.
     DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.04.03")}, modelo);
-    QCOMPARE(DreMapping::proposta(QStringLiteral("4.2.02.001.0001"), DreMapping::regras(1)), QStringLiteral("3.04.03"));
-    QVERIFY_THROWS_EXCEPTION(platform::Error,
-                             DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.T03")}, modelo));
+    QCOMPARE(DreMapping::proposta(QStringLiteral("4.2.02.001.0001"), DreMapping::regras(1)),
+             QStringLiteral("3.04.03"));
+    QVERIFY_THROWS_EXCEPTION(
+        platform::Error,
+        DreMapping::gravaRegra(1, {QStringLiteral("4.2.02"), QStringLiteral("3.T03")}, modelo));
 }
 
 // The generator maps every analytic result account of every chart it writes, confirmed: the
@@ -472,7 +494,8 @@ void tst_DreLegal::generatedChartsAreMapped()
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral(
             "SELECT C.CODIGO_EMPRESA, COUNT(*), SUM(CASE WHEN M.CONFIRMADO = 'S' THEN 1 ELSE 0 END) "
-            "  FROM CONTA_CONTABIL C LEFT JOIN DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+            "  FROM CONTA_CONTABIL C LEFT JOIN DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = "
+            "C.CODIGO_CONTA_CONTABIL "
             " WHERE substr(C.CLASSIFICACAO, 1, 1) >= '3' "
             "   AND NOT EXISTS (SELECT 1 FROM CONTA_CONTABIL F WHERE F.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
             "                     AND F.CLASSIFICACAO LIKE C.CLASSIFICACAO || '.%') "
@@ -500,8 +523,9 @@ void tst_DreLegal::ownModel()
     QCOMPARE(proprio.linhas.size(), 41);
     QCOMPARE(*proprio.empresa, 1.0);
     proprio.renomeia(QStringLiteral("DRE do grupo"));
-    DreModelLine nova{QStringLiteral("3.04.06"), QStringLiteral("(−) Despesas com pesquisa"), QLatin1Char('D'),
-                      false, QStringLiteral("3.P4D"), 225};
+    DreModelLine nova{QStringLiteral("3.04.06"), QStringLiteral("(−) Despesas com pesquisa"),
+                      QLatin1Char('D'),          false,
+                      QStringLiteral("3.P4D"),   225};
     proprio.adicionaLinha(nova);
     const DreModel lido = DreModel::ler(codigo);
     QCOMPARE(lido.nome, QStringLiteral("DRE do grupo"));
@@ -533,10 +557,9 @@ void tst_DreLegal::ownMovementFromTheLines()
         return l;
     };
     // 3 = 3.1 + 3.2; 3.1 = own 30 + 3.1.01 + 3.1.02; 3.2 (zero, left out) = 3.2.01.1 + 3.2.01.2.
-    const QList<IncomeStatementLine> lines{line("3", -150, -10),       line("3.1", -150, -10),
-                                           line("3.1.01", -100, -10),  line("3.1.02", -80, 0),
-                                           line("3.2.01.1", 40, 0),    line("3.2.01.2", -40, 0),
-                                           line("6.1", 77, 0)};
+    const QList<IncomeStatementLine> lines{
+        line("3", -150, -10),    line("3.1", -150, -10),   line("3.1.01", -100, -10), line("3.1.02", -80, 0),
+        line("3.2.01.1", 40, 0), line("3.2.01.2", -40, 0), line("6.1", 77, 0)};
     const auto conta = [](const char *c, bool analitica, const char *codigo) {
         DreAccount a;
         a.classificacao = QString::fromLatin1(c);
@@ -544,24 +567,32 @@ void tst_DreLegal::ownMovementFromTheLines()
         a.codAgl = QString::fromLatin1(codigo);
         return a;
     };
-    QList<DreAccount> contas{conta("3", false, ""),          conta("3.1", false, ""),
-                             conta("3.1.01", true, "3.01.01"), conta("3.1.02", true, ""),
-                             conta("3.2", false, ""),        conta("3.2.01", false, ""),
-                             conta("3.2.01.1", true, "3.01.02"), conta("3.2.01.2", true, "3.01.02")};
+    QList<DreAccount> contas{conta("3", false, ""),
+                             conta("3.1", false, ""),
+                             conta("3.1.01", true, "3.01.01"),
+                             conta("3.1.02", true, ""),
+                             conta("3.2", false, ""),
+                             conta("3.2.01", false, ""),
+                             conta("3.2.01.1", true, "3.01.02"),
+                             conta("3.2.01.2", true, "3.01.02")};
     DreLegal::movimentoProprio(lines, contas);
     QStringList got;
     for (const DreAccount &a : contas)
-        got << QStringLiteral("%1=%2/%3").arg(a.classificacao).arg(a.movAtual.cents()).arg(a.movAnterior.cents());
+        got << QStringLiteral("%1=%2/%3")
+                   .arg(a.classificacao)
+                   .arg(a.movAtual.cents())
+                   .arg(a.movAnterior.cents());
     QCOMPARE(got, (QStringList{"3=0/0", "3.1=3000/0", "3.1.01=-10000/-1000", "3.1.02=-8000/0", "3.2=0/0",
                                "3.2.01=0/0", "3.2.01.1=4000/0", "3.2.01.2=-4000/0"}));
     DreModel modelo;
     modelo.nome = QStringLiteral("m");
-    modelo.linhas = {{QStringLiteral("3.01.01"), QStringLiteral("a"), QLatin1Char('R'), false, QStringLiteral("3"), 10},
-                     {QStringLiteral("3.01.02"), QStringLiteral("b"), QLatin1Char('R'), false, QStringLiteral("3"), 20},
-                     {QStringLiteral("3"), QStringLiteral("r"), QLatin1Char('R'), true, QString(), 30}};
+    modelo.linhas = {
+        {QStringLiteral("3.01.01"), QStringLiteral("a"), QLatin1Char('R'), false, QStringLiteral("3"), 10},
+        {QStringLiteral("3.01.02"), QStringLiteral("b"), QLatin1Char('R'), false, QStringLiteral("3"), 20},
+        {QStringLiteral("3"), QStringLiteral("r"), QLatin1Char('R'), true, QString(), 30}};
     QList<DreAccount> soltas;
     const QList<DreLegalLine> dre = DreLegalResult::monta(modelo, contas, &soltas);
-    QCOMPARE(soltas.size(), 2); // 3.1's own postings and the unmapped 3.1.02
+    QCOMPARE(soltas.size(), 2);                 // 3.1's own postings and the unmapped 3.1.02
     QCOMPARE(dre.last().atual.cents(), -15000); // the statement's "Resultado"
     QCOMPARE(dre.at(dre.size() - 2).atual.cents(), -5000);
 }
@@ -600,17 +631,19 @@ void tst_DreLegal::batchPdfAndWorkbook()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
     const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
-    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--branches", "0,1,2", "--no-sem-saldo",
-                                      "--dre-legal", "--modelo", "lei", "--acoes", "1000", "--out", pdf,
-                                      "--xlsx", xlsx});
+    const BatchRun run =
+        batch(demo, {"--company", "1", "--year", "2025", "--branches", "0,1,2", "--no-sem-saldo",
+                     "--dre-legal", "--modelo", "lei", "--acoes", "1000", "--out", pdf, "--xlsx", xlsx});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     IncomeStatement statement;
-    const DreLegalResult r = DreLegal::run(statement, escolhas(), DreModel::embutido(QStringLiteral("lei")), 1000);
+    const DreLegalResult r =
+        DreLegal::run(statement, escolhas(), DreModel::embutido(QStringLiteral("lei")), 1000);
     const QString text = pdfText(pdf);
     for (const QString &expected :
          {QStringLiteral("DRE – Forma da Lei"), QStringLiteral("Lei 6.404, art. 187"),
-          QStringLiteral("LUCRO (PREJUÍZO) OPERACIONAL"), QStringLiteral("Resultado por ação/quota (1000 ações ou quotas)"),
+          QStringLiteral("LUCRO (PREJUÍZO) OPERACIONAL"),
+          QStringLiteral("Resultado por ação/quota (1000 ações ou quotas)"),
           QStringLiteral("Diferença (DRE menos Resultado): confere"), QStringLiteral("Página 1 de 1"),
           r.raiz().atual.magnitudeText() + QStringLiteral(" C")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
@@ -627,7 +660,9 @@ void tst_DreLegal::batchPdfAndWorkbook()
     for (int i = 0; i < linhas.size(); ++i) {
         const int row = i + 2;
         const DreLegalLine &l = linhas.at(i);
-        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row)).value(QStringLiteral("value")).toString(),
+        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row))
+                     .value(QStringLiteral("value"))
+                     .toString(),
                  l.codAgl);
         const QJsonObject c = book.cell(QStringLiteral("DRE Legal"), QStringLiteral("C%1").arg(row));
         const double valor = c.value(l.total ? QStringLiteral("cached") : QStringLiteral("value")).toDouble();
@@ -636,7 +671,9 @@ void tst_DreLegal::batchPdfAndWorkbook()
             QVERIFY(c.value(QStringLiteral("value")).toString().startsWith(QLatin1Char('=')));
         QCOMPARE(outline.value(row, 0), l.nivel - 1);
     }
-    QCOMPARE(book.cell(QStringLiteral("Mapeamento"), QStringLiteral("C2")).value(QStringLiteral("value")).toString(),
+    QCOMPARE(book.cell(QStringLiteral("Mapeamento"), QStringLiteral("C2"))
+                 .value(QStringLiteral("value"))
+                 .toString(),
              QStringLiteral("3.01.01"));
 }
 
@@ -647,13 +684,15 @@ void tst_DreLegal::batchUnmappedAccount()
     testserver::AdoptedDemo demo;
     const DreAccount *aluguel = conta(contasDoPlano(), QStringLiteral("4.2.01.002.0001"));
     QVERIFY(aluguel);
-    exec(demo.connection(), QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
-                                .arg(qint64(aluguel->codigo)));
+    exec(demo.connection(),
+         QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
+             .arg(qint64(aluguel->codigo)));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--out", pdf});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("1 conta(s) de resultado com movimento sem código")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("1 conta(s) de resultado com movimento sem código")),
+             qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("4.2.01.002.0001")));
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("Contas não classificadas:")));
@@ -698,8 +737,10 @@ void tst_DreLegal::batchMappingCsv()
     run = batch(demo, {"--company", "1", "--importa-mapeamento", recusadoPath});
     QCOMPARE(run.status, 3);
     QVERIFY2(run.err.contains(QStringLiteral("é um total do modelo")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("linha %1: a conta 4.2.02 (DESPESAS COMERCIAIS) é sintética").arg(linhas + 1)),
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(
+            QStringLiteral("linha %1: a conta 4.2.02 (DESPESAS COMERCIAIS) é sintética").arg(linhas + 1)),
+        qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("nada foi gravado")));
     QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.02.001.0001"))->codAgl, QStringLiteral("3.04.03"));
     QCOMPARE(conta(contasDoPlano(), QStringLiteral("4.2.02.001.0002"))->codAgl, QStringLiteral("3.04.01"));
@@ -716,8 +757,8 @@ void tst_DreLegal::batchAnalysis()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("analise.pdf"));
     const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
-    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--no-sem-saldo", "--dre-legal", "--analise",
-                                      "--out", pdf, "--xlsx", xlsx});
+    const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--no-sem-saldo", "--dre-legal",
+                                      "--analise", "--out", pdf, "--xlsx", xlsx});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Base AV: 3.T02 - RECEITA LÍQUIDA")), qPrintable(text));
@@ -734,15 +775,18 @@ void tst_DreLegal::batchAnalysis()
         // The base's own AV % of this year: 100,0.
         int base = 0;
         for (int row = 2; row < 60 && !base; ++row)
-            if (book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row)).value(QStringLiteral("value")).toString() ==
-                QStringLiteral("3.T02"))
+            if (book.cell(QStringLiteral("DRE Legal"), QStringLiteral("A%1").arg(row))
+                    .value(QStringLiteral("value"))
+                    .toString() == QStringLiteral("3.T02"))
                 base = row;
         QVERIFY(base > 0);
-        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("J%1").arg(base)).value(QStringLiteral("cached")).toDouble(),
+        QCOMPARE(book.cell(QStringLiteral("DRE Legal"), QStringLiteral("J%1").arg(base))
+                     .value(QStringLiteral("cached"))
+                     .toDouble(),
                  100.0);
     }
-    const BatchRun semBase = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--analise", "--base-av",
-                                          "3.1", "--out", pdf});
+    const BatchRun semBase = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--analise",
+                                          "--base-av", "3.1", "--out", pdf});
     QCOMPARE(semBase.status, 3);
     QVERIFY2(semBase.err.contains(QStringLiteral("não consta da DRE")), qPrintable(semBase.err));
 }
@@ -751,13 +795,18 @@ void tst_DreLegal::batchOptionsRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("--acoes without --dre-legal") << QStringList{"--acoes", "10", "--out", "x.pdf"} << "--acoes vale com --dre-legal";
-    QTest::newRow("unknown model") << QStringList{"--dre-legal", "--modelo", "ifrs", "--out", "x.pdf"} << "--modelo: \"ifrs\"";
-    QTest::newRow("no shares") << QStringList{"--dre-legal", "--acoes", "0", "--out", "x.pdf"} << "--acoes: \"0\"";
-    QTest::newRow("with the drill-down") << QStringList{"--dre-legal", "--razao", "3", "--out", "x.pdf"} << "não se combina";
-    QTest::newRow("both mapping files") << QStringList{"--mapeamento-csv", "a.csv", "--importa-mapeamento", "b.csv"}
-                                       << "não os dois";
-    QTest::newRow("mapping with the DRE") << QStringList{"--mapeamento-csv", "a.csv", "--dre-legal"} << "não se combinam";
+    QTest::newRow("--acoes without --dre-legal")
+        << QStringList{"--acoes", "10", "--out", "x.pdf"} << "--acoes vale com --dre-legal";
+    QTest::newRow("unknown model") << QStringList{"--dre-legal", "--modelo", "ifrs", "--out", "x.pdf"}
+                                   << "--modelo: \"ifrs\"";
+    QTest::newRow("no shares") << QStringList{"--dre-legal", "--acoes", "0", "--out", "x.pdf"}
+                               << "--acoes: \"0\"";
+    QTest::newRow("with the drill-down")
+        << QStringList{"--dre-legal", "--razao", "3", "--out", "x.pdf"} << "não se combina";
+    QTest::newRow("both mapping files")
+        << QStringList{"--mapeamento-csv", "a.csv", "--importa-mapeamento", "b.csv"} << "não os dois";
+    QTest::newRow("mapping with the DRE")
+        << QStringList{"--mapeamento-csv", "a.csv", "--dre-legal"} << "não se combinam";
 }
 
 void tst_DreLegal::batchOptionsRefused()
@@ -776,8 +825,8 @@ void tst_DreLegal::batchManyCompanies()
 {
     testserver::AdoptedDemo demo;
     QTemporaryDir dir;
-    const BatchRun run = batch(demo, {"--companies", "1,5", "--year", "2025", "--dre-legal", "--out-dir", dir.path(),
-                                      "--jobs", "1", "--with-xlsx"});
+    const BatchRun run = batch(demo, {"--companies", "1,5", "--year", "2025", "--dre-legal", "--out-dir",
+                                      dir.path(), "--jobs", "1", "--with-xlsx"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("DRE-1-2025.pdf"));
     const QString sozinho = dir.filePath(QStringLiteral("so1.pdf"));
@@ -786,7 +835,8 @@ void tst_DreLegal::batchManyCompanies()
         return text.remove(QRegularExpression(QStringLiteral("Emissão: \\S+ \\S+")));
     };
     QCOMPARE(semEmissao(pdfText(pdf)), semEmissao(pdfText(sozinho)));
-    QVERIFY(pdfText(QDir(dir.path()).filePath(QStringLiteral("DRE-5-2025.pdf"))).contains(QStringLiteral("DRE – Forma da Lei")));
+    QVERIFY(pdfText(QDir(dir.path()).filePath(QStringLiteral("DRE-5-2025.pdf")))
+                .contains(QStringLiteral("DRE – Forma da Lei")));
     if (XlsxReader::available()) {
         const XlsxReader book(QDir(dir.path()).filePath(QStringLiteral("DRE-5-2025.xlsx")));
         QVERIFY2(book.ok(), qPrintable(book.error()));

@@ -112,7 +112,8 @@ void tst_DreMapeamento::rowsFilterAndSearch()
     QCOMPARE(w.visiveis(), QStringList{QStringLiteral("4.2.01.002.0001")});
     w.edPesquisa->clear();
     QTest::keyClicks(w.edPesquisa, QStringLiteral("4.2.02"));
-    QCOMPARE(w.visiveis(), (QStringList{QStringLiteral("4.2.02.001.0001"), QStringLiteral("4.2.02.001.0002")}));
+    QCOMPARE(w.visiveis(),
+             (QStringList{QStringLiteral("4.2.02.001.0001"), QStringLiteral("4.2.02.001.0002")}));
     w.edPesquisa->clear();
     // Unmapped, an account is pending.
     QVERIFY(w.defineCodigo(QStringLiteral("4.2.02.001.0002"), QString()));
@@ -163,10 +164,18 @@ void tst_DreMapeamento::refusals_data()
     QTest::addColumn<QString>("classificacao");
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("a total") << "4.2.01.002.0001" << "3.T04" << "O código 3.T04 (LUCRO BRUTO) é um total";
-    QTest::newRow("no line of the model") << "4.2.01.002.0001" << "3.99.99" << "O código 3.99.99 não é uma linha";
-    QTest::newRow("a synthetic account") << "4.2.01.002" << "3.04.02" << "A conta 4.2.01.002 (DESPESAS COM OCUPAÇÃO) é sintética";
-    QTest::newRow("a balance-sheet account") << "1.1.01.001.0001" << "3.04.02" << "A conta 1.1.01.001.0001 não é uma conta de resultado";
+    QTest::newRow("a total") << "4.2.01.002.0001"
+                             << "3.T04"
+                             << "O código 3.T04 (LUCRO BRUTO) é um total";
+    QTest::newRow("no line of the model") << "4.2.01.002.0001"
+                                          << "3.99.99"
+                                          << "O código 3.99.99 não é uma linha";
+    QTest::newRow("a synthetic account") << "4.2.01.002"
+                                         << "3.04.02"
+                                         << "A conta 4.2.01.002 (DESPESAS COM OCUPAÇÃO) é sintética";
+    QTest::newRow("a balance-sheet account") << "1.1.01.001.0001"
+                                             << "3.04.02"
+                                             << "A conta 1.1.01.001.0001 não é uma conta de resultado";
 }
 
 void tst_DreMapeamento::refusals()
@@ -234,7 +243,8 @@ void tst_DreMapeamento::accountsOfALine()
     QCOMPARE(w.grid->rowCount(), contas.size() + 1);
     const DreLegalLine *l = r.linha(QStringLiteral("3.P4D"));
     QCOMPARE(w.grid->item(int(contas.size()), 3)->text(),
-             l->atual.magnitudeText() + QLatin1Char(' ') + l->atual.letter(platform::money::Money::Zero::Digit));
+             l->atual.magnitudeText() + QLatin1Char(' ') +
+                 l->atual.letter(platform::money::Money::Zero::Digit));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect cell = w.grid->visualItemRect(w.grid->item(0, 0));

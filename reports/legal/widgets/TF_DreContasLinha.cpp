@@ -38,8 +38,9 @@ TF_DreContasLinha::TF_DreContasLinha(const DreLegalResult &r, const QString &cha
     setObjectName(QStringLiteral("F_DreContasLinha"));
     const bool nc = chave == DreLegalLayout::chaveNaoClassificadas();
     const DreLegalLine *linha = nc ? nullptr : r.linha(chave);
-    const QString titulo = nc ? DreLegalResult::descricaoNaoClassificadas()
-                              : linha ? linha->codAgl + QStringLiteral(" – ") + linha->descricao.trimmed() : chave;
+    const QString titulo = nc      ? DreLegalResult::descricaoNaoClassificadas()
+                           : linha ? linha->codAgl + QStringLiteral(" – ") + linha->descricao.trimmed()
+                                   : chave;
     setWindowTitle(QStringLiteral("Contas da linha ") + titulo);
     resize(820, 440);
     auto *layout = new QVBoxLayout(this);
@@ -48,7 +49,8 @@ TF_DreContasLinha::TF_DreContasLinha(const DreLegalResult &r, const QString &cha
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumnCount(5);
     grid->setHorizontalHeaderLabels({QStringLiteral("Classificação"), QStringLiteral("Descrição"),
-                                     QStringLiteral("Código"), QString::number(r.ano), QString::number(r.ano - 1)});
+                                     QStringLiteral("Código"), QString::number(r.ano),
+                                     QString::number(r.ano - 1)});
     grid->verticalHeader()->setVisible(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

@@ -55,9 +55,10 @@ public:
     {
         auto *combo = static_cast<QComboBox *>(editor);
         // A code typed in is its first word; a line chosen is its data.
-        QString codigo = combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex())
-                             ? combo->currentData().toString()
-                             : combo->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
+        QString codigo =
+            combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex())
+                ? combo->currentData().toString()
+                : combo->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
         const QString classificacao =
             model->index(index.row(), TF_DreMapeamento::Classificacao).data().toString();
         m_janela->defineCodigo(classificacao, codigo);
@@ -255,12 +256,13 @@ void TF_DreMapeamento::atualizaResumo()
         semCodigo += a.codAgl.isEmpty() ? 1 : 0;
         naoConfirmadas += !a.codAgl.isEmpty() && !a.confirmado ? 1 : 0;
     }
-    lbResumo->setText(QStringLiteral("%1 conta(s) de resultado: %2 sem código, %3 não confirmada(s); %4 alteração(ões) "
-                                     "a gravar.")
-                          .arg(m_contas.size())
-                          .arg(semCodigo)
-                          .arg(naoConfirmadas)
-                          .arg(m_alteracoes.size()));
+    lbResumo->setText(
+        QStringLiteral("%1 conta(s) de resultado: %2 sem código, %3 não confirmada(s); %4 alteração(ões) "
+                       "a gravar.")
+            .arg(m_contas.size())
+            .arg(semCodigo)
+            .arg(naoConfirmadas)
+            .arg(m_alteracoes.size()));
 }
 
 void TF_DreMapeamento::aplicaFiltro()
@@ -318,9 +320,8 @@ bool TF_DreMapeamento::defineCodigo(const QString &classificacao, const QString 
     const QString motivo = DreMapping::recusa(todas, classificacao, codigo, m_modelo);
     DreAccount *a = conta(classificacao.trimmed());
     if (!motivo.isEmpty() || !a) {
-        platform::app::messages().warning(motivo.isEmpty() ? DreMapping::recusa(nullptr, classificacao, codigo, m_modelo)
-                                                           : motivo,
-                                          this);
+        platform::app::messages().warning(
+            motivo.isEmpty() ? DreMapping::recusa(nullptr, classificacao, codigo, m_modelo) : motivo, this);
         if (a)
             atualizaLinha(linhaDe(a->classificacao));
         return false;
@@ -343,7 +344,9 @@ bool TF_DreMapeamento::confirma(const QString &classificacao, bool confirmado)
         return false;
     if (a->codAgl.isEmpty() && confirmado) {
         platform::app::messages().warning(
-            QStringLiteral("A conta %1 não tem código: escolha a linha da DRE antes de confirmar.").arg(classificacao), this);
+            QStringLiteral("A conta %1 não tem código: escolha a linha da DRE antes de confirmar.")
+                .arg(classificacao),
+            this);
         return false;
     }
     if (a->confirmado == confirmado)
@@ -368,7 +371,9 @@ void TF_DreMapeamento::preenche()
     }
     aplicaFiltro();
     platform::app::messages().information(
-        QStringLiteral("%1 conta(s) receberam um código pelas regras do plano, a confirmar.").arg(propostas.size()), this);
+        QStringLiteral("%1 conta(s) receberam um código pelas regras do plano, a confirmar.")
+            .arg(propostas.size()),
+        this);
 }
 
 bool TF_DreMapeamento::grava()
@@ -376,7 +381,8 @@ bool TF_DreMapeamento::grava()
     if (m_alteracoes.isEmpty())
         return true;
     try {
-        const QString usuario = platform::db::Database::find(QStringLiteral("Data_Base"))->connection().userName();
+        const QString usuario =
+            platform::db::Database::find(QStringLiteral("Data_Base"))->connection().userName();
         DreMapping::grava(m_alteracoes, m_todas, m_modelo, usuario);
     } catch (const platform::Error &e) {
         platform::app::messages().error(e.message(), this);
@@ -385,7 +391,8 @@ bool TF_DreMapeamento::grava()
     const int gravadas = int(m_alteracoes.size());
     m_alteracoes.clear();
     carrega();
-    platform::app::messages().information(QStringLiteral("Mapeamento gravado: %1 conta(s).").arg(gravadas), this);
+    platform::app::messages().information(QStringLiteral("Mapeamento gravado: %1 conta(s).").arg(gravadas),
+                                          this);
     return true;
 }
 
@@ -393,7 +400,8 @@ void TF_DreMapeamento::reject()
 {
     if (!m_alteracoes.isEmpty() &&
         platform::app::messages().question(
-            QStringLiteral("Há %1 alteração(ões) não gravada(s). Fechar sem gravar?").arg(m_alteracoes.size()),
+            QStringLiteral("Há %1 alteração(ões) não gravada(s). Fechar sem gravar?")
+                .arg(m_alteracoes.size()),
             QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
         return;
     QDialog::reject();
