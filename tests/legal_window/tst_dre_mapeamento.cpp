@@ -4,6 +4,13 @@
 // line's accounts with its total.
 #include "doubles/RecordingMessageBoxes.h"
 #include "support/DemoServer.h"
+#include "support/ReportFormRig.h"
+
+#include "forms/controls/NumEdit.h"
+#include "forms/print/U_Preview.h"
+#include "platform/report/Report.h"
+#include "platform/report/viewer/ReportViewer.h"
+#include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementChoices.h"
@@ -24,6 +31,9 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QMenu>
+#include <QToolButton>
 
 using platform::app::RecordingMessageBoxes;
 
@@ -75,6 +85,7 @@ private slots:
     void refusals();
     void preFillLeavesUnconfirmed();
     void accountsOfALine();
+    void fromTheFormAndThePreview();
 
 private:
     std::shared_ptr<RecordingMessageBoxes> m_boxes;
@@ -251,6 +262,65 @@ void tst_DreMapeamento::accountsOfALine()
     QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(pedido, contas.first().classificacao);
+}
+
+// The form's button opens the mapping window; the statement preview's menu offers the DRE in
+// either model and the mapping window, and its DRE entry opens the DRE's own preview.
+void tst_DreMapeamento::fromTheFormAndThePreview()
+{
+    testserver::AdoptedDemo demo;
+    platform::app::setMessages(nullptr);
+    ReportFormRig rig(1);
+    rig.leaveCompany();
+    rig.form->NumEdit2->setValue(2025);
+    int linhas = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *w = qobject_cast<TF_DreMapeamento *>(QApplication::activeModalWidget())) {
+            linhas = w->grid->rowCount();
+            w->btFechar->click();
+        }
+    });
+    QVERIFY(rig.form->B_MapeamentoDre);
+    rig.form->B_MapeamentoDre->click();
+    QCOMPARE(linhas, 16);
+
+    QStringList entradas;
+    QString texto;
+    QTimer::singleShot(0, [&] {
+        QPointer<TF_Preview> preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        QAction *dre = nullptr;
+        for (QAction *a : preview->PopupMenu1->actions()) {
+            entradas << a->objectName();
+            if (a->objectName() == QLatin1String("DreLegal1"))
+                dre = a;
+        }
+        if (!dre)
+            return preview->reject();
+        QTimer::singleShot(0, [&, preview] {
+            auto *outro = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            if (!outro || outro == preview)
+                return;
+            platform::report::Report *report = outro->ppViewer1->report();
+            report->finishGeneration();
+            QStringList texts;
+            for (const platform::report::Page &page : report->pages())
+                for (const auto &t : page.texts)
+                    texts << t.text;
+            texto = texts.join(QLatin1Char('\n'));
+            outro->reject();
+        });
+        dre->trigger();
+        preview->reject();
+    });
+    rig.form->B_Visualiza->click();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
+    QVERIFY(entradas.contains(QStringLiteral("DreLegalLei1")));
+    QVERIFY(entradas.contains(QStringLiteral("MapeamentoDre1")));
+    QVERIFY2(texto.contains(QStringLiteral("DRE – Forma da Lei")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("Prática (CPC 26)")));
+    QVERIFY(texto.contains(QStringLiteral("Diferença (DRE menos Resultado): confere")));
 }
 
 int main(int argc, char *argv[])
