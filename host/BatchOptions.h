@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /// What the batch front end was asked, as parsed from its command line.
 struct BatchOptions
 {
@@ -29,6 +31,13 @@ struct BatchOptions
     QString baseAv = IncomeStatementAnalysis::defaultBase; ///< the vertical analysis' base line
     QString razao; ///< --razao: the line whose posting items are written instead of the statement
     bool conciliacao = false; ///< --conciliacao: "Conciliação do resultado" after the "Resultado" line
+
+    // "DRE – Forma da Lei" and its mapping (DreLegalBatch)
+    bool dreLegal = false;                  ///< --dre-legal: the DRE instead of the statement
+    QString modelo = QStringLiteral("pratica"); ///< --modelo: pratica or lei
+    std::optional<qint64> acoes;            ///< --acoes: shares or quotas for the per-share line
+    QString mapeamentoCsv;                  ///< --mapeamento-csv: the mapping written as CSV
+    QString importaMapeamento;              ///< --importa-mapeamento: the mapping read from CSV
 
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given

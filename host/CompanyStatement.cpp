@@ -5,6 +5,9 @@
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementLineError.h"
 #include "reports/core/IncomeStatementRefusal.h"
+#include "reports/core/IncomeStatementWorkbook.h"
+#include "host/DreLegalBatch.h"
+#include "reports/legal/DreLegalSheet.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "platform/Error.h"
@@ -76,7 +79,10 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     const bool workbook = !o.xlsx.isEmpty() || !o.xlsxDir.isEmpty();
     statement->setConciliacao(o.conciliacao || (workbook && o.razao.isEmpty()));
     try {
-        statement->run(choices);
+        if (o.dreLegal)
+            result.dreLegal = DreLegalBatch::run(o, *statement, choices);
+        else
+            statement->run(choices);
     } catch (const IncomeStatementRefusal &refusal) {
         result.refusal = refusal.message();
         return result;
@@ -93,6 +99,25 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     if (o.baseAvGiven && !lines.lines.isEmpty() && IncomeStatementAnalysis::baseIndex(lines.lines, o.baseAv) < 0) {
         result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta do demonstrativo.")
                              .arg(o.baseAv.trimmed());
+        return result;
+    }
+    if (result.dreLegal) {
+        // The DRE's analysis reads its lines, against "Receita líquida" unless --base-av names another.
+        const QString base = o.baseAvGiven ? o.baseAv : DreLegalResult::baseAnalise();
+        const IncomeStatementResult dre = result.dreLegal->comoDemonstrativo();
+        if (o.baseAvGiven && IncomeStatementAnalysis::baseIndex(dre.lines, base) < 0) {
+            result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta da DRE.").arg(base.trimmed());
+            result.dreLegal.reset();
+            return result;
+        }
+        if (o.analise) {
+            result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
+            result.analysis->fill(dre, base);
+        } else {
+            result.dreLegalLayout = std::make_unique<DreLegalLayout>([] { return LogotipoEmpresa(); });
+            result.dreLegalLayout->fill(*result.dreLegal);
+        }
+        result.statement = std::move(statement);
         return result;
     }
     if (o.analise) {
@@ -112,4 +137,11 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     }
     result.statement = std::move(statement);
     return result;
+}
+
+QByteArray CompanyStatement::workbook(const QString &name, const QString &baseAv) const
+{
+    if (dreLegal)
+        return DreLegalSheet::content(name, *dreLegal);
+    return IncomeStatementWorkbook::content(name, statement->result(), baseAv);
 }

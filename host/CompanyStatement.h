@@ -5,6 +5,8 @@
 #include "reports/core/AccountLedger.h"
 #include "reports/core/AccountLedgerLayout.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
+#include "reports/legal/DreLegal.h"
+#include "reports/legal/DreLegalLayout.h"
 
 #include <QString>
 
@@ -24,6 +26,8 @@ struct CompanyStatement
     std::unique_ptr<IncomeStatementAnalysisLayout> analysis; ///< filled, with --analise
     std::unique_ptr<AccountLedgerResult> razao;       ///< with --razao: the line's posting items
     std::unique_ptr<AccountLedgerLayout> razaoLayout; ///< filled from razao
+    std::unique_ptr<DreLegalResult> dreLegal;          ///< with --dre-legal: the DRE in the form of the law
+    std::unique_ptr<DreLegalLayout> dreLegalLayout;    ///< filled from dreLegal
     QString refusal;                            ///< the message, when it was
     QString name;                               ///< "01 - Name", when the company was found
     QString razaoSocial;
@@ -35,8 +39,14 @@ struct CompanyStatement
     /// What the PDF prints: the statement, or its analysis with --analise.
     platform::report::Report &report() const
     {
+        if (dreLegalLayout)
+            return *dreLegalLayout->report;
+        if (analysis)
+            return *analysis->report;
         if (razaoLayout)
             return *razaoLayout->report;
         return analysis ? *analysis->report : statement->report();
     }
+    /// The workbook of what the PDF prints (the statement's, or the DRE's with --dre-legal).
+    QByteArray workbook(const QString &name, const QString &baseAv) const;
 };

@@ -6,6 +6,7 @@
 #include "host/OfficeRun.h"
 #include "reports/core/AccountLedgerSheet.h"
 #include "reports/core/IncomeStatementWorkbook.h"
+#include "host/DreLegalBatch.h"
 
 #include "platform/Error.h"
 #include "platform/db/Database.h"
@@ -130,8 +131,38 @@ int produceRazao(const Options &o, Outputs &outputs, const CompanyStatement &com
     return 0;
 }
 
+/// --dre-legal: the DRE's PDF and workbook; the unmapped accounts and a failed tie on standard error.
+int produceDreLegal(const Options &o, Outputs &outputs, const CompanyStatement &company, QTextStream &out,
+                    QTextStream &err)
+{
+    platform::report::Report &report = company.report();
+    if (outputs.pdf)
+        outputs.pdf->write(report.pdf());
+    if (outputs.xlsx)
+        outputs.xlsx->write(company.workbook(o.xlsx, o.baseAv));
+    outputs.files.commit();
+    const int lines = int(company.dreLegal->visiveis().size());
+    if (outputs.pdf)
+        out << QStringLiteral("PDF: %1 (%2 página(s), %3 linha(s))")
+                   .arg(QFileInfo(o.out).absoluteFilePath())
+                   .arg(report.pageCount())
+                   .arg(lines)
+            << '\n';
+    if (outputs.xlsx)
+        out << QStringLiteral("Planilha: %1 (%2 linha(s))").arg(QFileInfo(o.xlsx).absoluteFilePath()).arg(lines) << '\n';
+    if (const QString aviso = DreLegalBatch::aviso(*company.dreLegal); !aviso.isEmpty())
+        err << aviso << '\n';
+    if (const QString divergencia = DreLegalBatch::divergencia(*company.dreLegal); !divergencia.isEmpty()) {
+        err << divergencia << '\n';
+        return DreBatch::Unreconciled;
+    }
+    return 0;
+}
+
 int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &err)
 {
+    if (!o.mapeamentoCsv.isEmpty() || !o.importaMapeamento.isEmpty())
+        return DreLegalBatch::runMapping(o, out, err);
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
@@ -143,6 +174,8 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
 
     if (company.razao)
         return produceRazao(o, outputs, company, out, err);
+    if (company.dreLegal)
+        return produceDreLegal(o, outputs, company, out, err);
     const IncomeStatementResult &result = company.statement->result();
     const int accounts = int(result.lines.size());
     platform::report::Report &report = company.report();
@@ -288,6 +321,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
                        replace,          jobs,         worker,    analise,    baseAv,
                        conciliacao});
     parser.addOption(razao);
+    DreLegalBatch::addOptions(parser);
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -316,6 +350,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         if (required == &db && *kind != server::ServerKind::SQLite)
             continue;
         if ((required == &company || required == &outFile) && many)
+            continue;
+        if ((required == &outFile || required == &year) && DreLegalBatch::mappingOnly(parser))
             continue;
         if (required == &outDir && !many)
             continue;
@@ -419,6 +455,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         if (o.baseAv.isEmpty())
             return badArgument(QStringLiteral("--base-av: informe a classificação da linha base."));
     }
+    if (const QString wrong = DreLegalBatch::readOptions(parser, o); !wrong.isEmpty())
+        return badArgument(wrong);
     if (many)
         return OfficeRun::run(o, out, err);
 

@@ -1,5 +1,7 @@
 #include "host/OfficeRun.h"
 
+#include "host/DreLegalBatch.h"
+
 #include "host/CompanyStatement.h"
 #include "host/HostSession.h"
 #include "host/OfficeIndex.h"
@@ -132,7 +134,7 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     platform::output::ReplacedFiles files;
     files.add(pdfPath).write(company.report().pdf());
     if (!xlsxPath.isEmpty())
-        files.add(xlsxPath).write(IncomeStatementWorkbook::content(xlsxPath, result, o.baseAv));
+        files.add(xlsxPath).write(company.workbook(xlsxPath, o.baseAv));
     files.commit();
 
     c.written = true;
@@ -140,6 +142,10 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     // Written all the same: the PDF prints the difference; the status names it.
     if (o.conciliacao && result.conciliacao && !result.conciliacao->confere())
         c.status += QStringLiteral("; ") + result.conciliacao->mensagemDivergencia(result.ano);
+    if (company.dreLegal)
+        for (const QString &aviso : {DreLegalBatch::aviso(*company.dreLegal), DreLegalBatch::divergencia(*company.dreLegal)})
+            if (!aviso.isEmpty())
+                c.status += QStringLiteral("; ") + aviso;
     c.atual = result.totalAtual;
     c.anterior = result.totalAnterior;
     c.lines = int(result.lines.size());

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace tools {
@@ -150,6 +152,20 @@ const ChartRow chart[] = {
     {"5.1.01.001.0002", "Perda na Baixa de Bens", "05", 0, Use::None, 0},
 };
 
+/// The DRE pre-fill rules of the demo's chart: the longest prefix of a classification gives the
+/// aggregation code of its line (whole segments: "5.1" covers "5.1.01", never "5.10").
+struct DreRuleRow
+{
+    const char *prefix;
+    const char *codAgl;
+};
+
+const DreRuleRow dreRules[] = {
+    {"3.1.01.001", "3.01.01"},      {"3.1.01.002", "3.01.02"}, {"3.1.02", "3.02.03"},
+    {"3.2.01", "3.05.01"},          {"4.1", "3.03.02"},        {"4.2.01", "3.04.02"},
+    {"4.2.02", "3.04.01"},          {"5.1", "3.06.01"},        {"5.1.01.001.0002", "3.06.02"},
+};
+
 struct MessageRow
 {
     const char *pattern;
@@ -236,7 +252,9 @@ DataGenSummary DemoData::write()
     writeCompanies();
     writeCostObjects();
     writeChart(1);
+    writeDreMapping(1);
     writeChart(5);
+    writeDreMapping(5);
     writeMetrics();
     writeFiscalYears();
     writeMessages();
@@ -320,6 +338,7 @@ void DemoData::writeChart(std::int64_t company)
     BulkInserter insert(m_fis,
                         "INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CLASSIFICACAO, "
                         "DESCRICAO, CONTA, GRUPO_CONTAS, METRICA_DRE) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    m_chartStart = m_accounts.size();
     std::int64_t shortCode = 100;
     // Scale copies under every level-4 result account: a few thousand accounts at large scales.
     const int copies = std::min((m_scale - 1) * 3, 400);
@@ -344,6 +363,43 @@ void DemoData::writeChart(std::int64_t company)
                 add(classification + QStringLiteral(".%1").arg(i + 11, 4, 10, QLatin1Char('0')),
                     QStringLiteral("Conta Analítica %1").arg(i + 11), row.group, row.metric, row.use, 0);
         }
+    }
+}
+
+void DemoData::writeDreMapping(std::int64_t company)
+{
+    BulkInserter rule(m_fis, "INSERT INTO DRE_REGRA_PREENCHIMENTO (CODIGO_EMPRESA, PREFIXO, COD_AGL) VALUES (?, ?, ?)");
+    for (const DreRuleRow &r : dreRules)
+        rule.row(company, r.prefix, r.codAgl);
+
+    // Every analytic result account of the chart, mapped by the rules and confirmed.
+    // The chart's accounts are the last ones written.
+    const auto chart = m_accounts.begin() + static_cast<std::ptrdiff_t>(m_chartStart);
+    std::vector<QString> classifications;
+    for (auto a = chart; a != m_accounts.end(); ++a)
+        if (a->company == company)
+            classifications.push_back(a->classification);
+    std::sort(classifications.begin(), classifications.end());
+    BulkInserter mapping(m_fis, "INSERT INTO DRE_MAPEAMENTO (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, COD_AGL, ORIGEM, "
+                                "CONFIRMADO, USUARIO, DATA_ALTERACAO) VALUES (?, ?, ?, 'preenchido', 'S', 'KORVA', ?)");
+    const QString when = dateText(m_lastYear, 1, 2);
+    for (auto it = chart; it != m_accounts.end(); ++it) {
+        const Account &a = *it;
+        if (a.company != company || !isResult(a.classification))
+            continue;
+        // Sorted, an account's sub-accounts follow it directly.
+        const auto next = std::upper_bound(classifications.begin(), classifications.end(), a.classification);
+        if (next != classifications.end() && next->startsWith(a.classification + QLatin1Char('.')))
+            continue;
+        const DreRuleRow *best = nullptr;
+        for (const DreRuleRow &r : dreRules) {
+            const QString prefix = QString::fromLatin1(r.prefix);
+            if ((a.classification == prefix || a.classification.startsWith(prefix + QLatin1Char('.'))) &&
+                (!best || qstrlen(r.prefix) > qstrlen(best->prefix)))
+                best = &r;
+        }
+        if (best)
+            mapping.row(a.code, company, best->codAgl, when);
     }
 }
 
@@ -592,6 +648,7 @@ void DemoData::writeClientMovement()
     for (int i = 0; i < m_clients; ++i) {
         const std::int64_t code = kFirstClient + i;
         writeChart(code);
+        writeDreMapping(code);
         writePostings(code, 20 * m_scale, headOffice);
         if (clientClosed(code))
             writeClosing(code, m_firstYear, headOffice);

@@ -73,6 +73,8 @@ private:
     void writeCompanies();
     void writeCostObjects();
     void writeChart(std::int64_t company);
+    /// The chart's DRE pre-fill rules and its accounts mapped by them, confirmed.
+    void writeDreMapping(std::int64_t company);
     void writeMetrics();
     void writeFiscalYears();
     void writeMessages();
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<BulkInserter> m_postingInsert;
     std::unique_ptr<BulkInserter> m_itemInsert;
     std::int64_t m_nextAccount = 1;
+    std::size_t m_chartStart = 0; ///< where the last chart written starts in m_accounts
     std::int64_t m_nextPosting = 1;
     std::int64_t m_nextItem = 1;
     DataGenSummary m_summary;

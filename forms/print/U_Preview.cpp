@@ -353,6 +353,17 @@ void TF_Preview::setAnalise(std::function<void()> handler)
         PopupMenu1->insertAction(N1, AnaliseHorizontalVertical1);
 }
 
+void TF_Preview::addEntrada(const Entrada &entrada)
+{
+    auto *action = new QAction(entrada.texto, this);
+    action->setObjectName(entrada.nome);
+    PopupMenu1->insertAction(N1, action);
+    connect(action, &QAction::triggered, this, guarded([acao = entrada.acao](bool) {
+                if (acao)
+                    acao();
+            }));
+}
+
 void TF_Preview::Execute(platform::report::Report *Report)
 {
     ppViewer1->setReport(Report);
@@ -380,7 +391,8 @@ void TF_Preview::Execute(platform::report::Report *Report)
 void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
                             std::function<void()> exportarPlanilha, std::function<void()> analise,
                             std::function<void(const QString &)> razaoConta,
-                            std::function<void(bool)> conciliacao, bool conciliacaoMarcada)
+                            std::function<void(bool)> conciliacao, bool conciliacaoMarcada,
+                            const QList<Entrada> &outras)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
@@ -394,6 +406,8 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
         window->setRazaoConta(std::move(razaoConta));
     if (conciliacao)
         window->setConciliacao(std::move(conciliacao), conciliacaoMarcada);
+    for (const Entrada &entrada : outras)
+        window->addEntrada(entrada);
     struct Release
     {
         QPointer<TF_Preview> &window;

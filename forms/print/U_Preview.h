@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -38,10 +40,20 @@ public:
     /// that was F_Preview before is F_Preview again when this one closes.
     /// A handler for the reconciliation adds the switch "Conciliação do resultado", checked as
     /// `conciliacaoMarcada`.
+    /// `outras` adds entries of a report form's own to the menu, before its separator.
+    struct Entrada
+    {
+        QString nome;
+        QString texto;
+        std::function<void()> acao;
+    };
     static void showReport(platform::report::Report *Report, QWidget *parent,
                            std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {},
                            std::function<void(const QString &)> razaoConta = {},
-                           std::function<void(bool)> conciliacao = {}, bool conciliacaoMarcada = false);
+                           std::function<void(bool)> conciliacao = {}, bool conciliacaoMarcada = false,
+                           const QList<Entrada> &outras = {});
+    /// Adds one entry of a report form's own to the context menu, before its separator.
+    void addEntrada(const Entrada &entrada);
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;

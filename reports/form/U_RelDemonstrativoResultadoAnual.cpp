@@ -8,6 +8,12 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
+#include "reports/legal/DreLegal.h"
+#include "reports/legal/DreLegalLayout.h"
+#include "reports/legal/DreLegalSheet.h"
+#include "reports/legal/widgets/TF_DreContasLinha.h"
+#include "reports/legal/widgets/TF_DreMapeamento.h"
+#include "platform/output/Workbook.h"
 
 #include "data/U_FuncoesBanco.h"
 #include "forms/controls/NumEdit.h"
@@ -22,7 +28,9 @@
 #include "platform/format/Format.h"
 #include "platform/report/Report.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -30,6 +38,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 
@@ -217,6 +226,10 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
                                QStringLiteral("Incluir Objetos Filhos"), {134, 328, 170, 17}, true);
     ckObjetosFilhos->setEnabled(false);
 
+    B_MapeamentoDre = new QPushButton(QStringLiteral("Mapeamento da DRE..."), this);
+    B_MapeamentoDre->setObjectName(QStringLiteral("B_MapeamentoDre"));
+    B_MapeamentoDre->setGeometry(380, 296, 150, 24);
+
     QWidget *order[] = {DBLookupComboBox1, MemoFilial,           NumEdit2, CheckBox1,      CheckBox2,
                         CheckBoxResultado, CheckBoxImprimirCapa, Memo,     ckObjetosFilhos};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -230,6 +243,7 @@ void TF_RelDemonstrativoResultadoAnual::watchEvents()
             guarded([this](int row) { selectCompany(row); }));
     connect(b_filial, &QToolButton::clicked, this, guarded([this](bool) { b_filialClick(); }));
     connect(b_ObjetoCusto, &QToolButton::clicked, this, guarded([this](bool) { b_ObjetoCustoClick(); }));
+    connect(B_MapeamentoDre, &QPushButton::clicked, this, guarded([this](bool) { mostraMapeamento(); }));
 
     new EventHook(DBLookupComboBox1, [this](QEvent *event) {
         if (isExit(event))
@@ -452,7 +466,12 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
                 if (marcada && m_statement->hasResult())
                     m_statement->comConciliacao();
             },
-            m_statement->layout().conciliacao());
+            m_statement->layout().conciliacao(),
+            {{QStringLiteral("DreLegal1"), QStringLiteral("DRE – Forma da Lei (Prática, CPC 26)"),
+              [this] { mostraDreLegal(QStringLiteral("pratica")); }},
+             {QStringLiteral("DreLegalLei1"), QStringLiteral("DRE – Forma da Lei (Lei 6.404, art. 187)"),
+              [this] { mostraDreLegal(QStringLiteral("lei")); }},
+             {QStringLiteral("MapeamentoDre1"), QStringLiteral("Mapeamento da DRE"), [this] { mostraMapeamento(); }}});
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -489,6 +508,93 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
     TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+}
+
+void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
+{
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    // A statement of its own: the one on screen keeps its rows and figures.
+    auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
+    DreLegalResult result;
+    try {
+        result = DreLegal::run(*statement, choices(), DreModel::embutido(modelo));
+    } catch (const IncomeStatementRefusal &refusal) {
+        platform::app::messages().warning(refusal.message(), parent);
+        return;
+    }
+    m_dreStatement = std::move(statement);
+    DreLegalLayout layout([] { return LogotipoEmpresa(); });
+    layout.fill(result);
+    TF_Preview::showReport(
+        layout.report, parent, [this, &result] { exportarDreLegal(result); },
+        [this, &result] {
+            // The analysis follows the DRE, against "Receita líquida".
+            IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
+            analise.fill(result.comoDemonstrativo(), DreLegalResult::baseAnalise());
+            QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+            TF_Preview::showReport(analise.report, janela, [this, &result] { exportarDreLegal(result); });
+        },
+        [this, &result](const QString &chave) {
+            if (chave.isEmpty() || !(chave == DreLegalLayout::chaveNaoClassificadas() || result.linha(chave)))
+                return;
+            QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+            TF_DreContasLinha::mostra(result, chave, [this](const QString &c) { mostraRazaoDre(c); }, janela);
+        });
+}
+
+void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classificacao)
+{
+    if (!m_dreStatement || !m_dreStatement->hasResult())
+        return;
+    QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    AccountLedger razao;
+    AccountLedgerResult result;
+    try {
+        result = razao.run(*m_dreStatement, classificacao);
+    } catch (const IncomeStatementRefusal &refusal) {
+        platform::app::messages().warning(refusal.message(), parent);
+        return;
+    }
+    AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
+    layout.fill(result);
+    TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+}
+
+void TF_RelDemonstrativoResultadoAnual::mostraMapeamento()
+{
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    if (DBLookupComboBox1->currentIndex() < 0) {
+        platform::app::messages().warning(QStringLiteral("Escolha a empresa cujo plano de contas será mapeado."), parent);
+        return;
+    }
+    bool ok = false;
+    int ano = NumEdit2->text().remove(QLatin1Char('.')).toInt(&ok);
+    if (!ok || ano < IncomeStatementAction::kAnoMinimo || ano > IncomeStatementAction::kAnoMaximo)
+        ano = QDate::currentDate().year();
+    TF_DreMapeamento::mostra(choices().empresa.codigoTexto, ano, parent);
+}
+
+void TF_RelDemonstrativoResultadoAnual::exportarDreLegal(const DreLegalResult &result)
+{
+    QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+    platform::app::SaveDialogs::Request request;
+    request.title = QStringLiteral("Exportar planilha");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    request.confirmOverwrite = true;
+    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
+    if (arquivo.isEmpty())
+        return;
+    try {
+        platform::output::Workbook book(arquivo);
+        book.setProperties(result.header.documento);
+        DreLegalSheet::fill(book, result);
+        book.save();
+    } catch (const platform::Error &e) {
+        platform::app::messages().warning(e.message(), parent);
+        return;
+    }
+    ofereceVisualizarPlanilha(arquivo);
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult &result)

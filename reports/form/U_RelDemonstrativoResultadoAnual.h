@@ -5,14 +5,18 @@
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 class TNumEdit;
 class TF_Preview;
 struct AccountLedgerResult;
+struct DreLegalResult;
 namespace platform::db {
 class DataSource;
 }
@@ -38,6 +42,8 @@ public:
     QCheckBox *ckObjetosFilhos = nullptr;
     QToolButton *b_filial = nullptr;
     QToolButton *b_ObjetoCusto = nullptr;
+    /// Opens "Mapeamento da DRE" for the chosen company and year.
+    QPushButton *B_MapeamentoDre = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label21 = nullptr;
@@ -81,6 +87,12 @@ public:
     /// into the line classified `classificacao`, with the statement's choices and the tie-out of
     /// each year, in a preview of its own that prints and exports ("Exportar planilha").
     void mostraRazao(const QString &classificacao);
+    /// The preview's "DRE – Forma da Lei": the form's choices, the closing left out, in the
+    /// built-in model `modelo` ("pratica" or "lei"), in a preview of its own; a double click on a
+    /// line lists its accounts.
+    void mostraDreLegal(const QString &modelo = QStringLiteral("pratica"));
+    /// "Mapeamento da DRE" (the form's button, the preview's menu) for the chosen company and year.
+    void mostraMapeamento();
 
     /// What the form says to a user allowed no company, when it opens and on either action.
     static QString mensagemSemEmpresa();
@@ -96,9 +108,14 @@ private:
     void verificaEmpresa();
     void output(QObject *Sender);
     void exportarRazao(const AccountLedgerResult &result);
+    void exportarDreLegal(const DreLegalResult &result);
+    /// "Razão da Conta" of an account from the DRE's list of a line's accounts.
+    void mostraRazaoDre(const QString &classificacao);
     /// The control of a choice the action refuses, or nothing.
     QWidget *campo(IncomeStatementRefusal::Focus choice) const;
 
     double empresa = 0; ///< the company MemoFilial was last filled for
     IncomeStatement *m_statement = nullptr;
+    /// The statement run of the DRE last shown (the closing left out), for its drill-down.
+    std::unique_ptr<IncomeStatement> m_dreStatement;
 };

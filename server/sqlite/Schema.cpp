@@ -1,5 +1,6 @@
 #include "server/sqlite/Schema.h"
 
+#include "server/sqlite/DreSchema.h"
 #include "server/sqlite/ServerNames.h"
 #include "platform/Error.h"
 
@@ -160,7 +161,7 @@ template <std::size_t N> QStringList toList(const char *const (&items)[N])
 QStringList tableStatements(const QString &schema)
 {
     if (schema.compare(QLatin1String(names::schemaFis), Qt::CaseInsensitive) == 0)
-        return toList(fisTables);
+        return toList(fisTables) + dreTableStatements();
     if (schema.compare(QLatin1String(names::schemaGer), Qt::CaseInsensitive) == 0)
         return toList(gerTables);
     return {};
@@ -169,7 +170,7 @@ QStringList tableStatements(const QString &schema)
 QStringList indexStatements(const QString &schema)
 {
     if (schema.compare(QLatin1String(names::schemaFis), Qt::CaseInsensitive) == 0)
-        return toList(fisIndexes);
+        return toList(fisIndexes) + dreIndexStatements();
     if (schema.compare(QLatin1String(names::schemaGer), Qt::CaseInsensitive) == 0)
         return toList(gerIndexes);
     return {};

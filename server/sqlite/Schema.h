@@ -12,7 +12,8 @@ namespace server::sqlite {
 void createSchema(const QString &folder);
 
 /// Table statements of one persistent schema ("KORVA_FIS" or "KORVA_GER"), unqualified:
-/// they run on a handle whose main database is that schema's file.
+/// they run on a handle whose main database is that schema's file. KORVA_FIS's end with the rows
+/// of the DRE's two built-in models.
 QStringList tableStatements(const QString &schema);
 /// Index statements of one persistent schema, unqualified (the generator runs them after its inserts).
 QStringList indexStatements(const QString &schema);
