@@ -219,7 +219,9 @@ void DreLegalLayout::fill(const DreLegalResult &r)
 
     QList<QVariantList> rows;
     for (const DreLegalLine &l : r.visiveis()) {
-        const QString indent(2 * (l.nivel - 1), QLatin1Char(' '));
+        // As a DRE is published: totals flush left, the detail lines under them one step in (the
+        // model's depth is the workbook's outline, not an indent that grows toward the top).
+        const QString indent(l.total || l.naoClassificadas ? 0 : 4, QLatin1Char(' '));
         const Tipo tipo = l.naoClassificadas ? Tipo::NaoClassificadas : l.total ? Tipo::Total : Tipo::Linha;
         rows << row(tipo, l.naoClassificadas ? chaveNaoClassificadas() : l.codAgl, l.codAgl,
                     indent + l.descricao, l.atual.magnitudeText(), l.sigla(false), l.anterior.magnitudeText(),
