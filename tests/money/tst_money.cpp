@@ -205,6 +205,12 @@ void tst_money::text()
 
 void tst_money::sums()
 {
+    // A sum's or a difference's text, beyond one amount's range.
+    QCOMPARE(Money::centsText(2 * Money::kMaxCents), QStringLiteral("1.999.999.999.999.999,98"));
+    QCOMPARE(Money::centsText(std::numeric_limits<qint64>::min()),
+             QStringLiteral("-92.233.720.368.547.758,08"));
+    QCOMPARE(Money::centsText(-5, u'.', QChar()), QStringLiteral("-0.05"));
+
     const Money largest = *Money::fromCents(Money::kMaxCents);
     const Money cent = *Money::fromCents(1);
     QVERIFY(!Money::fromCents(Money::kMaxCents + 1));
