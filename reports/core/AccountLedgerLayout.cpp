@@ -82,15 +82,14 @@ AccountLedgerLayout::AccountLedgerLayout(IncomeStatementLayout::Logotipo logotip
 
 AccountLedgerLayout::~AccountLedgerLayout() = default;
 
-QString AccountLedgerLayout::valor(double amount)
+QString AccountLedgerLayout::valor(platform::money::Money amount)
 {
     return IncomeStatementLayout::textoTotal(amount);
 }
 
-QString AccountLedgerLayout::sigla(double amount)
+QString AccountLedgerLayout::sigla(platform::money::Money amount)
 {
-    const qint64 centavos = std::llround(amount * 100);
-    return centavos < 0 ? QStringLiteral("C") : centavos > 0 ? QStringLiteral("D") : QStringLiteral("0");
+    return amount.letter(platform::money::Money::Zero::Digit);
 }
 
 QString AccountLedgerLayout::aviso(const AccountLedgerResult &result, bool anoAnterior)
@@ -238,7 +237,7 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
 
     // The items of each year, the chosen one first; a year without any has one empty row.
     QList<QVariantList> rows;
-    for (const int ano : {result.ano, result.ano - 1}) {
+    for (const int ano : {result.ano, result.anoAnterior}) {
         bool algum = false;
         for (const AccountLedgerItem &item : result.itens) {
             if (item.ano != ano)
@@ -267,7 +266,7 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
     for (int i = 0; i < 2; ++i) {
         const AccountLedgerTieOut &t = *anos[size_t(i)];
         const QList<Label *> &linha = conferencia[i];
-        const double diferenca = t.diferenca();
+        const platform::money::Money diferenca = t.diferenca();
         linha[0]->setText(QString::number(t.ano));
         linha[1]->setText(valor(t.demonstrativo));
         linha[2]->setText(sigla(t.demonstrativo));

@@ -3,17 +3,12 @@
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementChoices.h"
 
-#include "reports/core/IncomeStatementColumns.h"
-
 #include "platform/report/Report.h"
 
 IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObject *parent)
     : QObject(parent), m_action(new IncomeStatementAction(this)),
       m_layout(new IncomeStatementLayout(std::move(logotipo), this))
 {
-    m_layout->setQuery(m_action->Q_Relatorio);
-    // Each printed line records its classification: a point on a page names the line there.
-    m_layout->ppRelatorio->detail().setKeyField(IncomeStatementColumns::Classificacao);
 }
 
 IncomeStatement::~IncomeStatement() = default;
@@ -23,7 +18,7 @@ namespace {
 /// The statement's "Resultado" of both years, to the cent.
 ReconciliationAmounts resultado(const IncomeStatementResult &result)
 {
-    return {ReconciliationAmounts::centavos(result.totalAtual), ReconciliationAmounts::centavos(result.totalAnterior)};
+    return ReconciliationAmounts::of(result.totalAtual, result.totalAnterior);
 }
 
 } // namespace
@@ -32,13 +27,9 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
 {
     m_result.reset();
     IncomeStatementResult result = m_action->run(choices);
-    m_parametros = {choices.empresa.codigoTexto,        m_action->ano(),
-                    choices.desconsiderarEncerramento,  choices.somenteResultado,
-                    choices.objetosFilhos,              m_action->visualizaMatriz(),
-                    m_action->todosObjCusto()};
     // Read while the run's branches and cost objects are still staged in the session.
     if (m_lerConciliacao || m_layout->conciliacao())
-        result.conciliacao = ResultReconciliation::ler(m_parametros, resultado(result));
+        result.conciliacao = ResultReconciliation::ler(result.parametros, resultado(result));
     m_result = std::move(result);
     m_layout->show(*m_result);
     return *m_result;
@@ -47,7 +38,7 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
 const IncomeStatementResult &IncomeStatement::comConciliacao()
 {
     if (!m_result->conciliacao) {
-        m_result->conciliacao = ResultReconciliation::ler(m_parametros, resultado(*m_result));
+        m_result->conciliacao = ResultReconciliation::ler(m_result->parametros, resultado(*m_result));
         m_layout->show(*m_result);
     }
     return *m_result;

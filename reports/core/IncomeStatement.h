@@ -46,7 +46,7 @@ public:
 
     IncomeStatementAction &action() const { return *m_action; }
     IncomeStatementLayout &layout() const { return *m_layout; }
-    /// Q_Relatorio, the report statement the layout prints.
+    /// Q_Relatorio, the report statement each run reads (closed once read).
     platform::db::Query &query() const;
     /// ppRelatorio.
     platform::report::Report &report() const;
@@ -55,6 +55,5 @@ private:
     IncomeStatementAction *m_action = nullptr;
     IncomeStatementLayout *m_layout = nullptr;
     std::optional<IncomeStatementResult> m_result;
-    ResultReconciliation::Parametros m_parametros; ///< of the last run
     bool m_lerConciliacao = false;
 };

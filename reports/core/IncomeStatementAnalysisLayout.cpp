@@ -12,6 +12,7 @@
 #include "platform/report/Image.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
+#include "platform/report/MemoryRows.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/SystemVariable.h"
@@ -36,7 +37,6 @@ constexpr qreal kLineHeight = 2.91;
 // Lines of the upper levels stand apart, as on the statement.
 constexpr qreal kUpperLevelBandHeight = 0.3126 * 25.4;
 constexpr qreal kUpperLevelTextTop = 0.1458 * 25.4;
-const QString kAmountFormat = QStringLiteral(",0.00;,0.00;,0.00");
 
 /// A column of the analysis: its field, its box and its alignment.
 struct Column
@@ -81,40 +81,6 @@ QRectF box(const Column &c, qreal top, qreal height = kLineHeight)
 {
     return {c.left, top, c.width, height};
 }
-
-/// The analysis rows, held in memory.
-class AnalysisRows : public RowSource
-{
-public:
-    explicit AnalysisRows(QList<QVariantList> rows) : m_rows(std::move(rows)) {}
-
-    QStringList fieldNames() const override
-    {
-        QStringList names;
-        for (const Column &c : kColumns)
-            names << QString::fromLatin1(c.field);
-        return names;
-    }
-    bool first() override
-    {
-        m_row = m_rows.isEmpty() ? -1 : 0;
-        return m_row >= 0;
-    }
-    bool next() override
-    {
-        if (m_row >= 0)
-            m_row = m_row + 1 < m_rows.size() ? m_row + 1 : -1;
-        return m_row >= 0;
-    }
-    int row() const override { return m_row; }
-    void setRow(int row) override { m_row = row >= 0 && row < m_rows.size() ? row : -1; }
-    QVariant value(int column) const override { return m_row < 0 ? QVariant() : m_rows[m_row].value(column); }
-    FieldKind kind(int) const override { return FieldKind::Other; }
-
-private:
-    QList<QVariantList> m_rows;
-    int m_row = -1;
-};
 
 QString sigla(QChar natureza)
 {
@@ -178,8 +144,6 @@ void IncomeStatementAnalysisLayout::buildDetail()
         text->setAlignment(column.alignment);
         // Every figure prints whole, smaller when it is wider than its box.
         text->setShrinkToFit(c != Descricao && c != Classificacao);
-        if (c == Atual || c == Anterior)
-            text->setDisplayFormat(kAmountFormat);
         detailTexts << text;
     }
     nivel = detail->add<DataText>(QString(), QRectF(0, 0, 3.70, kLineHeight), QStringLiteral("NIVEL"));
@@ -242,15 +206,26 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
             analysis::figures({analysis::Printed::of(line.atual), analysis::Printed::of(line.anterior),
                                baseAtual, baseAnterior});
         const QString indent(4 * std::max(line.nivel - 1, 0), u' ');
-        rows << QVariantList{line.classificacao,        indent + line.descricao, line.atual,
-                             line.siglaAtual,           f.avAtual.text,          line.anterior,
-                             line.siglaAnterior,        f.avAnterior.text,       f.ahValor.text(),
-                             sigla(f.ahValor.natureza), f.ahPercentual.text,     line.nivel};
+        rows << QVariantList{line.classificacao,
+                             indent + line.descricao,
+                             IncomeStatementLayout::textoTotal(line.atual),
+                             line.siglaAtual,
+                             f.avAtual.text,
+                             IncomeStatementLayout::textoTotal(line.anterior),
+                             line.siglaAnterior,
+                             f.avAnterior.text,
+                             f.ahValor.text(),
+                             sigla(f.ahValor.natureza),
+                             f.ahPercentual.text,
+                             line.nivel};
     }
-    report->setRowSource(std::make_unique<AnalysisRows>(rows));
+    QList<MemoryRows::Column> columns;
+    for (const Column &c : kColumns)
+        columns << MemoryRows::Column{QString::fromLatin1(c.field), FieldKind::Other};
+    report->setRowSource(std::make_unique<MemoryRows>(columns, rows));
 
-    const double atual = result.totalAtual;
-    const double anterior = result.totalAnterior;
+    const platform::money::Money atual = result.totalAtual;
+    const platform::money::Money anterior = result.totalAnterior;
     const analysis::Figures f = analysis::figures(
         {analysis::Printed::of(atual), analysis::Printed::of(anterior), baseAtual, baseAnterior});
     const QStringList texts{IncomeStatementLayout::textoTotal(atual),

@@ -12,6 +12,15 @@ using namespace IncomeStatementAnalysis;
 
 namespace {
 
+/// A statement amount read as the report reads the server's double.
+Printed printedOf(double amount)
+{
+    const std::optional<platform::money::Money> money = platform::money::Money::fromDouble(amount);
+    if (!money)
+        qFatal("no amount: %g", amount);
+    return Printed::of(*money);
+}
+
 /// The number a percentage's text shows ("1.250,5" is 1250.5).
 double numberOf(QString text)
 {
@@ -115,7 +124,7 @@ void TestAnalysis::figures()
     QFETCH(QString, avAnterior);
 
     const Figures f = IncomeStatementAnalysis::figures(
-        {Printed::of(atual), Printed::of(anterior), Printed::of(baseAtual), Printed::of(baseAnterior)});
+        {printedOf(atual), printedOf(anterior), printedOf(baseAtual), printedOf(baseAnterior)});
     QCOMPARE(f.ahValor.text(), ahValor);
     QCOMPARE(f.ahValor.natureza.isNull() ? QString() : QString(f.ahValor.natureza), ahNatureza);
     QCOMPARE(f.ahValor.naturezaMudou, naturezaMudou);
@@ -153,7 +162,7 @@ void TestAnalysis::printedAmount()
     QFETCH(qint64, centavos);
     QFETCH(QString, natureza);
 
-    const Printed printed = Printed::of(amount);
+    const Printed printed = printedOf(amount);
     QCOMPARE(printed.centavos, centavos);
     QCOMPARE(printed.natureza.isNull() ? QString() : QString(printed.natureza), natureza);
 }

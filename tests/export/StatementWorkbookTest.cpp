@@ -86,7 +86,8 @@ double sumOfReferences(const XlsxReader &book, const QString &formula)
 
 /// Checks the sheet "DRE" of `book` against the statement's lines and the report's footer.
 void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &lines,
-                    const IncomeStatementLayout &layout, double totalAtual, double totalAnterior)
+                    const IncomeStatementLayout &layout, platform::money::Money totalAtual,
+                    platform::money::Money totalAnterior)
 {
     const QString dre = QStringLiteral("DRE");
     QCOMPARE(book.sheetNames(), (QStringList{dre, QStringLiteral("Parâmetros"), QStringLiteral("Conciliação")}));
@@ -101,17 +102,17 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
         QCOMPARE(number(cell("C")), double(line.nivel));
         QCOMPARE(cell("D").value(QStringLiteral("type")).toString(), QStringLiteral("n"));
         QCOMPARE(cell("D").value(QStringLiteral("format")).toString(), QStringLiteral("#,##0.00"));
-        QCOMPARE(number(cell("D")), line.atual);
+        QCOMPARE(number(cell("D")), line.atual.toDouble());
         QCOMPARE(text(cell("E")), line.siglaAtual);
-        QCOMPARE(number(cell("F")), line.anterior);
+        QCOMPARE(number(cell("F")), line.anterior.toDouble());
         QCOMPARE(text(cell("G")), line.siglaAnterior);
         // The analysis columns are formulas over the amounts (every figure is checked against the
         // statement on the demo by tests/analysis); here the simplest ones, worked out directly.
         for (const char *column : {"H", "I", "J", "K", "L"})
             QCOMPARE(cell(column).value(QStringLiteral("type")).toString(), QStringLiteral("f"));
-        const double printedAtual = std::round(std::abs(line.atual) * 100);
-        const double printedAnterior = std::round(std::abs(line.anterior) * 100);
-        if (printedAtual != 0 && printedAnterior != 0 && (line.atual > 0) == (line.anterior > 0))
+        const double printedAtual = double(line.atual.abs().cents());
+        const double printedAnterior = double(line.anterior.abs().cents());
+        if (printedAtual != 0 && printedAnterior != 0 && line.atual.isPositive() == line.anterior.isPositive())
             QVERIFY(qAbs(number(cell("H")) - (printedAtual - printedAnterior) / 100) < 1e-6);
         if (line.classificacao == QStringLiteral("3") && printedAtual != 0)
             QCOMPARE(number(cell("K")), 100.0);
@@ -132,11 +133,13 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     // The formula's stored result, what its cells add up to and the report's own total agree.
     QVERIFY(qAbs(number(resultCell("D")) - sumOfReferences(book, formulaAtual)) < 0.005);
     QVERIFY(qAbs(number(resultCell("F")) - sumOfReferences(book, formulaAnterior)) < 0.005);
-    QVERIFY(qAbs(number(resultCell("D")) - totalAtual) < 0.005);
-    QVERIFY(qAbs(number(resultCell("F")) - totalAnterior) < 0.005);
-    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("D"))), layout.lblTotalAnoAtual->text());
+    QCOMPARE(number(resultCell("D")), totalAtual.toDouble());
+    QCOMPARE(number(resultCell("F")), totalAnterior.toDouble());
+    QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("D")))),
+             layout.lblTotalAnoAtual->text());
     QCOMPARE(text(resultCell("E")), layout.lblSiglaAnoAtual->text());
-    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("F"))), layout.lblTotalAnoAnterior->text());
+    QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("F")))),
+             layout.lblTotalAnoAnterior->text());
     QCOMPARE(text(resultCell("G")), layout.lblSiglaAnoAnterior->text());
 
     const QJsonObject sheet = book.sheet(dre);
@@ -191,7 +194,6 @@ struct InProcessStatement
     }
     ~InProcessStatement()
     {
-        action.Q_Relatorio->close();
         const QString name = connection.connectionName();
         database->close();
         database.reset();
@@ -227,11 +229,12 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
 
     InProcessStatement report(m_demo.path(), {QStringLiteral("1"), QStringLiteral("2")},
                               QStringLiteral("2025"));
-    const QList<IncomeStatementLine> lines = IncomeStatementAction::lines(*report.action.Q_Relatorio);
+    const IncomeStatementResult &result = report.statement.result();
+    const QList<IncomeStatementLine> &lines = result.lines;
     QVERIFY(lines.size() > 10);
     XlsxReader book(xlsx);
     QVERIFY2(book.ok(), qPrintable(book.error()));
-    checkStatement(book, lines, report.layout, report.layout.TotalAnoAtual, report.layout.TotalAnoAnterior);
+    checkStatement(book, lines, report.layout, result.totalAtual, result.totalAnterior);
 
     const QString p = QStringLiteral("Parâmetros");
     const QStringList expected{QStringLiteral("Empresa"),
@@ -599,7 +602,7 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             QVERIFY(preview);
             QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
             preview->ExportarPlanilha1->trigger();
-            shown = IncomeStatementAction::lines(*form->Q_Relatorio);
+            shown = form->statement().result().lines;
             preview->reject();
         });
         form->B_Visualiza->click();
@@ -614,8 +617,8 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
 
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));
-        checkStatement(book, shown, form->layout(), form->layout().TotalAnoAtual,
-                       form->layout().TotalAnoAnterior);
+        checkStatement(book, shown, form->layout(), form->statement().result().totalAtual,
+                       form->statement().result().totalAnterior);
         // The form's files say what they are, as the batch's do.
         const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
         QCOMPARE(book.properties().value("title").toString(), title);

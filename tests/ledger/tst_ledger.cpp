@@ -59,7 +59,7 @@ QStringList itens(const AccountLedgerResult &r)
         list << QStringLiteral("%1 %2 #%3 %4 f%5 o%6 %7")
                     .arg(i.ano)
                     .arg(i.data.toString(Qt::ISODate), i.lancamento, i.classificacao, i.filial, i.objetoCusto)
-                    .arg(i.valor, 0, 'f', 2);
+                    .arg(i.valor.decimalText());
     return list;
 }
 
@@ -151,10 +151,10 @@ void tst_Ledger::fixtureItemsAndTieOut()
     QCOMPARE(r.saldos, !desconsidera);
     QCOMPARE(r.atual.ano, 2024);
     QCOMPARE(r.anterior.ano, 2023);
-    QCOMPARE(r.atual.demonstrativo, demonstrativo);
-    QCOMPARE(r.atual.diferenca(), diferenca);
-    QCOMPARE(r.anterior.demonstrativo, demonstrativoAnterior);
-    QCOMPARE(r.anterior.diferenca(), diferencaAnterior);
+    QCOMPARE(r.atual.demonstrativo.toDouble(), demonstrativo);
+    QCOMPARE(r.atual.diferenca().toDouble(), diferenca);
+    QCOMPARE(r.anterior.demonstrativo.toDouble(), demonstrativoAnterior);
+    QCOMPARE(r.anterior.diferenca().toDouble(), diferencaAnterior);
     QCOMPARE(r.atual.itens + r.anterior.itens, int(esperados.size()));
     // The words go with a difference only.
     QCOMPARE(AccountLedgerLayout::aviso(r, false).isEmpty(), diferenca == 0);
@@ -230,10 +230,8 @@ void tst_Ledger::demoEveryLineTiesOut()
         QVERIFY2(r.atual.confere() && r.anterior.confere(),
                  qPrintable(QStringLiteral("%1: %2 against %3, %4 against %5")
                                 .arg(line.classificacao)
-                                .arg(r.atual.demonstrativo)
-                                .arg(r.atual.lancamentos)
-                                .arg(r.anterior.demonstrativo)
-                                .arg(r.anterior.lancamentos)));
+                                .arg(r.atual.demonstrativo.text(), r.atual.lancamentos.text(),
+                                     r.anterior.demonstrativo.text(), r.anterior.lancamentos.text())));
         comItens += !r.itens.isEmpty();
     }
     QVERIFY(comItens > 5);
@@ -279,8 +277,8 @@ void tst_Ledger::demoEveryLineTiesOut()
             QVERIFY2(r.atual.confere(), qPrintable(line.classificacao));
             continue;
         }
-        QVERIFY2(r.atual.diferenca() > 0, qPrintable(line.classificacao));
-        QVERIFY(std::llround(r.atual.diferenca() * 100) % 1234 == 0);
+        QVERIFY2(r.atual.diferenca().isPositive(), qPrintable(line.classificacao));
+        QVERIFY(r.atual.diferenca().cents() % 1234 == 0);
         QCOMPARE(AccountLedgerLayout::aviso(r, false), AccountLedgerResult::mensagemDiferenca());
     }
 }

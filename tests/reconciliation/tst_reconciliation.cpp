@@ -223,7 +223,10 @@ void tst_Reconciliation::fixtureLines()
     QCOMPARE(r.movimento, (Amounts{movimentoAtual, movimentoAnterior}));
     QCOMPARE(retiradas(r), linhas);
     QCOMPARE(r.restante(), (Amounts{restanteAtual, restanteAnterior}));
-    QCOMPARE(r.resultado, (Amounts{Amounts::centavos(result.totalAtual), Amounts::centavos(result.totalAnterior)}));
+    // The statement's own "Resultado", against the figures worked out for the fixture.
+    QCOMPARE((Amounts{result.totalAtual.cents(), result.totalAnterior.cents()}),
+             (Amounts{restanteAtual, restanteAnterior}));
+    QCOMPARE(r.resultado, (Amounts{restanteAtual, restanteAnterior}));
     QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2024)));
     // Balances less postings, whatever the choices: -1115 - 150 and 60 - (-100).
     QCOMPARE(r.saldosMenosLancamentos, (Amounts{-126500, 16000}));

@@ -216,7 +216,10 @@ void IncomeStatementActionTest::yearRangeBoundsAccepted()
     c.anoTexto = year;
     dre.run(c);
     QCOMPARE(dre.action.ano(), year.toInt());
-    QVERIFY(dre.action.Q_Relatorio->isActive());
+    // Read into the result, both years, and closed.
+    QCOMPARE(dre.statement.result().parametros.ano, year.toInt());
+    QCOMPARE(dre.statement.result().anoAnterior, year.toInt() - 1);
+    QVERIFY(!dre.action.Q_Relatorio->isActive());
 }
 
 void IncomeStatementActionTest::badYear()
@@ -272,7 +275,7 @@ void IncomeStatementActionTest::nextActionEmptiesKeysFirst()
     QCOMPARE(staged(1), QStringList{QStringLiteral("11")});
     QCOMPARE(staged(2), (QStringList{"0", "11"}));
     QVERIFY(staged(3).isEmpty());
-    QVERIFY(dre.action.Q_Relatorio->isActive());
+    QVERIFY(dre.statement.hasResult());
 }
 
 void IncomeStatementActionTest::closingOfEitherYearAllowsDisregardingIt_data()

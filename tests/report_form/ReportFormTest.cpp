@@ -151,7 +151,7 @@ void ReportFormTest::printButtonPrints()
     QCOMPARE(form->layout().ppRelatorio->deviceType(), platform::report::DeviceType::Printer);
     QCOMPARE(form->layout().lblTotalAnoAtual->text(), QStringLiteral("1.115,00"));
     QCOMPARE(form->layout().LabelCidadeCapa->text(), QStringLiteral("Cidade 1 - SP"));
-    QVERIFY(form->Q_Relatorio->isActive()); // stays open until the next action
+    QVERIFY(!form->Q_Relatorio->isActive()); // the pages print from the run's result
 }
 
 void ReportFormTest::previewShowsAndReleasesTheWindow()
