@@ -28,7 +28,7 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
     m_result.reset();
     IncomeStatementResult result = m_action->run(choices);
     // Read while the run's branches and cost objects are still staged in the session.
-    if (m_lerConciliacao || m_layout->conciliacao())
+    if (m_lerConciliacao || m_imprimirConciliacao)
         result.conciliacao = ResultReconciliation::ler(result.parametros, resultado(result));
     m_result = std::move(result);
     m_layout->show(*m_result);
@@ -42,6 +42,14 @@ const IncomeStatementResult &IncomeStatement::comConciliacao()
         m_layout->show(*m_result);
     }
     return *m_result;
+}
+
+void IncomeStatement::setImprimirConciliacao(bool imprimir)
+{
+    m_imprimirConciliacao = imprimir;
+    m_layout->setConciliacao(imprimir);
+    if (imprimir && hasResult())
+        comConciliacao();
 }
 
 platform::db::Query &IncomeStatement::query() const

@@ -32,8 +32,12 @@ public:
     const IncomeStatementResult &run(const IncomeStatementChoices &choices);
 
     /// Whether each run also reads "Conciliação do resultado" (off: the statement costs what it
-    /// always did; the layout's section switched on reads it all the same).
+    /// always did; printing the section reads it all the same).
     void setConciliacao(bool ler) { m_lerConciliacao = ler; }
+    /// Prints "Conciliação do resultado" after the "Resultado" line from the next generation on;
+    /// each run then reads it, and a run already made reads it now (as comConciliacao()).
+    void setImprimirConciliacao(bool imprimir);
+    bool imprimirConciliacao() const { return m_imprimirConciliacao; }
     /// The last run's result with its reconciliation, read now when the run did not (its branches
     /// and cost objects must still be staged in the session) and handed to the layout. Only while
     /// hasResult(); throws as run() does on a server error.
@@ -56,4 +60,5 @@ private:
     IncomeStatementLayout *m_layout = nullptr;
     std::optional<IncomeStatementResult> m_result;
     bool m_lerConciliacao = false;
+    bool m_imprimirConciliacao = false;
 };

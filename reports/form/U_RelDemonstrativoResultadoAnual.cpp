@@ -447,12 +447,8 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
         TF_Preview::showReport(
             &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
             [this](const QString &classificacao) { mostraRazao(classificacao); },
-            [this](bool marcada) {
-                m_statement->layout().setConciliacao(marcada);
-                if (marcada && m_statement->hasResult())
-                    m_statement->comConciliacao();
-            },
-            m_statement->layout().conciliacao());
+            [this](bool marcada) { m_statement->setImprimirConciliacao(marcada); },
+            m_statement->imprimirConciliacao());
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);

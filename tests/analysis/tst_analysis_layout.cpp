@@ -1,5 +1,6 @@
 // The analysis layout from lines held in memory: what its PDF prints.
 #include "reports/core/IncomeStatementResult.h"
+#include "support/PdfText.h"
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 
@@ -41,10 +42,7 @@ QString printed(IncomeStatementAnalysisLayout &layout)
         return {};
     file.write(layout.report->pdf());
     file.close();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return testpdf::pdfText(pdf);
 }
 
 } // namespace

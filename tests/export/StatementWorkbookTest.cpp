@@ -1,4 +1,5 @@
 #include "export/StatementWorkbookTest.h"
+#include "support/PdfText.h"
 
 #include "export/XlsxReader.h"
 #include "report_query/DreFixture.h"
@@ -432,10 +433,7 @@ void StatementWorkbookTest::emptyStatementHasNoResultLine()
     QCOMPARE(book.sheet(QStringLiteral("DRE")).value("maxRow").toInt(), 1); // the header row alone
     QCOMPARE(book.cell(QStringLiteral("DRE"), QStringLiteral("A1")).value("value").toString(),
              QStringLiteral("Classificação"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished());
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = testpdf::pdfText(pdf);
     QVERIFY2(printed.contains(QStringLiteral("Demonstrativo")), qPrintable(printed));
     // The title says "Resultado" too; the result line starts with it.
     QVERIFY2(!printed.contains(QRegularExpression(QStringLiteral("(^|\\n) *Resultado "))),

@@ -1,4 +1,5 @@
 #include "report_query/BatchRun.h"
+#include "support/PdfText.h"
 #include "report_query/DreFixture.h"
 #include "export/XlsxReader.h"
 #include "support/DemoServer.h"
@@ -63,13 +64,7 @@ QStringList itens(const AccountLedgerResult &r)
     return list;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testpdf::pdfText;
 
 } // namespace
 
@@ -337,13 +332,11 @@ void tst_Ledger::batchWritesTheLedger()
     QVERIFY(run.err.contains(QStringLiteral("Diferença entre saldos e lançamentos em 2024 na conta 3.1.01: "
                                             "1.190,00 C.")));
     QVERIFY(QFileInfo::exists(pdf));
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("Razão da Conta")));
-        QVERIFY(text.contains(QStringLiteral("3.1.01 - Vendas")));
-        QVERIFY(text.contains(QStringLiteral("Página 1 de 1")));
-        QVERIFY(text.contains(QStringLiteral("Diferença entre saldos e lançamentos")));
-    }
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Razão da Conta")));
+    QVERIFY(text.contains(QStringLiteral("3.1.01 - Vendas")));
+    QVERIFY(text.contains(QStringLiteral("Página 1 de 1")));
+    QVERIFY(text.contains(QStringLiteral("Diferença entre saldos e lançamentos")));
     if (XlsxReader::available()) {
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));

@@ -4,6 +4,7 @@
 // every top-level account) printed with its difference and failing the batch with status 4; the
 // section printed only when switched on; the workbook's sheet "Conciliação".
 #include "export/XlsxReader.h"
+#include "support/PdfText.h"
 #include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
 #include "platform/report/viewer/ReportViewer.h"
@@ -109,13 +110,7 @@ QString pageText(const platform::report::Report &report)
     return texts.join(QLatin1Char('\n'));
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testpdf::pdfText;
 
 /// A result account whose classification has no top-level account ("6.1" without "6"), with a
 /// 2024 balance of 77,00 debit in branch 3: every line of the reconciliation sees it, the
@@ -313,16 +308,15 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
         choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}});
     QVERIFY(!statement.run(escolhas).conciliacao);
     platform::report::Report &report = statement.report();
-    QVERIFY(!statement.layout().conciliacao());
+    QVERIFY(!statement.imprimirConciliacao());
+    QVERIFY(!statement.result().conciliacao); // the run did not read it
     report.generate();
     const QString before = pageText(report);
     QVERIFY(before.contains(QStringLiteral("Resultado")));
     QVERIFY(!before.contains(ResultReconciliation::titulo()));
 
-    statement.layout().setConciliacao(true);
-    report.generate();
-    QCOMPARE(pageText(report), before); // nothing read yet: nothing to print
-    QVERIFY(statement.comConciliacao().conciliacao);
+    statement.setImprimirConciliacao(true); // the run already made reads it now
+    QVERIFY(statement.result().conciliacao);
     report.generate();
     const QString with = pageText(report);
     for (const QString &text :
@@ -335,11 +329,11 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
     QVERIFY(!with.contains(QStringLiteral("encerramento")));
     QVERIFY(!with.contains(QStringLiteral("grupo de resultado")));
 
-    statement.layout().setConciliacao(false);
+    statement.setImprimirConciliacao(false);
     report.generate();
     QCOMPARE(pageText(report), before);
 
-    statement.layout().setConciliacao(true);
+    statement.setImprimirConciliacao(true);
     QVERIFY(statement.run(escolhas).conciliacao);
     report.generate();
     QCOMPARE(pageText(report), with);
@@ -363,8 +357,7 @@ void tst_Reconciliation::previewSwitch()
     preview.setConciliacao(
         [&](bool marcada) {
             asked << marcada;
-            statement.layout().setConciliacao(marcada);
-            statement.comConciliacao();
+            statement.setImprimirConciliacao(marcada);
         },
         false);
     QStringList items;
