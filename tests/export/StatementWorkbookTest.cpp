@@ -164,6 +164,48 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
         QCOMPARE(text(book.cell(dre, QChar(u'A' + c) + QStringLiteral("1"))), titles[c]);
 }
 
+/// A line of the sheet "DRE" as it must read: classification, description, level, each year's
+/// amount in cents and its D/C.
+struct ExpectedLine
+{
+    const char *classificacao;
+    const char *descricao;
+    int nivel;
+    qint64 atual;
+    const char *siglaAtual;
+    qint64 anterior;
+    const char *siglaAnterior;
+};
+
+/// The rows of the sheet "DRE" whose classification `expected` names, and its "Resultado" row,
+/// against figures worked out beforehand (not read back from the run that wrote them).
+void checkFigures(const XlsxReader &book, const QList<ExpectedLine> &expected, qint64 totalAtual,
+                  qint64 totalAnterior)
+{
+    const QString dre = QStringLiteral("DRE");
+    const int rows = book.sheet(dre).value(QStringLiteral("maxRow")).toInt();
+    QHash<QString, int> rowOf;
+    for (int r = 2; r <= rows; ++r)
+        rowOf.insert(text(book.cell(dre, QStringLiteral("A%1").arg(r))), r);
+    const auto cents = [](double value) { return platform::money::Money::fromDouble(value)->cents(); };
+    for (const ExpectedLine &e : expected) {
+        const QString classificacao = QString::fromUtf8(e.classificacao);
+        QVERIFY2(rowOf.contains(classificacao), e.classificacao);
+        const QString r = QString::number(rowOf.value(classificacao));
+        auto cell = [&](const char *column) { return book.cell(dre, QLatin1String(column) + r); };
+        QCOMPARE(text(cell("B")), QString::fromUtf8(e.descricao));
+        QCOMPARE(number(cell("C")), double(e.nivel));
+        QCOMPARE(cents(number(cell("D"))), e.atual);
+        QCOMPARE(text(cell("E")), QString::fromUtf8(e.siglaAtual));
+        QCOMPARE(cents(number(cell("F"))), e.anterior);
+        QCOMPARE(text(cell("G")), QString::fromUtf8(e.siglaAnterior));
+    }
+    const QString r = QString::number(rows);
+    QCOMPARE(text(book.cell(dre, QStringLiteral("B") + r)), QStringLiteral("Resultado"));
+    QCOMPARE(cents(number(book.cell(dre, QStringLiteral("D") + r))), totalAtual);
+    QCOMPARE(cents(number(book.cell(dre, QStringLiteral("F") + r))), totalAnterior);
+}
+
 /// Runs the statement in this process on an adopted connection to `folder`, as the batch does.
 struct InProcessStatement
 {
@@ -236,6 +278,16 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
     XlsxReader book(xlsx);
     QVERIFY2(book.ok(), qPrintable(book.error()));
     checkStatement(book, lines, report.layout, result.totalAtual, result.totalAnterior);
+    // The demo's figures for branches 1 and 2 in 2025 (November the last month; nothing in 2024
+    // without the head office, whose closing nets every branch to zero).
+    QCOMPARE(lines.size(), 40);
+    checkFigures(book,
+                 {{"3", "RECEITAS", 1, -67470793, "C", 0, "0"},
+                  {"3.1.01.001.0001", "Vendas à Vista", 5, -34123345, "C", 0, "0"},
+                  {"3.2.01.001.0002", "Descontos Obtidos", 5, 0, "0", 0, "0"},
+                  {"4", "CUSTOS E DESPESAS", 1, 15031437, "D", 0, "0"},
+                  {"5", "RESULTADO NÃO OPERACIONAL", 1, -6153582, "C", 0, "0"}},
+                 -58592938, 0);
 
     const QString p = QStringLiteral("Parâmetros");
     const QStringList expected{QStringLiteral("Empresa"),
@@ -617,6 +669,20 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QVERIFY2(book.ok(), qPrintable(book.error()));
         checkStatement(book, shown, form->layout(), form->statement().result().totalAtual,
                        form->statement().result().totalAnterior);
+        // Every line of the fixture, worked out from its balances.
+        QCOMPARE(shown.size(), 10);
+        checkFigures(book,
+                     {{"3", "Receitas", 1, -154000, "C", -54000, "C"},
+                      {"3.1", "Receita bruta", 2, -149000, "C", -50000, "C"},
+                      {"3.1.01", "Vendas", 3, -119000, "C", -50000, "C"},
+                      {"3.1.02", "Serviços", 3, -30000, "C", 0, "0"},
+                      {"3.2", "Outras receitas", 2, -5000, "C", -4000, "C"},
+                      {"3.2.01", "Ganhos eventuais", 3, -5000, "C", -4000, "C"},
+                      {"4", "Despesas", 1, 42500, "D", 60000, "D"},
+                      {"4.1", "Custos", 2, 42500, "D", 60000, "D"},
+                      {"4.1.01", "Mercadorias vendidas", 3, 42500, "D", 60000, "D"},
+                      {"4.1.02", "Energia", 3, 0, "0", 0, "0"}},
+                     -111500, 6000);
         // The form's files say what they are, as the batch's do.
         const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
         QCOMPARE(book.properties().value("title").toString(), title);
