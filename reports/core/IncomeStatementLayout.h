@@ -52,7 +52,16 @@ public:
     void setConciliacao(bool imprimir);
     bool conciliacao() const { return m_conciliacao; }
 
+    /// ppRelatorio, the report its (private) elements print in: tests read its pages.
     platform::report::Report *ppRelatorio = nullptr;
+
+    /// The text of an amount or a total as the lines print it: its magnitude with thousands
+    /// separators and two decimals, with the module's separators.
+    static QString textoTotal(platform::money::Money total);
+    /// The footer's sign of a total: "C" for 0 or less, "D" above.
+    static QString siglaTotal(platform::money::Money total);
+
+private:
     platform::report::Band *ppTitleBand2 = nullptr;
     platform::report::Band *ppHeaderBand2 = nullptr;
     platform::report::Group *ppGroup1 = nullptr;
@@ -117,13 +126,6 @@ public:
     void DetailBeforePrint();
     void DetailAfterPrint();
 
-    /// The text of an amount or a total as the lines print it: its magnitude with thousands
-    /// separators and two decimals, with the module's separators.
-    static QString textoTotal(platform::money::Money total);
-    /// The footer's sign of a total: "C" for 0 or less, "D" above.
-    static QString siglaTotal(platform::money::Money total);
-
-private:
     void buildTitle();
     void buildPageHeader();
     void buildGroup();

@@ -85,6 +85,16 @@ double sumOfReferences(const XlsxReader &book, const QString &formula)
     return total;
 }
 
+/// The text the layout's element `name` printed on the first page that has it.
+QString printedBy(const IncomeStatementLayout &layout, const QString &name)
+{
+    for (const platform::report::Page &page : layout.ppRelatorio->pages())
+        for (const platform::report::DrawnText &t : page.texts)
+            if (t.element == name)
+                return t.text;
+    return {};
+}
+
 /// Checks the sheet "DRE" of `book` against the statement's lines and the report's footer.
 void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &lines,
                     const IncomeStatementLayout &layout, platform::money::Money totalAtual,
@@ -137,11 +147,11 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     QCOMPARE(number(resultCell("D")), totalAtual.toDouble());
     QCOMPARE(number(resultCell("F")), totalAnterior.toDouble());
     QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("D")))),
-             layout.lblTotalAnoAtual->text());
-    QCOMPARE(text(resultCell("E")), layout.lblSiglaAnoAtual->text());
+             printedBy(layout, QStringLiteral("lblTotalAnoAtual")));
+    QCOMPARE(text(resultCell("E")), printedBy(layout, QStringLiteral("lblSiglaAnoAtual")));
     QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("F")))),
-             layout.lblTotalAnoAnterior->text());
-    QCOMPARE(text(resultCell("G")), layout.lblSiglaAnoAnterior->text());
+             printedBy(layout, QStringLiteral("lblTotalAnoAnterior")));
+    QCOMPARE(text(resultCell("G")), printedBy(layout, QStringLiteral("lblSiglaAnoAnterior")));
 
     const QJsonObject sheet = book.sheet(dre);
     QCOMPARE(sheet.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
@@ -151,15 +161,15 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     const QStringList titles{"Classificação",
                              "Descrição",
                              "Nível",
-                             "Saldo " + layout.lblAnoAtual->text(),
-                             "D/C " + layout.lblAnoAtual->text(),
-                             "Saldo " + layout.lblAnoAnterior->text(),
-                             "D/C " + layout.lblAnoAnterior->text(),
+                             "Saldo " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "D/C " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "Saldo " + printedBy(layout, QStringLiteral("lblAnoAnterior")),
+                             "D/C " + printedBy(layout, QStringLiteral("lblAnoAnterior")),
                              "AH R$",
                              "D/C AH",
                              "AH %",
-                             "AV % " + layout.lblAnoAtual->text(),
-                             "AV % " + layout.lblAnoAnterior->text()};
+                             "AV % " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "AV % " + printedBy(layout, QStringLiteral("lblAnoAnterior"))};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(text(book.cell(dre, QChar(u'A' + c) + QStringLiteral("1"))), titles[c]);
 }
@@ -291,9 +301,9 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
 
     const QString p = QStringLiteral("Parâmetros");
     const QStringList expected{QStringLiteral("Empresa"),
-                               report.layout.ppLBEmpresa->text(),
+                               printedBy(report.layout, QStringLiteral("ppLBEmpresa")),
                                QStringLiteral("Filial"),
-                               report.layout.ppLbFilial->text(),
+                               printedBy(report.layout, QStringLiteral("ppLbFilial")),
                                QStringLiteral("Objetos de Custo"),
                                QStringLiteral("<Todos>"),
                                QStringLiteral("Ano"),
@@ -315,7 +325,7 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
         found << text(book.cell(p, QStringLiteral("A%1").arg(r)))
               << text(book.cell(p, QStringLiteral("B%1").arg(r)));
     QCOMPARE(found, expected);
-    QVERIFY(!report.layout.ppLBEmpresa->text().isEmpty());
+    QVERIFY(!printedBy(report.layout, QStringLiteral("ppLBEmpresa")).isEmpty());
 }
 
 void StatementWorkbookTest::demoAnalysisMatchesTheStatement_data()

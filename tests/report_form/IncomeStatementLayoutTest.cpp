@@ -53,8 +53,8 @@ void IncomeStatementLayoutTest::reportPages()
     QCOMPARE(texts(page, QStringLiteral("lblAnoAnterior")), QStringList{QStringLiteral("2023")});
     // No cost object listed: "Incluir Objetos Filhos" is absent.
     QVERIFY(!allTexts(page).contains(QStringLiteral("Incluir Objetos Filhos")));
-    QVERIFY(dre.layout.myCheckBox1->isChecked());
-    QVERIFY(!dre.layout.myCheckBoxPendente->isChecked());
+    QVERIFY(semSaldoBox(page).printed && semSaldoBox(page).ticked);
+    QVERIFY(encerramentoBox(page).printed && !encerramentoBox(page).ticked);
 
     // One line per account; amounts without a minus sign, the sign beside them.
     QCOMPARE(texts(page, QStringLiteral("ppDBText23")).size(), 10);
@@ -148,5 +148,5 @@ void IncomeStatementLayoutTest::logoTriedOnceEach()
     dre.print(choices());
     dre.layout.ppRelatorio->generate();
     QCOMPARE(dre.logoCalls, 2); // header and cover image, once in the life of the layout
-    QVERIFY(dre.layout.ppImage1->picture().isNull());
+    QCOMPARE(logoInk(dre.layout.ppRelatorio->pages().front()), 0.0);
 }

@@ -149,8 +149,9 @@ void ReportFormTest::printButtonPrints()
     QCOMPARE(rig.printer->documentsStarted, 1);
     QCOMPARE(rig.printer->printedPages.size(), 2); // cover and lines
     QCOMPARE(form->layout().ppRelatorio->deviceType(), platform::report::DeviceType::Printer);
-    QCOMPARE(form->layout().lblTotalAnoAtual->text(), QStringLiteral("1.115,00"));
-    QCOMPARE(form->layout().LabelCidadeCapa->text(), QStringLiteral("Cidade 1 - SP"));
+    const auto &pages = form->layout().ppRelatorio->pages();
+    QCOMPARE(printed(pages.back(), QStringLiteral("lblTotalAnoAtual")), QStringLiteral("1.115,00"));
+    QCOMPARE(printed(pages.front(), QStringLiteral("LabelCidadeCapa")), QStringLiteral("Cidade 1 - SP"));
     QVERIFY(!form->Q_Relatorio->isActive()); // the pages print from the run's result
 }
 
