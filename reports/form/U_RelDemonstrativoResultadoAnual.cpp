@@ -20,6 +20,7 @@
 #include "platform/db/QueryModel.h"
 #include "platform/db/Statements.h"
 #include "platform/format/Format.h"
+#include "platform/report/Printer.h"
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
@@ -454,8 +455,9 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     report.setDeviceType(platform::report::DeviceType::Printer);
     try {
         report.print();
-    } catch (...) {
-        // A failing printer is not reported; the form stays usable.
+    } catch (const platform::report::PrinterError &) {
+        // A failing printer is not reported; the form stays usable. What the report's
+        // generation throws goes to the exception handler as any handler's error.
     }
 }
 

@@ -271,6 +271,24 @@ void ReportFormTest::failingPrinterIsSilent()
     QVERIFY(!rig.form->isActionRunning());
 }
 
+// Only the printer's own failures are silent: an error while the report is laid out for the
+// printer reaches the exception handler like any handler's.
+void ReportFormTest::generationErrorOnPrintingIsReported()
+{
+    FormRig rig;
+    rig.leaveCompany();
+    rig.form->MemoFilial->setPlainText(QStringLiteral("0"));
+    const QMetaObject::Connection failing =
+        QObject::connect(rig.form->layout().ppRelatorio, &platform::report::Report::beforePrint, [] {
+            throw platform::db::DatabaseError(QStringLiteral("conexão perdida"));
+        });
+    rig.form->B_Imprime->click();
+    QObject::disconnect(failing);
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QCOMPARE(rig.errors, QStringList{QStringLiteral("conexão perdida")});
+    QVERIFY(!rig.form->isActionRunning());
+}
+
 void ReportFormTest::userAllowedNoCompanyIsTold()
 {
     // The demo's users are KORVA and OPERADOR; this one has no row among the permitted companies.
