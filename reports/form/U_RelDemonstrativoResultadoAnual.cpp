@@ -445,11 +445,7 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = m_statement->report();
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        TF_Preview::showReport(
-            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
-            [this](const QString &classificacao) { mostraRazao(classificacao); },
-            [this](bool marcada) { m_statement->setImprimirConciliacao(marcada); },
-            m_statement->imprimirConciliacao());
+        TF_Preview::showReport(&report, this, acoesDemonstrativo());
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -461,6 +457,33 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     }
 }
 
+PreviewAction TF_RelDemonstrativoResultadoAnual::acaoExportarPlanilha(std::function<void()> exportar)
+{
+    PreviewAction action;
+    action.caption = QStringLiteral("Exportar planilha");
+    action.handler = [exportar = std::move(exportar)](const QString &, bool) { exportar(); };
+    return action;
+}
+
+QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
+{
+    PreviewAction analise;
+    analise.caption = QStringLiteral("Análise horizontal e vertical");
+    analise.handler = [this](const QString &, bool) { mostraAnalise(); };
+    // The line under the pointer, or the line double-clicked.
+    PreviewAction razao;
+    razao.caption = QStringLiteral("Razão da conta");
+    razao.handler = [this](const QString &classificacao, bool) { mostraRazao(classificacao); };
+    razao.enabled = [](const QString &classificacao) { return !classificacao.isEmpty(); };
+    razao.onDoubleClick = true;
+    PreviewAction conciliacao;
+    conciliacao.caption = ResultReconciliation::titulo();
+    conciliacao.checkable = true;
+    conciliacao.checked = m_statement->imprimirConciliacao();
+    conciliacao.handler = [this](const QString &, bool marcada) { m_statement->setImprimirConciliacao(marcada); };
+    return {acaoExportarPlanilha([this] { exportarPlanilha(); }), analise, razao, conciliacao};
+}
+
 void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
 {
     if (!m_statement->hasResult())
@@ -468,7 +491,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
     IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
     analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    TF_Preview::showReport(analise.report, parent, [this] { exportarPlanilha(); });
+    TF_Preview::showReport(analise.report, parent, {acaoExportarPlanilha([this] { exportarPlanilha(); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao)
@@ -486,7 +509,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     }
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
-    TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+    TF_Preview::showReport(layout.report, parent, {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult &result)

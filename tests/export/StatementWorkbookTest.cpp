@@ -546,31 +546,50 @@ void StatementWorkbookTest::filesSayWhatTheyAre()
 
 void StatementWorkbookTest::previewMenuEntry()
 {
+    // The caller's entries, after "Imprime" in their order; a new list replaces the old.
     TF_Preview window;
-    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1)); // nothing to offer
-    int runs = 0;
-    window.setExportarPlanilha([&] { ++runs; });
-    const QList<QAction *> items = window.PopupMenu1->actions();
-    QCOMPARE(items.indexOf(window.ExportarPlanilha1), items.indexOf(window.Imprime1) + 1);
-    QCOMPARE(window.ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
-    window.ExportarPlanilha1->trigger();
+    const int builtIn = int(window.PopupMenu1->actions().size());
+    QVERIFY(window.callerActions().isEmpty()); // nothing to offer
+    int runs = 0, analyses = 0;
+    const auto entry = [](const char *caption, std::function<void()> run) {
+        PreviewAction a;
+        a.caption = QString::fromUtf8(caption);
+        a.handler = [run = std::move(run)](const QString &, bool) { run(); };
+        return a;
+    };
+    window.setActions({entry("Exportar planilha", [&] { ++runs; })});
+    QList<QAction *> items = window.PopupMenu1->actions();
+    QAction *exportar = window.callerAction(QStringLiteral("Exportar planilha"));
+    QVERIFY(exportar);
+    QCOMPARE(items.indexOf(exportar), items.indexOf(window.Imprime1) + 1);
+    exportar->trigger();
     QCOMPARE(runs, 1);
-    window.setExportarPlanilha({});
-    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
 
-    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
-    int analyses = 0;
-    window.setExportarPlanilha([&] { ++runs; });
-    window.setAnalise([&] { ++analyses; });
-    const QList<QAction *> withAnalysis = window.PopupMenu1->actions();
-    QCOMPARE(withAnalysis.indexOf(window.AnaliseHorizontalVertical1),
-             withAnalysis.indexOf(window.ExportarPlanilha1) + 1);
-    QCOMPARE(window.AnaliseHorizontalVertical1->text(), QStringLiteral("Análise horizontal e vertical"));
-    window.AnaliseHorizontalVertical1->trigger();
+    window.setActions({entry("Exportar planilha", [&] { ++runs; }),
+                       entry("Análise horizontal e vertical", [&] { ++analyses; })});
+    items = window.PopupMenu1->actions();
+    QCOMPARE(items.size(), builtIn + 2);
+    QAction *analise = window.callerAction(QStringLiteral("Análise horizontal e vertical"));
+    QCOMPARE(items.indexOf(analise), items.indexOf(window.callerAction(QStringLiteral("Exportar planilha"))) + 1);
+    analise->trigger();
     QCOMPARE(analyses, 1);
     QCOMPARE(runs, 1);
-    window.setAnalise({});
-    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+    window.setActions({});
+    QCOMPARE(window.PopupMenu1->actions().size(), builtIn);
+    QVERIFY(!window.callerAction(QStringLiteral("Análise horizontal e vertical")));
+
+    // A shortcut works with the menu closed; an entry disabled for the line does not run.
+    PreviewAction atalho = entry("Atalho", [&] { ++runs; });
+    atalho.shortcut = QKeySequence(Qt::CTRL | Qt::Key_E);
+    PreviewAction linha = entry("Só numa linha", [&] { ++analyses; });
+    linha.enabled = [](const QString &key) { return !key.isEmpty(); };
+    window.setActions({atalho, linha});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(runs, 2);
+    window.callerAction(QStringLiteral("Só numa linha"))->trigger();
+    QCOMPARE(analyses, 1);
 }
 
 void StatementWorkbookTest::previewOpensTheAnalysis()
@@ -593,7 +612,7 @@ void StatementWorkbookTest::previewOpensTheAnalysis()
         QTimer::singleShot(0, [&] {
             statement = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
             QVERIFY(statement);
-            QVERIFY(statement->PopupMenu1->actions().contains(statement->AnaliseHorizontalVertical1));
+            QVERIFY(statement->callerAction(QStringLiteral("Análise horizontal e vertical")));
             QTimer::singleShot(0, [&] {
                 analysis = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
                 nested = analysis && analysis != statement && F_Preview == analysis;
@@ -601,13 +620,12 @@ void StatementWorkbookTest::previewOpensTheAnalysis()
                     platform::report::Report *report = analysis->ppViewer1->report();
                     analysisTitle = report ? report->documentProperties().title : QString();
                     analysisPages = report ? report->pageCount() : 0;
-                    offersWorkbook = analysis->PopupMenu1->actions().contains(analysis->ExportarPlanilha1);
-                    offersAnalysisAgain =
-                        analysis->PopupMenu1->actions().contains(analysis->AnaliseHorizontalVertical1);
+                    offersWorkbook = analysis->callerAction(QStringLiteral("Exportar planilha"));
+                    offersAnalysisAgain = analysis->callerAction(QStringLiteral("Análise horizontal e vertical"));
                     analysis->reject();
                 }
             });
-            statement->AnaliseHorizontalVertical1->trigger();
+            statement->callerAction(QStringLiteral("Análise horizontal e vertical"))->trigger();
             handedBack = F_Preview == statement; // the statement's preview again, once the analysis closed
             statement->reject();
         });
@@ -660,8 +678,9 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
             QVERIFY(preview);
-            QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
-            preview->ExportarPlanilha1->trigger();
+            QAction *exportar = preview->callerAction(QStringLiteral("Exportar planilha"));
+            QVERIFY(exportar);
+            exportar->trigger();
             shown = form->statement().result().lines;
             preview->reject();
         });

@@ -339,9 +339,8 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
     QCOMPARE(pageText(report), with);
 }
 
-// The preview's switch: offered after "Análise horizontal e vertical" as the form offers it,
-// checked as the layout is, and each change lays the statement out again with or without the
-// section.
+// A switch in the preview: checked as its caller says, and each change lays the statement out
+// again with or without the section.
 void tst_Reconciliation::previewSwitch()
 {
     DreFixture fixture;
@@ -350,32 +349,28 @@ void tst_Reconciliation::previewSwitch()
     platform::report::Report &report = statement.report();
     TF_Preview preview;
     preview.ppViewer1->setReport(&report);
-    QVERIFY(!preview.PopupMenu1->actions().contains(preview.ConciliacaoResultado1));
+    QVERIFY(preview.callerActions().isEmpty());
     QList<bool> asked;
-    preview.setExportarPlanilha([] {});
-    preview.setAnalise([] {});
-    preview.setConciliacao(
-        [&](bool marcada) {
-            asked << marcada;
-            statement.setImprimirConciliacao(marcada);
-        },
-        false);
-    QStringList items;
-    for (QAction *action : preview.PopupMenu1->actions())
-        if (!action->isSeparator())
-            items << action->text();
-    QCOMPARE(items.mid(0, 4), (QStringList{"Imprime", "Exportar planilha", "Análise horizontal e vertical",
-                                           "Conciliação do resultado"}));
-    QVERIFY(preview.ConciliacaoResultado1->isCheckable());
-    QVERIFY(!preview.ConciliacaoResultado1->isChecked());
+    PreviewAction conciliacao;
+    conciliacao.caption = ResultReconciliation::titulo();
+    conciliacao.checkable = true;
+    conciliacao.handler = [&](const QString &, bool marcada) {
+        asked << marcada;
+        statement.setImprimirConciliacao(marcada);
+    };
+    preview.setActions({conciliacao});
+    QAction *ConciliacaoResultado1 = preview.callerAction(ResultReconciliation::titulo());
+    QVERIFY(ConciliacaoResultado1);
+    QVERIFY(ConciliacaoResultado1->isCheckable());
+    QVERIFY(!ConciliacaoResultado1->isChecked());
 
-    preview.ConciliacaoResultado1->trigger();
+    ConciliacaoResultado1->trigger();
     QCOMPARE(asked, QList<bool>{true});
     QVERIFY(report.isGenerating() || report.pageCount() > 0);
     report.finishGeneration();
     QVERIFY(pageText(report).contains(ResultReconciliation::titulo()));
 
-    preview.ConciliacaoResultado1->trigger();
+    ConciliacaoResultado1->trigger();
     QCOMPARE(asked, (QList<bool>{true, false}));
     report.finishGeneration();
     QVERIFY(pageText(report).contains(QStringLiteral("Resultado")));
@@ -398,16 +393,25 @@ void tst_Reconciliation::formOffersTheSwitch()
     form->MemoFilial->setFocus(); // leaving the company fills the default branches
     bool offered = false, checkedAtFirst = true, checkedAgain = false;
     QString before, after;
+    QStringList items;
     QTimer::singleShot(0, [&] {
         QPointer<TF_Preview> preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
         if (!preview)
             return;
-        offered = preview->PopupMenu1->actions().contains(preview->ConciliacaoResultado1);
-        checkedAtFirst = preview->ConciliacaoResultado1->isChecked();
+        QAction *ConciliacaoResultado1 = preview->callerAction(ResultReconciliation::titulo());
+        offered = ConciliacaoResultado1;
+        if (!offered) {
+            preview->reject();
+            return;
+        }
+        for (QAction *action : preview->PopupMenu1->actions())
+            if (!action->isSeparator())
+                items << action->text();
+        checkedAtFirst = ConciliacaoResultado1->isChecked();
         platform::report::Report *report = preview->ppViewer1->report();
         report->finishGeneration();
         before = pageText(*report);
-        preview->ConciliacaoResultado1->trigger();
+        ConciliacaoResultado1->trigger();
         report->finishGeneration();
         after = pageText(*report);
         preview->reject();
@@ -415,7 +419,8 @@ void tst_Reconciliation::formOffersTheSwitch()
     form->B_Visualiza->click();
     QTimer::singleShot(0, [&] {
         if (auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget())) {
-            checkedAgain = preview->ConciliacaoResultado1->isChecked();
+            if (QAction *switched = preview->callerAction(ResultReconciliation::titulo()))
+                checkedAgain = switched->isChecked();
             preview->reject();
         }
     });
@@ -423,6 +428,9 @@ void tst_Reconciliation::formOffersTheSwitch()
     delete form;
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QVERIFY(offered);
+    // The statement's entries, after "Imprime".
+    QCOMPARE(items.mid(0, 5), (QStringList{"Imprime", "Exportar planilha", "Análise horizontal e vertical",
+                                           "Razão da conta", "Conciliação do resultado"}));
     QVERIFY(!checkedAtFirst);
     QVERIFY(!before.contains(ResultReconciliation::titulo()));
     QVERIFY(after.contains(ResultReconciliation::titulo()));
