@@ -174,11 +174,11 @@ std::optional<Money> Money::fromVariant(const QVariant &value)
     }
 }
 
-QString Money::letter(Zero zero) const
+QString Money::letterOf(qint64 cents, Zero zero)
 {
-    if (m_cents > 0)
+    if (cents > 0)
         return QStringLiteral("D");
-    if (m_cents < 0)
+    if (cents < 0)
         return QStringLiteral("C");
     switch (zero) {
     case Zero::Credit:

@@ -67,7 +67,9 @@ public:
         Digit,  ///< "0" (the drill-down and the analysis sheet)
     };
     /// "D" above zero, "C" below, and at zero as `zero` says.
-    QString letter(Zero zero) const;
+    QString letter(Zero zero) const { return letterOf(m_cents, zero); }
+    /// The same for any count of cents, in or out of the range (a sum's).
+    static QString letterOf(qint64 cents, Zero zero);
 
     /// The signed amount in Brazilian form, "-1.234,56", by integer arithmetic.
     QString text() const { return text(u',', u'.'); }

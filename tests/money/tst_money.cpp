@@ -210,6 +210,7 @@ void tst_money::sums()
     QCOMPARE(Money::centsText(std::numeric_limits<qint64>::min()),
              QStringLiteral("-92.233.720.368.547.758,08"));
     QCOMPARE(Money::centsText(-5, u'.', QChar()), QStringLiteral("-0.05"));
+    QCOMPARE(Money::letterOf(2 * Money::kMaxCents, Money::Zero::Blank), QStringLiteral("D"));
 
     const Money largest = *Money::fromCents(Money::kMaxCents);
     const Money cent = *Money::fromCents(1);
@@ -257,6 +258,7 @@ void tst_money::letter()
     QFETCH(Money::Zero, zero);
     QFETCH(QString, letter);
     QCOMPARE(Money::fromCents(cents)->letter(zero), letter);
+    QCOMPARE(Money::letterOf(cents, zero), letter);
 }
 
 QTEST_GUILESS_MAIN(tst_money)
