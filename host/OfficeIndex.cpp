@@ -38,9 +38,7 @@ Cents cents(Money amount)
 /// The sign as the statement's footer prints it: "C" for 0 or less, "D" above.
 QString sigla(Cents total)
 {
-    if (!total)
-        return {};
-    return *total > 0 ? QStringLiteral("D") : QStringLiteral("C");
+    return total ? Money::letterOf(*total, Money::Zero::Credit) : QString();
 }
 
 /// The magnitude as the statement prints it, with the module's separators.
