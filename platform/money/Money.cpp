@@ -9,7 +9,7 @@ namespace platform::money {
 
 namespace {
 
-constexpr int kDoubleDigits = 17; ///< the significant digits that tell doubles apart
+constexpr int kDoubleDigits = 17;  ///< the significant digits that tell doubles apart
 constexpr int kPrintedDigits = 15; ///< what a double carries reliably
 
 constexpr quint64 power10(int n)

@@ -78,7 +78,10 @@ public:
     /// The text of any count of cents, in or out of the range (a sum's, a difference's).
     static QString centsText(qint64 cents, QChar decimal = u',', QChar thousands = u'.');
     /// The magnitude alone, "1.234,56", as the statements print an amount beside its letter.
-    QString magnitudeText(QChar decimal = u',', QChar thousands = u'.') const { return abs().text(decimal, thousands); }
+    QString magnitudeText(QChar decimal = u',', QChar thousands = u'.') const
+    {
+        return abs().text(decimal, thousands);
+    }
     /// The amount in the server's notation, "-1234.56": for statements' parameters and files.
     QString decimalText() const { return text(u'.', QChar()); }
 
