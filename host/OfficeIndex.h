@@ -13,12 +13,12 @@ struct OfficeCompany
     int code = 0;
     QString name; ///< the company's name ("Razão social"); empty when it was not found
     QString cnpj;
-    bool written = false; ///< its files were written
-    QString status;       ///< "gerado", or the refusal's own message
+    bool written = false;            ///< its files were written
+    QString status;                  ///< "gerado", or the refusal's own message
     platform::money::Money atual;    ///< "Resultado" of the year, signed (credit negative)
     platform::money::Money anterior; ///< the same for the year before
-    int lines = 0;        ///< lines of the statement
-    QString pdf;          ///< file names written, relative to the index's folder
+    int lines = 0;                   ///< lines of the statement
+    QString pdf;                     ///< file names written, relative to the index's folder
     QString xlsx;
 };
 

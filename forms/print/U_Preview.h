@@ -58,7 +58,8 @@ public:
     /// Shows `Report` in a new window (F_Preview while it is open), modally, with the caller's
     /// `actions` in its menu, and releases the window when it closes. The window that was
     /// F_Preview before is F_Preview again when this one closes.
-    static void showReport(platform::report::Report *Report, QWidget *parent, QList<PreviewAction> actions = {});
+    static void showReport(platform::report::Report *Report, QWidget *parent,
+                           QList<PreviewAction> actions = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -130,7 +131,7 @@ private:
 
     QList<PreviewAction> m_actions;
     QList<QAction *> m_callerActions; ///< one per action, in its order
-    QString m_chaveMenu; ///< the key under the pointer when the context menu opened
+    QString m_chaveMenu;              ///< the key under the pointer when the context menu opened
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -125,8 +125,8 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         const QVariant amount = value(valor);
         const std::optional<Money> v = Money::fromVariant(amount);
         if (!v)
-            IncomeStatementChecks::recusaValor(QStringLiteral("do lançamento %1").arg(item.lancamento), item.ano,
-                                               platform::db::valueAsFloat(amount));
+            IncomeStatementChecks::recusaValor(QStringLiteral("do lançamento %1").arg(item.lancamento),
+                                               item.ano, platform::db::valueAsFloat(amount));
         const QString t = value(tipo).toString().trimmed();
         item.valor = t == QLatin1String("D") ? *v : t == QLatin1String("C") ? -*v : Money();
         if (item.ano == result.ano) {
@@ -139,15 +139,16 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         result.itens.append(item);
     }
     q.close();
-    for (const auto &[tieOut, soma] : {std::pair{&result.atual, &somaAtual}, std::pair{&result.anterior, &somaAnterior}}) {
+    for (const auto &[tieOut, soma] :
+         {std::pair{&result.atual, &somaAtual}, std::pair{&result.anterior, &somaAnterior}}) {
         const std::optional<Money> total = soma->total();
         if (!total) {
             double lido = 0;
             for (const AccountLedgerItem &item : result.itens)
                 if ((item.ano == result.ano) == (tieOut == &result.atual))
                     lido += item.valor.toDouble();
-            IncomeStatementChecks::recusaValor(QStringLiteral("dos lançamentos da conta %1").arg(result.conta()),
-                                               tieOut->ano, lido);
+            IncomeStatementChecks::recusaValor(
+                QStringLiteral("dos lançamentos da conta %1").arg(result.conta()), tieOut->ano, lido);
         }
         tieOut->lancamentos = *total;
     }

@@ -211,7 +211,8 @@ IncomeStatementResult IncomeStatementAction::run(const IncomeStatementChoices &c
     return result;
 }
 
-QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio, const IncomeStatementParameters &p)
+QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio,
+                                                        const IncomeStatementParameters &p)
 {
     namespace col = IncomeStatementColumns;
     using platform::money::Money;
@@ -483,7 +484,7 @@ void IncomeStatementAction::abreRelatorio(const IncomeStatementParameters &param
 }
 
 IncomeStatementHeader IncomeStatementAction::cabecalho(const IncomeStatementChoices &choices,
-                                                      const IncomeStatementParameters &parametros) const
+                                                       const IncomeStatementParameters &parametros) const
 {
     const EmpresaEscolhida &e = choices.empresa;
     IncomeStatementHeader h;

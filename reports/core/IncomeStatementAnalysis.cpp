@@ -59,8 +59,8 @@ Percent percent(const Thousandths &t)
 {
     const QString digits = digitsOf(t);
     const qsizetype integers = digits.size() - 1;
-    QString text = platform::format::detail::groupThousands(digits.left(integers), u'.') + u',' +
-                   digits.mid(integers);
+    QString text =
+        platform::format::detail::groupThousands(digits.left(integers), u'.') + u',' + digits.mid(integers);
     if (t.negative)
         text.prepend(u'-');
     // The value as the tenths' integer would give it, divided once.
@@ -131,7 +131,8 @@ Percent share(const Printed &amount, const Printed &base)
     if (base.zero())
         return none();
     Thousandths decimos = divideRounded(amount.centavos, base.centavos);
-    if (!amount.zero() && amount.natureza != base.natureza && (decimos.whole != 0 || decimos.thousandths != 0))
+    if (!amount.zero() && amount.natureza != base.natureza &&
+        (decimos.whole != 0 || decimos.thousandths != 0))
         decimos.negative = !decimos.negative;
     return percent(decimos);
 }

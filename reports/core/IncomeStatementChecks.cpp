@@ -76,15 +76,16 @@ QString linhaConta(const QString &classificacao, const QString &descricao)
 void totaliza(IncomeStatementResult &result)
 {
     for (const bool anterior : {false, true}) {
-        const std::optional<platform::money::Money> total = IncomeStatementResult::resultado(result.lines, anterior);
+        const std::optional<platform::money::Money> total =
+            IncomeStatementResult::resultado(result.lines, anterior);
         if (!total) {
             // The message shows the sum as a double would hold it.
             double soma = 0;
             for (const IncomeStatementLine &line : result.lines)
                 if (line.topLevel())
                     soma += (anterior ? line.anterior : line.atual).toDouble();
-            recusa(mensagemValor(QStringLiteral("do \"Resultado\""), anterior ? result.anoAnterior : result.ano,
-                                 soma));
+            recusa(mensagemValor(QStringLiteral("do \"Resultado\""),
+                                 anterior ? result.anoAnterior : result.ano, soma));
         }
         (anterior ? result.totalAnterior : result.totalAtual) = *total;
     }

@@ -480,7 +480,9 @@ QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
     conciliacao.caption = ResultReconciliation::titulo();
     conciliacao.checkable = true;
     conciliacao.checked = m_statement->imprimirConciliacao();
-    conciliacao.handler = [this](const QString &, bool marcada) { m_statement->setImprimirConciliacao(marcada); };
+    conciliacao.handler = [this](const QString &, bool marcada) {
+        m_statement->setImprimirConciliacao(marcada);
+    };
     return {acaoExportarPlanilha([this] { exportarPlanilha(); }), analise, razao, conciliacao};
 }
 
@@ -509,7 +511,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     }
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
-    TF_Preview::showReport(layout.report, parent, {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
+    TF_Preview::showReport(layout.report, parent,
+                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult &result)

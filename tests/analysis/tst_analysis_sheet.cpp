@@ -53,9 +53,8 @@ void writeSheet(platform::output::Workbook &book, const QString &base)
         sheet.writeText(row, 0, QString::fromLatin1(kLines[i].classificacao));
         sheet.writeNumber(row, 3, kLines[i].atual);
         sheet.writeNumber(row, 5, kLines[i].anterior);
-        const analysis::Figures figures =
-            analysis::figures({printedOf(kLines[i].atual),
-                               printedOf(kLines[i].anterior), baseAtual, baseAnterior});
+        const analysis::Figures figures = analysis::figures(
+            {printedOf(kLines[i].atual), printedOf(kLines[i].anterior), baseAtual, baseAnterior});
         IncomeStatementAnalysisSheet::write(sheet, row, 7, {'D', 'F', baseRow}, figures);
     }
 }

@@ -61,8 +61,8 @@ void tst_RunParameters::values()
 void tst_RunParameters::bindTo_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("all");       // bind every value of the run (the report statement)
-    QTest::addColumn<QString>("extra");  // a value of the statement's own, CLASSIFICACAO
+    QTest::addColumn<bool>("all");      // bind every value of the run (the report statement)
+    QTest::addColumn<QString>("extra"); // a value of the statement's own, CLASSIFICACAO
     QTest::addColumn<QStringList>("bound");
     QTest::addColumn<QString>("error");
 
@@ -74,8 +74,7 @@ void tst_RunParameters::bindTo_data()
         << QStringList{"ano=2025", "CLASSIFICACAO=3.1"} << "";
     QTest::newRow("a misspelt parameter has no value")
         << "SELECT * FROM T WHERE A = :ano AND B = :ano_anterior" << false << ""
-        << QStringList{"ano?", "ano_anterior?"}
-        << "O parâmetro 'ano_anterior' do comando Q não tem valor.";
+        << QStringList{"ano?", "ano_anterior?"} << "O parâmetro 'ano_anterior' do comando Q não tem valor.";
     QTest::newRow("a value the statement does not take")
         << "SELECT * FROM T WHERE A = :ano" << false << "3.1" << QStringList{"ano?"}
         << "O comando Q não tem o parâmetro 'CLASSIFICACAO'.";
@@ -83,8 +82,14 @@ void tst_RunParameters::bindTo_data()
         << "SELECT :P_CODIGO_EMPRESA, :ano, :ano_ant, :TODOS_OBJ_CUSTO, :DESCONSIDERA_ENCERRAMENTO, :ZERO, "
            ":INCLUIR_FILHOS, :VISUALIZA_MATRIZ, :CONTA_RESULTADO FROM DUAL"
         << true << ""
-        << QStringList{"P_CODIGO_EMPRESA=01", "ano=2025", "ano_ant=2024", "TODOS_OBJ_CUSTO=0",
-                       "DESCONSIDERA_ENCERRAMENTO=1", "ZERO=N", "INCLUIR_FILHOS=N", "VISUALIZA_MATRIZ=1",
+        << QStringList{"P_CODIGO_EMPRESA=01",
+                       "ano=2025",
+                       "ano_ant=2024",
+                       "TODOS_OBJ_CUSTO=0",
+                       "DESCONSIDERA_ENCERRAMENTO=1",
+                       "ZERO=N",
+                       "INCLUIR_FILHOS=N",
+                       "VISUALIZA_MATRIZ=1",
                        "CONTA_RESULTADO=S"}
         << "";
     QTest::newRow("a statement that lacks one of them")

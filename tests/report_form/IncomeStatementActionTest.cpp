@@ -86,7 +86,8 @@ void IncomeStatementActionTest::costObjectCaption()
     QCOMPARE(dre.action.todosObjCusto(), memo.trimmed().isEmpty() ? 1 : 0);
     QCOMPARE(staged(3), key3);
     QCOMPARE(objetosFilhosBox(page).printed, enabled);
-    QCOMPARE(printed(page, QStringLiteral("ppLabel11")), enabled ? QStringLiteral("Incluir Objetos Filhos") : QString());
+    QCOMPARE(printed(page, QStringLiteral("ppLabel11")),
+             enabled ? QStringLiteral("Incluir Objetos Filhos") : QString());
 }
 
 void IncomeStatementActionTest::childCostObjects_data()

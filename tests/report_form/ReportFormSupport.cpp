@@ -85,8 +85,8 @@ QImage rendered(const Page &page)
 
 double ink(const QImage &image, const QRectF &mm)
 {
-    const QRect pixels = QRectF(mm.topLeft() * kPixelsPerMm, mm.size() * kPixelsPerMm).toAlignedRect() &
-                         image.rect();
+    const QRect pixels =
+        QRectF(mm.topLeft() * kPixelsPerMm, mm.size() * kPixelsPerMm).toAlignedRect() & image.rect();
     if (pixels.isEmpty())
         return 0;
     int dark = 0;
@@ -114,8 +114,8 @@ PrintedCheckBox checkBoxBeside(const Page &page, const QString &element, const Q
         return {};
     const QImage image = rendered(page);
     // The square's border lies in the outer part of the box, the tick across its middle.
-    const QRectF middle = box.adjusted(box.width() * 0.3, box.height() * 0.3, -box.width() * 0.3,
-                                       -box.height() * 0.3);
+    const QRectF middle =
+        box.adjusted(box.width() * 0.3, box.height() * 0.3, -box.width() * 0.3, -box.height() * 0.3);
     return {ink(image, box) > 0.02, ink(image, middle) > 0.02};
 }
 

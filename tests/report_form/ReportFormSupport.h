@@ -48,7 +48,8 @@ struct PrintedCheckBox
     bool printed = false; ///< its square is on the page
     bool ticked = false;
 };
-PrintedCheckBox checkBoxBeside(const platform::report::Page &page, const QString &element, const QRectF &offset);
+PrintedCheckBox checkBoxBeside(const platform::report::Page &page, const QString &element,
+                               const QRectF &offset);
 /// How much of a rectangle the page inks, from 0 to 1: `offset` in millimetres from the top-left
 /// corner of the text `element` printed.
 double inkBeside(const platform::report::Page &page, const QString &element, const QRectF &offset);

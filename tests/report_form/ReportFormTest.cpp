@@ -279,9 +279,8 @@ void ReportFormTest::generationErrorOnPrintingIsReported()
     rig.leaveCompany();
     rig.form->MemoFilial->setPlainText(QStringLiteral("0"));
     const QMetaObject::Connection failing =
-        QObject::connect(rig.form->layout().ppRelatorio, &platform::report::Report::beforePrint, [] {
-            throw platform::db::DatabaseError(QStringLiteral("conexão perdida"));
-        });
+        QObject::connect(rig.form->layout().ppRelatorio, &platform::report::Report::beforePrint,
+                         [] { throw platform::db::DatabaseError(QStringLiteral("conexão perdida")); });
     rig.form->B_Imprime->click();
     QObject::disconnect(failing);
     QCOMPARE(rig.printer->documentsStarted, 0);

@@ -85,8 +85,10 @@ QStringList rows(QSqlDatabase db, const Case &c)
                                  ? QStringLiteral(" WHERE CODIGO_FILIAL IN (1, 2)")
                                  : QString();
     if (!stage.exec(testserver::sessionSql(
-            QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, ID_FILIAL FROM KORVA_FIS.FILIAL") +
-                branches + QStringLiteral(" UNION ALL SELECT 2, 0 UNION ALL SELECT 3, 2 UNION ALL SELECT 3, 11"),
+            QStringLiteral(
+                "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, ID_FILIAL FROM KORVA_FIS.FILIAL") +
+                branches +
+                QStringLiteral(" UNION ALL SELECT 2, 0 UNION ALL SELECT 3, 2 UNION ALL SELECT 3, 11"),
             kind)))
         return {QStringLiteral("staging failed")};
 
@@ -142,8 +144,8 @@ void StatementParityTest::sameRows_data()
     QTest::addColumn<int>("scale");
     QTest::addColumn<Case>("c");
     const QList<std::pair<const char *, Statements>> kinds{{"report", Statements::Report},
-                                                          {"drill-down", Statements::Ledger},
-                                                          {"reconciliation", Statements::Reconciliation}};
+                                                           {"drill-down", Statements::Ledger},
+                                                           {"reconciliation", Statements::Reconciliation}};
     for (const auto &[name, statements] : kinds) {
         const QString n = QString::fromLatin1(name);
         // The report statement always shows the head office; the others also leave it out.
