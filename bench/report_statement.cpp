@@ -253,7 +253,7 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
         }
 
         // Every line tied out from the items of the top-level lines.
-        QHash<QString, std::pair<long double, long double>> sums; // by account: this year, the year before
+        QHash<QString, std::pair<platform::money::MoneySum, platform::money::MoneySum>> sums; // by account: this year, the year before
         for (const QString &top : tops) {
             const AccountLedgerResult r = top == tops.first() ? first : ledger.run(statement, top);
             for (const AccountLedgerItem &item : r.itens) {
@@ -264,15 +264,16 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
         int differing = 0;
         QString firstDiffering;
         for (const IncomeStatementLine &line : lines) {
-            long double atual = 0, anterior = 0;
+            platform::money::MoneySum atual, anterior;
             for (auto it = sums.cbegin(); it != sums.cend(); ++it)
                 if (it.key() == line.classificacao || it.key().startsWith(line.classificacao + QLatin1Char('.'))) {
-                    atual += it.value().first;
-                    anterior += it.value().second;
+                    atual += it.value().first.total().value_or(platform::money::Money());
+                    anterior += it.value().second.total().value_or(platform::money::Money());
                 }
-            const AccountLedgerTieOut a{statement.result().ano, line.atual, double(std::llround(double(atual) * 100)) / 100, 0};
-            const AccountLedgerTieOut b{statement.result().ano - 1, line.anterior,
-                                        double(std::llround(double(anterior) * 100)) / 100, 0};
+            const AccountLedgerTieOut a{statement.result().ano, line.atual,
+                                        atual.total().value_or(platform::money::Money()), 0};
+            const AccountLedgerTieOut b{statement.result().anoAnterior, line.anterior,
+                                        anterior.total().value_or(platform::money::Money()), 0};
             if (!a.confere() || !b.confere()) {
                 if (differing++ == 0)
                     firstDiffering = line.classificacao;
@@ -286,19 +287,15 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
 
 /// "Conciliação do resultado" of the run just made (its keys still staged), every statement of it,
 /// against the report statement's own time; and whether it agrees.
-void measureReconciliation(const IncomeStatementResult &result, const IncomeStatementChoices &choices,
-                           IncomeStatementAction &action, double reportMs, double (*clock)(), QTextStream &out)
+void measureReconciliation(const IncomeStatementResult &result, double reportMs, double (*clock)(), QTextStream &out)
 {
-    const ResultReconciliation::Parametros p{choices.empresa.codigoTexto, action.ano(),
-                                             choices.desconsiderarEncerramento, choices.somenteResultado,
-                                             choices.objetosFilhos, action.visualizaMatriz(), action.todosObjCusto()};
-    const ReconciliationAmounts resultado{ReconciliationAmounts::centavos(result.totalAtual),
-                                          ReconciliationAmounts::centavos(result.totalAnterior)};
+    const ResultReconciliation::Parametros &p = result.parametros;
+    const ReconciliationAmounts resultado = ReconciliationAmounts::of(result.totalAtual, result.totalAnterior);
     ResultReconciliation r;
     const double allMs = medianMs([&] { r = ResultReconciliation::ler(p, resultado); }, clock);
     out << "  reconciliation (" << (r.retiradas.size() + 2) << " statements): " << QString::number(allMs, 'f', 1)
         << " ms, " << QString::number(allMs / reportMs, 'f', 2) << " x the report statement; "
-        << (r.confere() ? "remainder = Resultado in both years" : r.mensagemDivergencia(action.ano())) << "\n";
+        << (r.confere() ? "remainder = Resultado in both years" : r.mensagemDivergencia(result.ano)) << "\n";
     // Each statement alone, the closing and result-group lines included.
     ResultReconciliation::Parametros todas = p;
     todas.somenteResultado = true;
@@ -461,7 +458,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
             << " ms; all pages laid out first: " << QString::number(allPagesMs, 'f', 1) << " ms\n";
         out.flush();
         measureDataCheck(action, reportMs, clock, out);
-        measureReconciliation(statement.result(), choices, action, reportMs, clock, out);
+        measureReconciliation(statement.result(), reportMs, clock, out);
         viewer.setReport(nullptr);
         measureClosingPath(statement, choices, sqlite, out);
         measureLedger(statement, choices, sqlite, out);

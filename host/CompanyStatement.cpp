@@ -73,7 +73,7 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
 
     // Each company its own statement: the layout loads its logo once in its life.
     auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
-    statement->layout().setConciliacao(o.conciliacao);
+    statement->setImprimirConciliacao(o.conciliacao);
     // The statement's workbook always has the sheet "Conciliação"; with --razao the workbook is the
     // drill-down's.
     const bool workbook = !o.xlsx.isEmpty() || !o.xlsxDir.isEmpty();

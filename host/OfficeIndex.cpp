@@ -3,6 +3,7 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementLayout.h"
 
+#include "platform/format/Format.h"
 #include "platform/output/Workbook.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataText.h"
@@ -23,20 +24,36 @@ namespace {
 
 const QString amountFormat = QStringLiteral("#,##0.00");
 
-QString sigla(double total)
+using platform::money::Money;
+
+/// An amount of the index in cents: a company's "Resultado", or the sum of many, which may lie
+/// beyond one amount's range; nothing when the sum ran out of 64 bits.
+using Cents = std::optional<qint64>;
+
+Cents cents(Money amount)
 {
-    return IncomeStatementLayout::siglaTotal(total);
+    return amount.cents();
 }
 
-QString valor(double total)
+/// The sign as the statement's footer prints it: "C" for 0 or less, "D" above.
+QString sigla(Cents total)
 {
-    return IncomeStatementLayout::textoTotal(total);
+    return total ? Money::letterOf(*total, Money::Zero::Credit) : QString();
 }
 
-/// The magnitude to the cent, as the statement prints it.
-double cents(double total)
+/// The magnitude as the statement prints it, with the module's separators.
+QString valor(Cents total)
 {
-    return std::round(std::abs(total) * 100) / 100;
+    if (!total)
+        return {};
+    const platform::format::FormatSettings &fs = platform::format::settings();
+    return Money::centsText(*total < 0 ? -*total : *total, fs.decimalSeparator, fs.thousandSeparator);
+}
+
+/// The magnitude for a numeric cell.
+double numero(Cents total)
+{
+    return total ? double(*total < 0 ? -*total : *total) / 100 : 0;
 }
 
 QString files(const OfficeCompany &c)
@@ -51,10 +68,18 @@ QString files(const OfficeCompany &c)
 struct Totals
 {
     int written = 0;
-    double atual = 0;
-    double anterior = 0;
+    Cents atual = 0;
+    Cents anterior = 0;
     int lines = 0;
 };
+
+Cents plus(Cents total, Money amount)
+{
+    qint64 sum = 0;
+    if (!total || __builtin_add_overflow(*total, amount.cents(), &sum))
+        return std::nullopt;
+    return sum;
+}
 
 Totals totals(const QList<OfficeCompany> &companies)
 {
@@ -63,21 +88,32 @@ Totals totals(const QList<OfficeCompany> &companies)
         if (!c.written)
             continue;
         ++t.written;
-        t.atual += c.atual;
-        t.anterior += c.anterior;
+        t.atual = plus(t.atual, c.atual);
+        t.anterior = plus(t.anterior, c.anterior);
         t.lines += c.lines;
     }
     return t;
+}
+
+/// AH % of two sums.
+QString variacao(Cents atual, Cents anterior)
+{
+    if (!atual || !anterior)
+        return {};
+    using namespace IncomeStatementAnalysis;
+    const auto printed = [](qint64 cents) {
+        return cents == 0 ? Printed{} : Printed{cents < 0 ? -cents : cents, cents > 0 ? u'D' : u'C'};
+    };
+    return changePercent(printed(*atual), printed(*anterior)).text;
 }
 
 } // namespace
 
 namespace OfficeIndex {
 
-QString variacao(double atual, double anterior)
+QString variacao(Money atual, Money anterior)
 {
-    using namespace IncomeStatementAnalysis;
-    return changePercent(Printed::of(atual), Printed::of(anterior)).text;
+    return ::variacao(cents(atual), cents(anterior));
 }
 
 QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &companies,
@@ -112,10 +148,10 @@ QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &co
         sheet.writeText(row, 2, c.cnpj);
         if (c.written) {
             // Amounts as the statement prints them: the magnitude, with its sign beside it.
-            sheet.writeNumber(row, 3, cents(c.atual), amount);
-            sheet.writeText(row, 4, sigla(c.atual));
-            sheet.writeNumber(row, 5, cents(c.anterior), amount);
-            sheet.writeText(row, 6, sigla(c.anterior));
+            sheet.writeNumber(row, 3, numero(cents(c.atual)), amount);
+            sheet.writeText(row, 4, sigla(cents(c.atual)));
+            sheet.writeNumber(row, 5, numero(cents(c.anterior)), amount);
+            sheet.writeText(row, 6, sigla(cents(c.anterior)));
             sheet.writeText(row, 7, variacao(c.atual, c.anterior));
             sheet.writeNumber(row, 8, c.lines);
             if (!c.pdf.isEmpty())
@@ -130,11 +166,14 @@ QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &co
     sheet.writeText(
         row, 1, QStringLiteral("Total: %1 de %2 empresa(s) gerada(s)").arg(t.written).arg(companies.size()),
         bold);
-    sheet.writeNumber(row, 3, cents(t.atual), boldAmount);
+    // A sum beyond 64 bits leaves its cells empty.
+    if (t.atual)
+        sheet.writeNumber(row, 3, numero(t.atual), boldAmount);
     sheet.writeText(row, 4, sigla(t.atual), bold);
-    sheet.writeNumber(row, 5, cents(t.anterior), boldAmount);
+    if (t.anterior)
+        sheet.writeNumber(row, 5, numero(t.anterior), boldAmount);
     sheet.writeText(row, 6, sigla(t.anterior), bold);
-    sheet.writeText(row, 7, variacao(t.atual, t.anterior), bold);
+    sheet.writeText(row, 7, ::variacao(t.atual, t.anterior), bold);
     sheet.writeNumber(row, 8, t.lines, CellStyle{{}, true});
     sheet.freezeRows(1);
     sheet.setAutoFilter(0, 0, row - 1, int(titles.size()) - 1);
@@ -206,7 +245,8 @@ QByteArray pdf(int ano, const QList<OfficeCompany> &companies,
     for (const OfficeCompany &c : companies) {
         QVariantList row{c.code, c.name, c.cnpj};
         if (c.written)
-            row << valor(c.atual) << sigla(c.atual) << valor(c.anterior) << sigla(c.anterior)
+            row << valor(cents(c.atual)) << sigla(cents(c.atual)) << valor(cents(c.anterior))
+                << sigla(cents(c.anterior))
                 << variacao(c.atual, c.anterior) << c.lines;
         else
             row << QString() << QString() << QString() << QString() << QString() << QString();
@@ -252,7 +292,7 @@ QByteArray pdf(int ano, const QList<OfficeCompany> &companies,
     label(footer, QStringLiteral("TotalAnterior"), {156, 1.2, 28, 3}, valor(t.anterior), bold7,
           Qt::AlignRight);
     label(footer, QStringLiteral("TotalSiglaAnterior"), {185, 1.2, 4, 3}, sigla(t.anterior), bold7);
-    label(footer, QStringLiteral("TotalAH"), {191, 1.2, 13, 3}, variacao(t.atual, t.anterior), bold7,
+    label(footer, QStringLiteral("TotalAH"), {191, 1.2, 13, 3}, ::variacao(t.atual, t.anterior), bold7,
           Qt::AlignRight);
     label(footer, QStringLiteral("TotalLinhas"), {206, 1.2, 11, 3}, QString::number(t.lines), bold7,
           Qt::AlignRight);

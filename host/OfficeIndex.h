@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money/Money.h"
 #include "platform/output/DocumentProperties.h"
 
 #include <QByteArray>
@@ -12,12 +13,12 @@ struct OfficeCompany
     int code = 0;
     QString name; ///< the company's name ("Razão social"); empty when it was not found
     QString cnpj;
-    bool written = false; ///< its files were written
-    QString status;       ///< "gerado", or the refusal's own message
-    double atual = 0;     ///< "Resultado" of the year, signed (credit negative)
-    double anterior = 0;  ///< the same for the year before
-    int lines = 0;        ///< lines of the statement
-    QString pdf;          ///< file names written, relative to the index's folder
+    bool written = false;            ///< its files were written
+    QString status;                  ///< "gerado", or the refusal's own message
+    platform::money::Money atual;    ///< "Resultado" of the year, signed (credit negative)
+    platform::money::Money anterior; ///< the same for the year before
+    int lines = 0;                   ///< lines of the statement
+    QString pdf;                     ///< file names written, relative to the index's folder
     QString xlsx;
 };
 
@@ -29,7 +30,7 @@ namespace OfficeIndex {
 inline constexpr char kStatusWritten[] = "gerado";
 
 /// The change of the "Resultado" from the year before (AH %), as the index prints it ("12,5", "n.s.").
-QString variacao(double atual, double anterior);
+QString variacao(platform::money::Money atual, platform::money::Money anterior);
 
 /// indice.xlsx. Throws platform::Error.
 QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &companies,

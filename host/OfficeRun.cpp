@@ -6,6 +6,7 @@
 #include "host/HostSession.h"
 #include "host/OfficeIndex.h"
 #include "reports/core/IncomeStatementDocument.h"
+#include "reports/core/IncomeStatementParameters.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 
 #include "platform/Error.h"
@@ -167,8 +168,9 @@ QByteArray toJson(const OfficeCompany &c, const QString &fault = {})
         o.insert(QStringLiteral("cnpj"), c.cnpj);
         o.insert(QStringLiteral("written"), c.written);
         o.insert(QStringLiteral("status"), c.status);
-        o.insert(QStringLiteral("atual"), c.atual);
-        o.insert(QStringLiteral("anterior"), c.anterior);
+        // Cents as text: a double would not hold every amount.
+        o.insert(QStringLiteral("atual"), QString::number(c.atual.cents()));
+        o.insert(QStringLiteral("anterior"), QString::number(c.anterior.cents()));
         o.insert(QStringLiteral("lines"), c.lines);
         o.insert(QStringLiteral("pdf"), c.pdf);
         o.insert(QStringLiteral("xlsx"), c.xlsx);
@@ -184,8 +186,12 @@ OfficeCompany fromJson(const QJsonObject &o)
     c.cnpj = o.value(QStringLiteral("cnpj")).toString();
     c.written = o.value(QStringLiteral("written")).toBool();
     c.status = o.value(QStringLiteral("status")).toString();
-    c.atual = o.value(QStringLiteral("atual")).toDouble();
-    c.anterior = o.value(QStringLiteral("anterior")).toDouble();
+    const auto amount = [&](const char *key) {
+        return platform::money::Money::fromCents(o.value(QLatin1String(key)).toString().toLongLong())
+            .value_or(platform::money::Money());
+    };
+    c.atual = amount("atual");
+    c.anterior = amount("anterior");
     c.lines = o.value(QStringLiteral("lines")).toInt();
     c.pdf = o.value(QStringLiteral("pdf")).toString();
     c.xlsx = o.value(QStringLiteral("xlsx")).toString();
@@ -421,8 +427,7 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
                     << '\n';
                 return BadArguments;
             }
-    bool yearOk = false;
-    const int ano = o.year.trimmed().toInt(&yearOk);
+    const std::optional<int> ano = IncomeStatementParameters::anoDe(o.year);
 
     Outcome outcome;
     QList<int> codes;
@@ -461,8 +466,8 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
         try {
             platform::output::ReplacedFiles files;
             files.add(indexWorkbook)
-                .write(OfficeIndex::workbook(indexWorkbook, yearOk ? ano : 0, done, properties));
-            files.add(indexPdf).write(OfficeIndex::pdf(yearOk ? ano : 0, done, properties));
+                .write(OfficeIndex::workbook(indexWorkbook, ano.value_or(0), done, properties));
+            files.add(indexPdf).write(OfficeIndex::pdf(ano.value_or(0), done, properties));
             files.commit();
             indexWritten = true;
         } catch (const platform::Error &e) {

@@ -189,8 +189,11 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     NumEdit1->installEventFilter(this);
     connect(ppViewer1, &platform::report::ReportViewer::keyActivated, this,
             guarded([this](const QString &key) {
-                if (m_razaoConta)
-                    m_razaoConta(key);
+                for (const PreviewAction &action : std::as_const(m_actions))
+                    if (action.onDoubleClick && action.handler) {
+                        action.handler(key, false);
+                        break;
+                    }
             }));
 }
 
@@ -274,16 +277,7 @@ void TF_Preview::buildMenu()
     };
     Imprime1 =
         item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    // Joins the menu, after "Imprime", only when a report form offers it.
-    ExportarPlanilha1 = new QAction(QStringLiteral("Exportar planilha"), this);
-    ExportarPlanilha1->setObjectName(QStringLiteral("ExportarPlanilha1"));
-    AnaliseHorizontalVertical1 = new QAction(QStringLiteral("Análise horizontal e vertical"), this);
-    AnaliseHorizontalVertical1->setObjectName(QStringLiteral("AnaliseHorizontalVertical1"));
-    RazaoConta1 = new QAction(QStringLiteral("Razão da conta"), this);
-    RazaoConta1->setObjectName(QStringLiteral("RazaoConta1"));
-    ConciliacaoResultado1 = new QAction(QStringLiteral("Conciliação do resultado"), this);
-    ConciliacaoResultado1->setObjectName(QStringLiteral("ConciliacaoResultado1"));
-    ConciliacaoResultado1->setCheckable(true);
+    // The caller's entries join the menu here, after "Imprime" (setActions).
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -297,71 +291,48 @@ void TF_Preview::buildMenu()
     connect(Irparapgina1, &QAction::triggered, this, guarded([this](bool) { Irparapgina1Click(); }));
     connect(Zoom1, &QAction::triggered, this, guarded([this](bool) { Zoom1Click(); }));
     connect(Sair1, &QAction::triggered, this, guarded([this](bool) { Sair1Click(); }));
-    connect(ExportarPlanilha1, &QAction::triggered, this, guarded([this](bool) {
-                if (m_exportarPlanilha)
-                    m_exportarPlanilha();
-            }));
-    connect(AnaliseHorizontalVertical1, &QAction::triggered, this, guarded([this](bool) {
-                if (m_analise)
-                    m_analise();
-            }));
-    // The report is laid out again with or without the section; the viewer follows the new pages.
-    connect(ConciliacaoResultado1, &QAction::triggered, this, guarded([this](bool marcada) {
-                if (!m_conciliacao)
-                    return;
-                m_conciliacao(marcada);
-                if (platform::report::Report *report = ppViewer1->report())
-                    report->startGeneration();
-                Executed = true;
-            }));
-    connect(RazaoConta1, &QAction::triggered, this, guarded([this](bool) {
-                if (m_razaoConta && !m_chaveMenu.isEmpty())
-                    m_razaoConta(m_chaveMenu);
-            }));
 }
 
-void TF_Preview::setRazaoConta(std::function<void(const QString &)> handler)
+void TF_Preview::setActions(QList<PreviewAction> actions)
 {
-    m_razaoConta = std::move(handler);
-    PopupMenu1->removeAction(RazaoConta1);
-    if (m_razaoConta)
-        PopupMenu1->insertAction(N1, RazaoConta1);
+    for (QAction *entry : std::as_const(m_callerActions)) {
+        PopupMenu1->removeAction(entry);
+        removeAction(entry);
+        delete entry;
+    }
+    m_callerActions.clear();
+    m_actions = std::move(actions);
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        const PreviewAction &action = m_actions.at(i);
+        auto *entry = new QAction(action.caption, this);
+        entry->setShortcut(action.shortcut);
+        entry->setCheckable(action.checkable);
+        entry->setChecked(action.checked);
+        PopupMenu1->insertAction(N1, entry);
+        addAction(entry); // the shortcut works anywhere in the window, menu closed
+        const bool switches = action.checkable;
+        connect(entry, &QAction::triggered, this, guarded([this, i, switches](bool checked) {
+                    const PreviewAction &a = m_actions.at(i);
+                    if (!a.handler || (a.enabled && !a.enabled(m_chaveMenu)))
+                        return;
+                    a.handler(m_chaveMenu, checked);
+                    if (!switches)
+                        return;
+                    // The report is laid out again; the viewer follows the new pages.
+                    if (platform::report::Report *report = ppViewer1->report())
+                        report->startGeneration();
+                    Executed = true;
+                }));
+        m_callerActions << entry;
+    }
 }
 
-void TF_Preview::setExportarPlanilha(std::function<void()> handler)
+QAction *TF_Preview::callerAction(const QString &caption) const
 {
-    m_exportarPlanilha = std::move(handler);
-    PopupMenu1->removeAction(ExportarPlanilha1);
-    if (m_exportarPlanilha)
-        PopupMenu1->insertAction(N1, ExportarPlanilha1);
-}
-
-void TF_Preview::setConciliacao(std::function<void(bool)> handler, bool marcada)
-{
-    m_conciliacao = std::move(handler);
-    PopupMenu1->removeAction(ConciliacaoResultado1);
-    ConciliacaoResultado1->setChecked(marcada);
-    if (m_conciliacao)
-        PopupMenu1->insertAction(N1, ConciliacaoResultado1);
-}
-
-void TF_Preview::setAnalise(std::function<void()> handler)
-{
-    m_analise = std::move(handler);
-    PopupMenu1->removeAction(AnaliseHorizontalVertical1);
-    if (m_analise)
-        PopupMenu1->insertAction(N1, AnaliseHorizontalVertical1);
-}
-
-void TF_Preview::addEntrada(const Entrada &entrada)
-{
-    auto *action = new QAction(entrada.texto, this);
-    action->setObjectName(entrada.nome);
-    PopupMenu1->insertAction(N1, action);
-    connect(action, &QAction::triggered, this, guarded([acao = entrada.acao](bool) {
-                if (acao)
-                    acao();
-            }));
+    for (QAction *entry : m_callerActions)
+        if (entry->text() == caption)
+            return entry;
+    return nullptr;
 }
 
 void TF_Preview::Execute(platform::report::Report *Report)
@@ -388,26 +359,13 @@ void TF_Preview::Execute(platform::report::Report *Report)
         ppViewer1->setReport(nullptr);
 }
 
-void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent,
-                            std::function<void()> exportarPlanilha, std::function<void()> analise,
-                            std::function<void(const QString &)> razaoConta,
-                            std::function<void(bool)> conciliacao, bool conciliacaoMarcada,
-                            const QList<Entrada> &outras)
+void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent, QList<PreviewAction> actions)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
     QPointer<TF_Preview> previous = F_Preview;
     F_Preview = window;
-    if (exportarPlanilha)
-        window->setExportarPlanilha(std::move(exportarPlanilha));
-    if (analise)
-        window->setAnalise(std::move(analise));
-    if (razaoConta)
-        window->setRazaoConta(std::move(razaoConta));
-    if (conciliacao)
-        window->setConciliacao(std::move(conciliacao), conciliacaoMarcada);
-    for (const Entrada &entrada : outras)
-        window->addEntrada(entrada);
+    window->setActions(std::move(actions));
     struct Release
     {
         QPointer<TF_Preview> &window;
@@ -596,11 +554,13 @@ void TF_Preview::Sair1Click()
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 {
-    // "Razão da conta" is for the line under the pointer; from the keyboard there is none.
+    // The line under the pointer; from the keyboard there is none.
     m_chaveMenu = event->reason() == QContextMenuEvent::Keyboard
                       ? QString()
                       : ppViewer1->keyAt(ppViewer1->mapFrom(this, event->pos()));
-    RazaoConta1->setEnabled(!m_chaveMenu.isEmpty());
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        if (m_actions.at(i).enabled)
+            m_callerActions.at(i)->setEnabled(m_actions.at(i).enabled(m_chaveMenu));
     PopupMenu1->popup(platform::app::menuPosition(*event, ppViewer1));
 }
 

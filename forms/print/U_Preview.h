@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,26 @@ class ReportViewer;
 class ThumbnailStrip;
 } // namespace platform::report
 
+/// An entry the caller of the preview adds to its context menu, after "Imprime" and in the
+/// order given; its shortcut works anywhere in the window.
+struct PreviewAction
+{
+    QString caption;
+    QKeySequence shortcut;
+    /// Runs the entry: `key` is the key of the line under the pointer when the menu opened
+    /// (empty from the keyboard or off a line), or of the line double-clicked; `checked` is a
+    /// switch's new state.
+    std::function<void(const QString &key, bool checked)> handler;
+    /// Whether the entry can be chosen for the line under the pointer (nothing: always).
+    std::function<bool(const QString &key)> enabled;
+    /// A switch, shown checked as `checked`: each change runs the handler and lays the report
+    /// out again.
+    bool checkable = false;
+    bool checked = false;
+    /// A double click on a keyed line runs the entry for that line.
+    bool onDoubleClick = false;
+};
+
 /// The modal window that shows a report before printing: the page viewer with a toolbar (print,
 /// close), paging buttons, the page-number box, the zoom list, a status line, keyboard paging from
 /// the page box and a context menu with shortcuts. The report is generated into the viewer the
@@ -34,26 +55,11 @@ public:
     /// Shows `Report` in the window, modally; returns when the window closes. The caller keeps
     /// the report and releases the window.
     void Execute(platform::report::Report *Report);
-    /// Shows `Report` in a new window (F_Preview while it is open), modally, and releases the
-    /// window when it closes. A handler for the spreadsheet export adds it to the window's menu.
-    /// A handler for the statement's analysis adds "Análise horizontal e vertical" too. The window
-    /// that was F_Preview before is F_Preview again when this one closes.
-    /// A handler for the reconciliation adds the switch "Conciliação do resultado", checked as
-    /// `conciliacaoMarcada`.
-    /// `outras` adds entries of a report form's own to the menu, before its separator.
-    struct Entrada
-    {
-        QString nome;
-        QString texto;
-        std::function<void()> acao;
-    };
+    /// Shows `Report` in a new window (F_Preview while it is open), modally, with the caller's
+    /// `actions` in its menu, and releases the window when it closes. The window that was
+    /// F_Preview before is F_Preview again when this one closes.
     static void showReport(platform::report::Report *Report, QWidget *parent,
-                           std::function<void()> exportarPlanilha = {}, std::function<void()> analise = {},
-                           std::function<void(const QString &)> razaoConta = {},
-                           std::function<void(bool)> conciliacao = {}, bool conciliacaoMarcada = false,
-                           const QList<Entrada> &outras = {});
-    /// Adds one entry of a report form's own to the context menu, before its separator.
-    void addEntrada(const Entrada &entrada);
+                           QList<PreviewAction> actions = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -77,13 +83,6 @@ public:
     QLabel *Label3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Imprime1 = nullptr;
-    QAction *ExportarPlanilha1 = nullptr; ///< "Exportar planilha"; in the menu when a report form offers it
-    /// "Análise horizontal e vertical"; in the menu when a report form offers it
-    QAction *AnaliseHorizontalVertical1 = nullptr;
-    /// "Razão da conta" of the line under the pointer; in the menu when a report form offers it
-    QAction *RazaoConta1 = nullptr;
-    /// "Conciliação do resultado", a switch; in the menu when a report form offers it
-    QAction *ConciliacaoResultado1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -91,17 +90,12 @@ public:
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
 
-    /// Offers "Exportar planilha" in the context menu, running `handler` (nothing: no entry).
-    void setExportarPlanilha(std::function<void()> handler);
-    /// Offers "Análise horizontal e vertical" in the context menu, running `handler` (nothing: no entry).
-    void setAnalise(std::function<void()> handler);
-    /// Offers "Razão da conta" in the context menu, for the line under the pointer, and on a
-    /// double click on a line: `handler` receives the line's key (its classification). Nothing:
-    /// no entry, and a double click does nothing.
-    void setRazaoConta(std::function<void(const QString &)> handler);
-    /// Offers the switch "Conciliação do resultado", checked as `marcada`: each change runs
-    /// `handler` with the new state and lays the report out again (nothing: no entry).
-    void setConciliacao(std::function<void(bool)> handler, bool marcada);
+    /// Puts the caller's entries in the context menu, replacing those it had.
+    void setActions(QList<PreviewAction> actions);
+    /// The menu entries of the caller's actions, in their order.
+    QList<QAction *> callerActions() const { return m_callerActions; }
+    /// The caller's entry captioned `caption`, or nothing.
+    QAction *callerAction(const QString &caption) const;
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -135,11 +129,9 @@ private:
     void buildToolBar();
     void buildMenu();
 
-    std::function<void()> m_exportarPlanilha;
-    std::function<void()> m_analise;
-    std::function<void(const QString &)> m_razaoConta;
-    QString m_chaveMenu; ///< the key under the pointer when the context menu opened
-    std::function<void(bool)> m_conciliacao;
+    QList<PreviewAction> m_actions;
+    QList<QAction *> m_callerActions; ///< one per action, in its order
+    QString m_chaveMenu;              ///< the key under the pointer when the context menu opened
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -9,7 +9,7 @@ namespace platform::money {
 
 namespace {
 
-constexpr int kDoubleDigits = 17; ///< the significant digits that tell doubles apart
+constexpr int kDoubleDigits = 17;  ///< the significant digits that tell doubles apart
 constexpr int kPrintedDigits = 15; ///< what a double carries reliably
 
 constexpr quint64 power10(int n)
@@ -174,11 +174,11 @@ std::optional<Money> Money::fromVariant(const QVariant &value)
     }
 }
 
-QString Money::letter(Zero zero) const
+QString Money::letterOf(qint64 cents, Zero zero)
 {
-    if (m_cents > 0)
+    if (cents > 0)
         return QStringLiteral("D");
-    if (m_cents < 0)
+    if (cents < 0)
         return QStringLiteral("C");
     switch (zero) {
     case Zero::Credit:
@@ -191,9 +191,9 @@ QString Money::letter(Zero zero) const
     return QString();
 }
 
-QString Money::text(QChar decimal, QChar thousands) const
+QString Money::centsText(qint64 cents, QChar decimal, QChar thousands)
 {
-    quint64 rest = quint64(m_cents < 0 ? -m_cents : m_cents);
+    quint64 rest = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
     QString digits;
     for (; rest > 0; rest /= 10)
         digits.prepend(QChar(u'0' + int(rest % 10)));
@@ -202,7 +202,7 @@ QString Money::text(QChar decimal, QChar thousands) const
     const qsizetype whole = digits.size() - 2;
     QString result;
     result.reserve(digits.size() + whole / 3 + 2);
-    if (m_cents < 0)
+    if (cents < 0)
         result.append(u'-');
     for (qsizetype i = 0; i < whole; ++i) {
         result.append(digits.at(i));

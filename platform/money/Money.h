@@ -33,7 +33,8 @@ public:
     }
     /// A double as the reports print it: its decimal digits (fifteen significant, or as many as
     /// the whole part and the cents take, up to seventeen), then half away from zero to the cent.
-    /// 1.005 is 1,01 and 0.285 is 0,29, as printed, where llround(x * 100) gives 1,00 and 0,28.
+    /// 1.005 is 1,01 and 0.285 is 0,29, as printed, where rounding x × 100 to the nearest integer
+    /// gives 1,00 and 0,28.
     /// Nothing when the value is not finite or falls outside the range.
     static std::optional<Money> fromDouble(double value);
     /// A decimal text in the server's notation ("-1234.565", "12", "1.5e3", surrounding blanks
@@ -66,14 +67,21 @@ public:
         Digit,  ///< "0" (the drill-down and the analysis sheet)
     };
     /// "D" above zero, "C" below, and at zero as `zero` says.
-    QString letter(Zero zero) const;
+    QString letter(Zero zero) const { return letterOf(m_cents, zero); }
+    /// The same for any count of cents, in or out of the range (a sum's).
+    static QString letterOf(qint64 cents, Zero zero);
 
     /// The signed amount in Brazilian form, "-1.234,56", by integer arithmetic.
     QString text() const { return text(u',', u'.'); }
     /// The same with other separators (a null `thousands` groups nothing).
-    QString text(QChar decimal, QChar thousands) const;
+    QString text(QChar decimal, QChar thousands) const { return centsText(m_cents, decimal, thousands); }
+    /// The text of any count of cents, in or out of the range (a sum's, a difference's).
+    static QString centsText(qint64 cents, QChar decimal = u',', QChar thousands = u'.');
     /// The magnitude alone, "1.234,56", as the statements print an amount beside its letter.
-    QString magnitudeText(QChar decimal = u',', QChar thousands = u'.') const { return abs().text(decimal, thousands); }
+    QString magnitudeText(QChar decimal = u',', QChar thousands = u'.') const
+    {
+        return abs().text(decimal, thousands);
+    }
     /// The amount in the server's notation, "-1234.56": for statements' parameters and files.
     QString decimalText() const { return text(u'.', QChar()); }
 

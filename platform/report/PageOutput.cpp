@@ -132,17 +132,27 @@ bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob
     const int to = job.toPage > 0 ? qMin(job.toPage, count) : count;
     if (from > to)
         return false;
-    QPainter *painter = printer.begin(job);
+    // The device's own errors come through as printer errors.
+    const auto device = [](auto &&call) {
+        try {
+            return call();
+        } catch (const PrinterError &) {
+            throw;
+        } catch (const platform::Error &error) {
+            throw PrinterError(error.message());
+        }
+    };
+    QPainter *painter = device([&] { return printer.begin(job); });
     if (!painter)
-        throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
+        throw PrinterError(QStringLiteral("Não foi possível iniciar a impressão."));
     const qreal pixelsPerMm = printer.dotsPerMm();
     bool cancelled = false;
     try {
         for (int number = from; number <= to; ++number) {
             if (number > from)
-                printer.newPage();
+                device([&] { printer.newPage(); });
             paintPage(*painter, pages[size_t(number - 1)], pixelsPerMm);
-            if (printer.pagePrinted(number, number - from + 1, to - from + 1)) {
+            if (device([&] { return printer.pagePrinted(number, number - from + 1, to - from + 1); })) {
                 cancelled = number < to;
                 break;
             }
@@ -152,7 +162,7 @@ bool printPages(Printer &printer, const std::vector<Page> &pages, const PrintJob
         printer.end(true);
         throw;
     }
-    printer.end(cancelled);
+    device([&] { printer.end(cancelled); });
     return !cancelled;
 }
 

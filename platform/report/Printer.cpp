@@ -22,7 +22,7 @@ Printer &printer()
     if (!installed() && systemPrinter())
         installed() = systemPrinter()();
     if (!installed())
-        throw platform::Error(QStringLiteral("Nenhuma impressora disponível."));
+        throw PrinterError(QStringLiteral("Nenhuma impressora disponível."));
     return *installed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/report/PageSetup.h"
 
 #include <QString>
@@ -10,6 +11,14 @@
 class QPainter;
 
 namespace platform::report {
+
+/// What printing on a printer throws: no printer there, a document that cannot start, or the
+/// printer's own error on the way. Errors of the report's generation are not printer errors.
+class PrinterError : public platform::Error
+{
+public:
+    using Error::Error;
+};
 
 /// One print run: what the report asks of the printer.
 struct PrintJob
@@ -41,7 +50,7 @@ public:
 };
 
 /// The module's printer: the installed one, else the system printer (made on first use).
-/// Throws platform::Error when neither is there.
+/// Throws PrinterError when neither is there.
 Printer &printer();
 /// Installs another printer (tests); returns the previous one. nullptr restores the system one.
 std::shared_ptr<Printer> setPrinter(std::shared_ptr<Printer> printer);

@@ -1,6 +1,7 @@
 #include "reports/core/AccountLedger.h"
 
 #include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementChecks.h"
 #include "reports/core/IncomeStatementRefusal.h"
 
 #include "platform/db/FieldTypes.h"
@@ -9,15 +10,12 @@
 #include <cmath>
 
 using platform::db::Query;
+using platform::money::Money;
+using platform::money::MoneySum;
 
 const QString AccountLedger::title = QStringLiteral("Razão da Conta");
 
 namespace {
-
-qint64 centavos(double value)
-{
-    return std::llround(value * 100);
-}
 
 /// A number the server gives as an integer or a float, as the integer it holds.
 QString inteiro(const QVariant &value)
@@ -32,9 +30,10 @@ QString inteiro(const QVariant &value)
 
 } // namespace
 
-double AccountLedgerTieOut::diferenca() const
+Money AccountLedgerTieOut::diferenca() const
 {
-    return double(centavos(demonstrativo) - centavos(lancamentos)) / 100;
+    // Both lie within the amounts' range: their difference is exact in 64 bits, and shown as it is.
+    return Money::fromCents(demonstrativo.cents() - lancamentos.cents()).value_or(Money());
 }
 
 QString AccountLedgerResult::mensagemDiferenca()
@@ -76,22 +75,19 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
     q.close();
     if (q.sql().isEmpty() || (q.sql().size() == 1 && q.sql().first().isEmpty()))
         q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Razao"));
-    // The statement's own choices: every parameter the two statements share, as the run bound it.
-    Query &relatorio = statement.query();
-    for (const QString &name : q.paramNames())
-        if (const platform::db::Param *param = relatorio.findParam(name))
-            q.paramByName(name).setValue(param->value());
-    q.paramByName(QStringLiteral("CLASSIFICACAO")).setAsString(chave);
+    // The run's own choices, and the line.
+    statementResult.parametros.bindTo(q, {{QStringLiteral("CLASSIFICACAO"), chave}});
     q.open();
 
     AccountLedgerResult result;
     result.header = statementResult.header;
     result.ano = statementResult.ano;
+    result.anoAnterior = statementResult.anoAnterior;
     result.classificacao = linha->classificacao;
     result.descricao = linha->descricao;
     result.saldos = !statementResult.header.desconsiderarEncerramento;
-    result.atual = {statementResult.ano, linha->atual, 0, 0};
-    result.anterior = {statementResult.ano - 1, linha->anterior, 0, 0};
+    result.atual = {statementResult.ano, linha->atual, {}, 0};
+    result.anterior = {statementResult.anoAnterior, linha->anterior, {}, 0};
 
     auto column = [&](const char *name) {
         const QString field = QString::fromLatin1(name);
@@ -111,8 +107,8 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
     const int tipo = column("tipo");
     const int valor = column("valor");
 
-    long double somaAtual = 0;
-    long double somaAnterior = 0;
+    MoneySum somaAtual;
+    MoneySum somaAnterior;
     result.itens.reserve(q.recordCount());
     for (int row = 0; row < q.recordCount(); ++row) {
         auto value = [&](int c) { return q.valueAt(row, c); };
@@ -127,9 +123,12 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         item.objetoCusto = inteiro(value(objeto));
         // As the statement sums them: a debit adds, a credit subtracts, a NULL amount is none.
         const QVariant amount = value(valor);
-        const double v = amount.isNull() ? 0 : platform::db::valueAsFloat(amount);
+        const std::optional<Money> v = Money::fromVariant(amount);
+        if (!v)
+            IncomeStatementChecks::recusaValor(QStringLiteral("do lançamento %1").arg(item.lancamento),
+                                               item.ano, platform::db::valueAsFloat(amount));
         const QString t = value(tipo).toString().trimmed();
-        item.valor = t == QLatin1String("D") ? v : t == QLatin1String("C") ? -v : 0;
+        item.valor = t == QLatin1String("D") ? *v : t == QLatin1String("C") ? -*v : Money();
         if (item.ano == result.ano) {
             somaAtual += item.valor;
             ++result.atual.itens;
@@ -140,7 +139,18 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         result.itens.append(item);
     }
     q.close();
-    result.atual.lancamentos = double(std::llround(double(somaAtual) * 100)) / 100;
-    result.anterior.lancamentos = double(std::llround(double(somaAnterior) * 100)) / 100;
+    for (const auto &[tieOut, soma] :
+         {std::pair{&result.atual, &somaAtual}, std::pair{&result.anterior, &somaAnterior}}) {
+        const std::optional<Money> total = soma->total();
+        if (!total) {
+            double lido = 0;
+            for (const AccountLedgerItem &item : result.itens)
+                if ((item.ano == result.ano) == (tieOut == &result.atual))
+                    lido += item.valor.toDouble();
+            IncomeStatementChecks::recusaValor(
+                QStringLiteral("dos lançamentos da conta %1").arg(result.conta()), tieOut->ano, lido);
+        }
+        tieOut->lancamentos = *total;
+    }
     return result;
 }

@@ -23,22 +23,23 @@ struct AccountLedgerItem
     QString descricao;
     QString filial;      ///< the branch's code ("0": the head office)
     QString objetoCusto; ///< empty when the item has none
-    double valor = 0;    ///< signed: debit positive, credit negative
+    platform::money::Money valor; ///< signed: debit positive, credit negative
 
-    QString sigla() const { return valor < 0 ? QStringLiteral("C") : valor > 0 ? QStringLiteral("D") : QStringLiteral("0"); }
+    /// "D", "C", or "0" for nothing.
+    QString sigla() const { return valor.letter(platform::money::Money::Zero::Digit); }
 };
 
 /// The tie-out of one year: the line's figure in the statement against the items listed.
 struct AccountLedgerTieOut
 {
     int ano = 0;
-    double demonstrativo = 0; ///< the line's amount as the statement printed it
-    double lancamentos = 0;   ///< the sum of the year's items, to the cent
+    platform::money::Money demonstrativo; ///< the line's amount as the statement printed it
+    platform::money::Money lancamentos;   ///< the sum of the year's items
     int itens = 0;
 
-    /// The statement's figure less the items' sum, to the cent.
-    double diferenca() const;
-    bool confere() const { return diferenca() == 0; }
+    /// The statement's figure less the items' sum.
+    platform::money::Money diferenca() const;
+    bool confere() const { return diferenca().isZero(); }
 };
 
 /// What a drill-down produced: the statement's header and choices, the line, its items (the
@@ -48,6 +49,7 @@ struct AccountLedgerResult
 {
     IncomeStatementHeader header;
     int ano = 0;
+    int anoAnterior = 0;
     QString classificacao;
     QString descricao;
     /// The statement read balances ("Desconsiderar Encerramento Exercício" clear): a difference

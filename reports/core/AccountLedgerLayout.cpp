@@ -33,17 +33,9 @@ constexpr qreal kBandWidth = LandscapeFrame::bandWidth;
 constexpr qreal kLineHeight = 3.20;
 const QColor kDiferenca(0xC0, 0x00, 0x00);
 
-/// A column of a posting item: its field, its box, its alignment and whether it wraps.
-struct Column
-{
-    const char *field;
-    const char *caption;
-    qreal left;
-    qreal width;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    bool wraps = false;
-};
+using landscape::Column;
 
+// A posting item's columns.
 constexpr std::array<Column, 9> kColumns{{
     {"DATA", "Data", 0.0, 15.0},
     {"LANCAMENTO", "Lançamento", 16.0, 17.0, Qt::AlignRight},
@@ -57,9 +49,10 @@ constexpr std::array<Column, 9> kColumns{{
 }};
 enum ColumnIndex { Data, Lancamento, Historico, Conta, Filial, Objeto, Valor, Sigla, Ano };
 
-QRectF box(const Column &c, qreal top, qreal height = kLineHeight)
+/// A column's box on a row of the report's height.
+QRectF rowBox(const Column &c, qreal top, qreal height = kLineHeight)
 {
-    return {c.left, top, c.width, height};
+    return landscape::box(c, top, height);
 }
 
 const QString kTitulo = QStringLiteral("Razão da Conta");
@@ -82,15 +75,14 @@ AccountLedgerLayout::AccountLedgerLayout(IncomeStatementLayout::Logotipo logotip
 
 AccountLedgerLayout::~AccountLedgerLayout() = default;
 
-QString AccountLedgerLayout::valor(double amount)
+QString AccountLedgerLayout::valor(platform::money::Money amount)
 {
     return IncomeStatementLayout::textoTotal(amount);
 }
 
-QString AccountLedgerLayout::sigla(double amount)
+QString AccountLedgerLayout::sigla(platform::money::Money amount)
 {
-    const qint64 centavos = std::llround(amount * 100);
-    return centavos < 0 ? QStringLiteral("C") : centavos > 0 ? QStringLiteral("D") : QStringLiteral("0");
+    return amount.letter(platform::money::Money::Zero::Digit);
 }
 
 QString AccountLedgerLayout::aviso(const AccountLedgerResult &result, bool anoAnterior)
@@ -109,7 +101,7 @@ void AccountLedgerLayout::buildPageHeader()
     const QFont bold7 = arial(7, true);
     conta = frame.buildHeader(b, kTitulo, {QStringLiteral("Conta:"), false, true});
     for (int c = Data; c < Ano; ++c)
-        label(b, box(kColumns[c], 42.87, 3.17), QString::fromUtf8(kColumns[c].caption), bold7,
+        label(b, rowBox(kColumns[c], 42.87, 3.17), QString::fromUtf8(kColumns[c].caption), bold7,
               kColumns[c].alignment);
     rule(b, 46.03);
 }
@@ -163,8 +155,8 @@ void AccountLedgerLayout::buildGroups()
                        Line::Position::Top, 0.5);
     subtotalTexto = fitted(subtotal, {kColumns[Conta].left, 1.0, kColumns[Valor].left - kColumns[Conta].left - 2, 3.6},
                            {}, bold8, Qt::AlignRight);
-    subtotalValor = fitted(subtotal, box(kColumns[Valor], 1.0, 3.6), {}, bold8, Qt::AlignRight);
-    subtotalSigla = label(subtotal, box(kColumns[Sigla], 1.0, 3.6), {}, bold8, Qt::AlignHCenter);
+    subtotalValor = fitted(subtotal, rowBox(kColumns[Valor], 1.0, 3.6), {}, bold8, Qt::AlignRight);
+    subtotalSigla = label(subtotal, rowBox(kColumns[Sigla], 1.0, 3.6), {}, bold8, Qt::AlignHCenter);
     connect(&subtotal, &Band::beforePrint, this, [this] { yearFooterBeforePrint(); });
 }
 
@@ -177,7 +169,7 @@ void AccountLedgerLayout::buildDetail()
     for (int c = Data; c < Ano; ++c) {
         const Column &column = kColumns[c];
         if (column.wraps) {
-            auto *memo = detail->add<Memo>(QString(), box(column, 0));
+            auto *memo = detail->add<Memo>(QString(), rowBox(column, 0));
             memo->setDataField(QString::fromLatin1(column.field));
             memo->setFont(font7);
             memo->setAlignment(column.alignment);
@@ -185,7 +177,7 @@ void AccountLedgerLayout::buildDetail()
             detailItems << memo;
             continue;
         }
-        auto *text = detail->add<DataText>(QString(), box(column, 0), QString::fromLatin1(column.field));
+        auto *text = detail->add<DataText>(QString(), rowBox(column, 0), QString::fromLatin1(column.field));
         text->setFont(font7);
         text->setAlignment(column.alignment);
         text->setShrinkToFit(true);
@@ -238,7 +230,7 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
 
     // The items of each year, the chosen one first; a year without any has one empty row.
     QList<QVariantList> rows;
-    for (const int ano : {result.ano, result.ano - 1}) {
+    for (const int ano : {result.ano, result.anoAnterior}) {
         bool algum = false;
         for (const AccountLedgerItem &item : result.itens) {
             if (item.ano != ano)
@@ -258,16 +250,13 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
             rows << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                                  QVariant(), QVariant(), QVariant(), ano};
     }
-    QList<MemoryRows::Column> columns;
-    for (const Column &c : kColumns)
-        columns << MemoryRows::Column{QString::fromLatin1(c.field), FieldKind::Other};
-    report->setRowSource(std::make_unique<MemoryRows>(columns, rows));
+    report->setRowSource(std::make_unique<MemoryRows>(landscape::rowColumns(kColumns), rows));
 
     const std::array<const AccountLedgerTieOut *, 2> anos{&result.atual, &result.anterior};
     for (int i = 0; i < 2; ++i) {
         const AccountLedgerTieOut &t = *anos[size_t(i)];
         const QList<Label *> &linha = conferencia[i];
-        const double diferenca = t.diferenca();
+        const platform::money::Money diferenca = t.diferenca();
         linha[0]->setText(QString::number(t.ano));
         linha[1]->setText(valor(t.demonstrativo));
         linha[2]->setText(sigla(t.demonstrativo));

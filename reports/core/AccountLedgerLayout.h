@@ -3,6 +3,8 @@
 #include "reports/core/IncomeStatementLayout.h"
 #include "reports/core/LandscapeFrame.h"
 
+#include "platform/money/Money.h"
+
 #include <QList>
 #include <QObject>
 
@@ -33,9 +35,9 @@ public:
     void fill(const AccountLedgerResult &result);
 
     /// An amount as the statement prints it, without its sign: thousands separators, two decimals.
-    static QString valor(double amount);
-    /// "D" above zero, "C" below, "0" at zero (to the cent).
-    static QString sigla(double amount);
+    static QString valor(platform::money::Money amount);
+    /// "D" above zero, "C" below, "0" at zero.
+    static QString sigla(platform::money::Money amount);
     /// The text beside a year's difference: empty when the year ties out.
     static QString aviso(const AccountLedgerResult &result, bool anoAnterior);
 

@@ -85,7 +85,7 @@ void AccountLedgerSheet::fill(platform::output::Workbook &book, const AccountLed
             razao.writeText(row, Descricao, item.descricao);
             razao.writeText(row, Filial, item.filial);
             razao.writeText(row, Objeto, item.objetoCusto);
-            razao.writeNumber(row, Valor, item.valor, amount);
+            razao.writeNumber(row, Valor, item.valor.toDouble(), amount);
             razao.writeText(row, Sigla, item.sigla());
             ++row;
         }
@@ -93,7 +93,7 @@ void AccountLedgerSheet::fill(platform::output::Workbook &book, const AccountLed
                                         : QStringLiteral("=0");
         razao.writeNumber(row, Ano, t->ano, bold);
         razao.writeText(row, Descricao, QStringLiteral("Total de %1").arg(t->ano), bold);
-        razao.writeFormula(row, Valor, sum, t->lancamentos, boldAmount);
+        razao.writeFormula(row, Valor, sum, t->lancamentos.toDouble(), boldAmount);
         razao.writeFormula(row, Sigla, signFormula(QStringLiteral("I%1").arg(row + 1)),
                            AccountLedgerLayout::sigla(t->lancamentos), bold);
         subtotais << row;
@@ -113,10 +113,10 @@ void AccountLedgerSheet::fill(platform::output::Workbook &book, const AccountLed
     int r = 1;
     for (const AccountLedgerTieOut *t : {&result.atual, &result.anterior}) {
         conferencia.writeNumber(r, 0, t->ano);
-        conferencia.writeNumber(r, 1, t->demonstrativo, amount);
-        conferencia.writeFormula(r, 2, QStringLiteral("='Razão'!I%1").arg(subtotais[r - 1] + 1), t->lancamentos,
+        conferencia.writeNumber(r, 1, t->demonstrativo.toDouble(), amount);
+        conferencia.writeFormula(r, 2, QStringLiteral("='Razão'!I%1").arg(subtotais[r - 1] + 1), t->lancamentos.toDouble(),
                                  amount);
-        conferencia.writeFormula(r, 3, QStringLiteral("=ROUND(B%1-C%1,2)").arg(r + 1), t->diferenca(), amount);
+        conferencia.writeFormula(r, 3, QStringLiteral("=ROUND(B%1-C%1,2)").arg(r + 1), t->diferenca().toDouble(), amount);
         conferencia.writeText(r, 4,
                               AccountLedgerLayout::aviso(result, t == &result.anterior).isEmpty()
                                   ? QStringLiteral("Confere")

@@ -3,8 +3,6 @@
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementChoices.h"
 
-#include "reports/core/IncomeStatementColumns.h"
-
 #include "platform/report/Report.h"
 
 #include <QSet>
@@ -13,9 +11,7 @@ IncomeStatement::IncomeStatement(IncomeStatementLayout::Logotipo logotipo, QObje
     : QObject(parent), m_action(new IncomeStatementAction(this)),
       m_layout(new IncomeStatementLayout(std::move(logotipo), this))
 {
-    m_layout->setQuery(m_action->Q_Relatorio);
-    // Each printed line records its classification: a point on a page names the line there.
-    m_layout->ppRelatorio->detail().setKeyField(IncomeStatementColumns::Classificacao);
+    // The statement's PDF carries bookmarks of its top-level lines and the lines right under them.
     m_layout->ppRelatorio->setOutline(
         [this](const QString &classificacao) -> std::optional<platform::report::OutlineHeading> {
             const auto found = m_marcadores.constFind(classificacao);
@@ -53,7 +49,7 @@ QHash<QString, platform::report::OutlineHeading> marcadores(const IncomeStatemen
 /// The statement's "Resultado" of both years, to the cent.
 ReconciliationAmounts resultado(const IncomeStatementResult &result)
 {
-    return {ReconciliationAmounts::centavos(result.totalAtual), ReconciliationAmounts::centavos(result.totalAnterior)};
+    return ReconciliationAmounts::of(result.totalAtual, result.totalAnterior);
 }
 
 } // namespace
@@ -62,13 +58,9 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
 {
     m_result.reset();
     IncomeStatementResult result = m_action->run(choices);
-    m_parametros = {choices.empresa.codigoTexto,        m_action->ano(),
-                    choices.desconsiderarEncerramento,  choices.somenteResultado,
-                    choices.objetosFilhos,              m_action->visualizaMatriz(),
-                    m_action->todosObjCusto()};
     // Read while the run's branches and cost objects are still staged in the session.
-    if (m_lerConciliacao || m_layout->conciliacao())
-        result.conciliacao = ResultReconciliation::ler(m_parametros, resultado(result));
+    if (m_lerConciliacao || m_imprimirConciliacao)
+        result.conciliacao = ResultReconciliation::ler(result.parametros, resultado(result));
     m_result = std::move(result);
     m_marcadores = marcadores(*m_result);
     m_layout->show(*m_result);
@@ -78,10 +70,18 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
 const IncomeStatementResult &IncomeStatement::comConciliacao()
 {
     if (!m_result->conciliacao) {
-        m_result->conciliacao = ResultReconciliation::ler(m_parametros, resultado(*m_result));
+        m_result->conciliacao = ResultReconciliation::ler(m_result->parametros, resultado(*m_result));
         m_layout->show(*m_result);
     }
     return *m_result;
+}
+
+void IncomeStatement::setImprimirConciliacao(bool imprimir)
+{
+    m_imprimirConciliacao = imprimir;
+    m_layout->setConciliacao(imprimir);
+    if (imprimir && hasResult())
+        comConciliacao();
 }
 
 platform::db::Query &IncomeStatement::query() const

@@ -35,8 +35,12 @@ public:
     const IncomeStatementResult &run(const IncomeStatementChoices &choices);
 
     /// Whether each run also reads "Conciliação do resultado" (off: the statement costs what it
-    /// always did; the layout's section switched on reads it all the same).
+    /// always did; printing the section reads it all the same).
     void setConciliacao(bool ler) { m_lerConciliacao = ler; }
+    /// Prints "Conciliação do resultado" after the "Resultado" line from the next generation on;
+    /// each run then reads it, and a run already made reads it now (as comConciliacao()).
+    void setImprimirConciliacao(bool imprimir);
+    bool imprimirConciliacao() const { return m_imprimirConciliacao; }
     /// The last run's result with its reconciliation, read now when the run did not (its branches
     /// and cost objects must still be staged in the session) and handed to the layout. Only while
     /// hasResult(); throws as run() does on a server error.
@@ -49,7 +53,7 @@ public:
 
     IncomeStatementAction &action() const { return *m_action; }
     IncomeStatementLayout &layout() const { return *m_layout; }
-    /// Q_Relatorio, the report statement the layout prints.
+    /// Q_Relatorio, the report statement each run reads (closed once read).
     platform::db::Query &query() const;
     /// ppRelatorio.
     platform::report::Report &report() const;
@@ -60,6 +64,6 @@ private:
     std::optional<IncomeStatementResult> m_result;
     /// The PDF's bookmarks of the last run: its top-level lines and the lines right under them.
     QHash<QString, platform::report::OutlineHeading> m_marcadores;
-    ResultReconciliation::Parametros m_parametros; ///< of the last run
     bool m_lerConciliacao = false;
+    bool m_imprimirConciliacao = false;
 };

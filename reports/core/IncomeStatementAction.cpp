@@ -30,11 +30,6 @@ constexpr int kChaveObjetos = 3;
 constexpr int kPrimeiraCopia = 4;
 constexpr int kUltimaCopia = 14;
 
-QString sn(bool value)
-{
-    return value ? QStringLiteral("S") : QStringLiteral("N");
-}
-
 } // namespace
 
 IncomeStatementAction::IncomeStatementAction(QObject *parent) : QObject(parent)
@@ -160,15 +155,30 @@ std::optional<LinhasVerificadas> verificaLista(const QString &statement, const Q
 
 IncomeStatementResult IncomeStatementAction::run(const IncomeStatementChoices &choices)
 {
-    const QString anoTexto = choices.anoTexto;
     m_visualizaMatriz = 0;
     m_ano = 0;
     m_filiaisPadraoLidas = false;
     m_filiaisPadrao.clear();
 
-    verificaAno(anoTexto);
+    // The year is read once; a text that is no whole number fails where the year is first
+    // needed (the closing check, else the report statement), after the lists' own refusals.
+    std::optional<int> ano;
+    std::optional<platform::ConvertError> erroAno;
+    try {
+        ano = platform::format::strToInt(choices.anoTexto);
+    } catch (const platform::ConvertError &error) {
+        erroAno = error;
+    }
+    const auto anoLido = [&] {
+        if (!ano)
+            throw *erroAno;
+        return *ano;
+    };
+
+    if (ano)
+        verificaAno(choices.anoTexto, *ano);
     if (choices.desconsiderarEncerramento)
-        verificaEncerramento(anoTexto);
+        verificaEncerramento(anoLido());
 
     const double empresaMatriz = EmpresaMatriz(choices.empresa.codigo);
     preparaFiliais(choices.filiais, empresaMatriz, choices.empresa.codigo);
@@ -177,21 +187,35 @@ IncomeStatementResult IncomeStatementAction::run(const IncomeStatementChoices &c
     prepare(*Q_VerificaDados);
     IncomeStatementChecks::verificaDados(*Q_VerificaDados, choices.empresa.codigoTexto,
                                          choices.desconsiderarEncerramento);
-    abreRelatorio(choices, anoTexto);
 
     IncomeStatementResult result;
-    result.header = cabecalho(choices);
-    result.ano = m_ano;
-    result.lines = lines(*Q_Relatorio);
-    result.totalAtual = IncomeStatementResult::resultado(result.lines, false);
-    result.totalAnterior = IncomeStatementResult::resultado(result.lines, true);
-    IncomeStatementChecks::verificaValores(result);
+    IncomeStatementParameters &p = result.parametros;
+    p.empresa = choices.empresa.codigoTexto;
+    p.ano = anoLido();
+    p.listarSemSaldo = choices.listarSemSaldo;
+    p.desconsiderarEncerramento = choices.desconsiderarEncerramento;
+    p.somenteResultado = choices.somenteResultado;
+    p.objetosFilhos = choices.objetosFilhos;
+    p.visualizaMatriz = m_visualizaMatriz;
+    p.todosObjCusto = m_todosObjCusto;
+    m_ano = p.ano;
+    abreRelatorio(p);
+
+    result.ano = p.ano;
+    result.anoAnterior = p.anoAnterior();
+    result.header = cabecalho(choices, p);
+    result.lines = lines(*Q_Relatorio, p);
+    // What the run needs is in the result: the statement's rows go.
+    Q_Relatorio->close();
+    IncomeStatementChecks::totaliza(result);
     return result;
 }
 
-QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio)
+QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio,
+                                                        const IncomeStatementParameters &p)
 {
     namespace col = IncomeStatementColumns;
+    using platform::money::Money;
     auto column = [&](const QString &name) {
         const int index = Q_Relatorio.fieldIndex(name);
         if (index < 0)
@@ -206,6 +230,17 @@ QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio)
     const int anterior = column(col::SaldoAnterior);
     const int siglaAnterior = column(col::SiglaAnterior);
 
+    // An amount too large rolls up into every level above its account: the deepest line with
+    // an amount that cannot be printed names the account it comes from.
+    struct Recusa
+    {
+        QString linha;
+        int nivel = 0;
+        int ano = 0;
+        double valor = 0;
+    };
+    std::optional<Recusa> pior;
+
     QList<IncomeStatementLine> result;
     result.reserve(Q_Relatorio.recordCount());
     for (int row = 0; row < Q_Relatorio.recordCount(); ++row) {
@@ -214,25 +249,33 @@ QList<IncomeStatementLine> IncomeStatementAction::lines(Query &Q_Relatorio)
         line.classificacao = value(classificacao).toString().trimmed();
         line.descricao = value(descricao).toString().trimmed();
         line.nivel = int(platform::db::valueAsLargeInt(value(nivel)));
-        line.atual = platform::db::valueAsFloat(value(atual));
         line.siglaAtual = value(siglaAtual).toString();
-        line.anterior = platform::db::valueAsFloat(value(anterior));
         line.siglaAnterior = value(siglaAnterior).toString();
+        std::optional<Recusa> recusa;
+        const auto amount = [&](int c, int ano) {
+            const QVariant v = value(c);
+            const double lido = platform::db::valueAsFloat(v); // a text that is no number fails here
+            if (const std::optional<Money> money = Money::fromVariant(v))
+                return *money;
+            if (!recusa)
+                recusa = Recusa{IncomeStatementChecks::linhaConta(line.classificacao, line.descricao),
+                                line.nivel, ano, lido};
+            return Money();
+        };
+        line.atual = amount(atual, p.ano);
+        line.anterior = amount(anterior, p.anoAnterior());
+        if (recusa && (!pior || recusa->nivel > pior->nivel))
+            pior = recusa;
         result.append(line);
     }
+    if (pior)
+        IncomeStatementChecks::recusaValor(pior->linha, pior->ano, pior->valor);
     return result;
 }
 
-void IncomeStatementAction::verificaAno(const QString &anoTexto)
+void IncomeStatementAction::verificaAno(const QString &anoTexto, int ano)
 {
-    // A whole number outside the year box's range runs no report; a text that is no whole
-    // number fails at its first conversion, as before.
-    int ano = 0;
-    try {
-        ano = platform::format::strToInt(anoTexto);
-    } catch (const platform::ConvertError &) {
-        return;
-    }
+    // A whole number outside the year box's range runs no report.
     if (ano < kAnoMinimo || ano > kAnoMaximo)
         throw IncomeStatementRefusal(mensagemAno(anoTexto), IncomeStatementRefusal::Icon::Warning,
                                      IncomeStatementRefusal::Focus::Ano);
@@ -246,11 +289,10 @@ bool IncomeStatementAction::temEncerramento(int ano)
     return !Q_EncerramentoExercicio->isEmpty();
 }
 
-void IncomeStatementAction::verificaEncerramento(const QString &anoTexto)
+void IncomeStatementAction::verificaEncerramento(int ano)
 {
     // The closing postings are left out of both years: the option makes sense when either of
     // them is closed (this year against last year's closed books while this one is still open).
-    const int ano = platform::format::strToInt(anoTexto);
     if (!temEncerramento(ano) && !temEncerramento(ano - 1))
         throw IncomeStatementRefusal(mensagemEncerramento(), IncomeStatementRefusal::Icon::Warning,
                                      IncomeStatementRefusal::Focus::None);
@@ -433,25 +475,16 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
         m_legendaObjetoCusto = codigo + QStringLiteral(" - ") + descricao;
 }
 
-void IncomeStatementAction::abreRelatorio(const IncomeStatementChoices &choices, const QString &anoTexto)
+void IncomeStatementAction::abreRelatorio(const IncomeStatementParameters &parametros)
 {
     prepare(*Q_Relatorio);
-    m_ano = platform::format::strToInt(anoTexto);
-    Query &q = *Q_Relatorio;
-    q.paramByName(QStringLiteral("P_CODIGO_EMPRESA")).setAsString(choices.empresa.codigoTexto);
-    q.paramByName(QStringLiteral("ano")).setAsInteger(m_ano);
-    q.paramByName(QStringLiteral("ano_ant")).setAsInteger(m_ano - 1);
-    q.paramByName(QStringLiteral("TODOS_OBJ_CUSTO")).setAsFloat(m_todosObjCusto);
-    q.paramByName(QStringLiteral("DESCONSIDERA_ENCERRAMENTO"))
-        .setAsFloat(choices.desconsiderarEncerramento ? 1 : 0);
-    q.paramByName(QStringLiteral("ZERO")).setAsString(sn(choices.listarSemSaldo));
-    q.paramByName(QStringLiteral("INCLUIR_FILHOS")).setAsString(sn(choices.objetosFilhos));
-    q.paramByName(QStringLiteral("VISUALIZA_MATRIZ")).setAsFloat(m_visualizaMatriz);
-    q.paramByName(QStringLiteral("CONTA_RESULTADO")).setAsString(sn(choices.somenteResultado));
-    q.open();
+    // The report statement reads every one of the run's choices.
+    IncomeStatementParameters::bind(*Q_Relatorio, parametros.values());
+    Q_Relatorio->open();
 }
 
-IncomeStatementHeader IncomeStatementAction::cabecalho(const IncomeStatementChoices &choices) const
+IncomeStatementHeader IncomeStatementAction::cabecalho(const IncomeStatementChoices &choices,
+                                                       const IncomeStatementParameters &parametros) const
 {
     const EmpresaEscolhida &e = choices.empresa;
     IncomeStatementHeader h;
@@ -461,7 +494,7 @@ IncomeStatementHeader IncomeStatementAction::cabecalho(const IncomeStatementChoi
     h.filiais = m_legendaFilial;
     h.objetosCusto = choices.objetosTexto.isEmpty() ? QStringLiteral("<Todos>") : m_legendaObjetoCusto;
     h.ano = choices.anoTexto;
-    h.anoAnterior = QString::number(m_ano - 1);
+    h.anoAnterior = QString::number(parametros.anoAnterior());
 
     h.listarSemSaldo = choices.listarSemSaldo;
     h.desconsiderarEncerramento = choices.desconsiderarEncerramento;

@@ -40,12 +40,15 @@ public:
     platform::db::Query *Q_FilialPadrao = nullptr;
 
     /// Checks the choices (year, branches, cost objects, the closing), stages them for the
-    /// server, opens Q_Relatorio (left open on its first row for the layout) and returns what
-    /// the header, the cover and the lines print.
+    /// server, reads Q_Relatorio (closed again once read) and returns the run's parameters and
+    /// what the header, the cover and the lines print.
     IncomeStatementResult run(const IncomeStatementChoices &choices);
 
-    /// Every row of an open report statement, in order; the statement's position is kept.
-    static QList<IncomeStatementLine> lines(platform::db::Query &Q_Relatorio);
+    /// Every row of an open report statement run with `parametros`, in order, its amounts as
+    /// money; the statement's position is kept. Refuses an amount that cannot be printed
+    /// (IncomeStatementRefusal), naming the deepest line that has one.
+    static QList<IncomeStatementLine> lines(platform::db::Query &Q_Relatorio,
+                                            const IncomeStatementParameters &parametros);
 
     // What the last run derived.
     int ano() const { return m_ano; }
@@ -68,8 +71,8 @@ public:
     static QString mensagemObjetoCusto(const QString &linha);
 
 private:
-    void verificaAno(const QString &anoTexto);
-    void verificaEncerramento(const QString &anoTexto);
+    void verificaAno(const QString &anoTexto, int ano);
+    void verificaEncerramento(int ano);
     bool temEncerramento(int ano);
     void preparaFiliais(const QStringList &linhas, double empresaMatriz, double empresa);
     struct FilialAceita
@@ -79,8 +82,9 @@ private:
     };
     std::optional<FilialAceita> filialPadrao(const QString &linha, double empresa);
     void preparaObjetosCusto(const QString &texto, const QStringList &linhas);
-    void abreRelatorio(const IncomeStatementChoices &choices, const QString &anoTexto);
-    IncomeStatementHeader cabecalho(const IncomeStatementChoices &choices) const;
+    void abreRelatorio(const IncomeStatementParameters &parametros);
+    IncomeStatementHeader cabecalho(const IncomeStatementChoices &choices,
+                                    const IncomeStatementParameters &parametros) const;
 
     int m_ano = 0;
     int m_visualizaMatriz = 0;

@@ -9,40 +9,63 @@ namespace IncomeStatementAnalysis {
 
 namespace {
 
-// Cents up to 10^17 times 1000 need more than 64 bits; the figures are exact integers until the
-// text is made.
-using Wide = __int128;
-
-/// num ÷ den (den > 0) rounded half away from zero.
-Wide divideRounded(Wide num, Wide den)
+/// A quotient rounded to three places, as its digits: `whole` and `thousandths` (0..999), both
+/// of one sign. Cents up to 10^17 times 1000 would need more than 64 bits; the long division
+/// keeps every step within them.
+struct Thousandths
 {
-    const Wide quotient = num / den;
-    const Wide remainder = num % den;
-    const Wide twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    if (twice < den)
-        return quotient;
-    return num < 0 ? quotient - 1 : quotient + 1;
+    qint64 whole = 0;
+    int thousandths = 0;
+    bool negative = false;
+};
+
+/// num ÷ den × 1000 (den ≠ 0) rounded half away from zero.
+Thousandths divideRounded(qint64 num, qint64 den)
+{
+    const bool negative = (num < 0) != (den < 0);
+    const quint64 n = num < 0 ? quint64(0) - quint64(num) : quint64(num);
+    const quint64 d = den < 0 ? quint64(0) - quint64(den) : quint64(den);
+    quint64 whole = n / d;
+    quint64 rest = n % d;
+    int thousandths = 0;
+    for (int place = 0; place < 3; ++place) {
+        rest *= 10; // rest < d ≤ 2·10^17: ten times it still fits
+        thousandths = thousandths * 10 + int(rest / d);
+        rest %= d;
+    }
+    if (rest >= d - rest) { // half or more of the last place
+        if (++thousandths == 1000) {
+            thousandths = 0;
+            ++whole;
+        }
+    }
+    const bool zero = whole == 0 && thousandths == 0;
+    return {qint64(whole), thousandths, negative && !zero};
 }
 
-/// `units` with `decimals` places after the comma, Brazilian separators: "-1.234,5".
-QString fixedText(Wide units, int decimals)
+/// The digits of a quotient in tenths of a per cent (thousandths of the ratio × 100 ÷ 100...):
+/// the ratio's thousandths are the percentage's tenths.
+QString digitsOf(const Thousandths &t)
 {
-    const bool negative = units < 0;
-    QString digits;
-    for (Wide rest = negative ? -units : units; rest > 0; rest /= 10)
-        digits.prepend(QChar(u'0' + int(rest % 10)));
-    while (digits.size() <= decimals)
-        digits.prepend(u'0');
-    const qsizetype integers = digits.size() - decimals;
-    QString text = platform::format::detail::groupThousands(digits.left(integers), u'.');
-    if (decimals > 0)
-        text += u',' + digits.mid(integers);
-    return negative ? u'-' + text : text;
+    QString digits = t.whole == 0 ? QString() : QString::number(t.whole);
+    digits += QStringLiteral("%1").arg(t.thousandths, 3, 10, QLatin1Char('0'));
+    while (digits.size() > 2 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits;
 }
 
-Percent percent(Wide decimos)
+/// A percentage of `t` (the ratio's thousandths are its tenths), "-1.234,5", and its value.
+Percent percent(const Thousandths &t)
 {
-    return Percent{double(decimos) / 10, fixedText(decimos, 1)};
+    const QString digits = digitsOf(t);
+    const qsizetype integers = digits.size() - 1;
+    QString text =
+        platform::format::detail::groupThousands(digits.left(integers), u'.') + u',' + digits.mid(integers);
+    if (t.negative)
+        text.prepend(u'-');
+    // The value as the tenths' integer would give it, divided once.
+    const double tenths = (t.negative ? -1.0 : 1.0) * digits.toDouble();
+    return Percent{tenths / 10, text};
 }
 
 Percent none()
@@ -68,26 +91,17 @@ qint64 signedCentavos(const Printed &amount)
 
 } // namespace
 
-Printed Printed::of(double amount)
+Printed Printed::of(platform::money::Money amount)
 {
-    if (!std::isfinite(amount))
+    if (amount.isZero())
         return {};
-    // The magnitude as the report prints it (fifteen significant digits, then half away from
-    // zero to the cent), read back without its comma.
-    platform::format::FormatSettings plain;
-    plain.decimalSeparator = u'.';
-    bool ok = false;
-    const qint64 centavos = platform::format::formatFloat(QStringLiteral("0.00"), std::abs(amount), plain)
-                                .remove(u'.')
-                                .toLongLong(&ok);
-    if (!ok || centavos == 0)
-        return {};
-    return Printed{centavos, amount > 0 ? u'D' : u'C'};
+    return Printed{amount.abs().cents(), amount.isPositive() ? u'D' : u'C'};
 }
 
 QString Change::text() const
 {
-    return fixedText(centavos, 2);
+    // Two amounts' difference may lie beyond one amount's range, never beyond 64 bits.
+    return platform::money::Money::centsText(centavos);
 }
 
 Change change(const Printed &atual, const Printed &anterior)
@@ -109,15 +123,18 @@ Percent changePercent(const Printed &atual, const Printed &anterior)
 {
     if (anterior.zero() || natureChanged(atual, anterior))
         return none();
-    return percent(divideRounded(Wide(1000) * (atual.centavos - anterior.centavos), anterior.centavos));
+    return percent(divideRounded(atual.centavos - anterior.centavos, anterior.centavos));
 }
 
 Percent share(const Printed &amount, const Printed &base)
 {
     if (base.zero())
         return none();
-    const Wide decimos = divideRounded(Wide(1000) * amount.centavos, base.centavos);
-    return percent(!amount.zero() && amount.natureza != base.natureza ? -decimos : decimos);
+    Thousandths decimos = divideRounded(amount.centavos, base.centavos);
+    if (!amount.zero() && amount.natureza != base.natureza &&
+        (decimos.whole != 0 || decimos.thousandths != 0))
+        decimos.negative = !decimos.negative;
+    return percent(decimos);
 }
 
 Figures figures(const Amounts &amounts)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/money/Money.h"
+
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
@@ -24,8 +26,7 @@ struct Printed
     QChar natureza;      ///< 'D', 'C', or null when it prints 0,00
 
     /// A statement amount, signed as the statement computes it (debit positive, credit negative).
-    /// The amounts the report accepts (finite, at most fifteen digits before the comma).
-    static Printed of(double amount);
+    static Printed of(platform::money::Money amount);
 
     bool zero() const { return centavos == 0; }
 };

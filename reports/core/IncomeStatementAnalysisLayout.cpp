@@ -12,6 +12,7 @@
 #include "platform/report/Image.h"
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
+#include "platform/report/MemoryRows.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/SystemVariable.h"
@@ -36,31 +37,23 @@ constexpr qreal kLineHeight = 2.91;
 // Lines of the upper levels stand apart, as on the statement.
 constexpr qreal kUpperLevelBandHeight = 0.3126 * 25.4;
 constexpr qreal kUpperLevelTextTop = 0.1458 * 25.4;
-const QString kAmountFormat = QStringLiteral(",0.00;,0.00;,0.00");
 
-/// A column of the analysis: its field, its box and its alignment.
-struct Column
-{
-    const char *field;
-    qreal left;
-    qreal width;
-    Qt::Alignment alignment = Qt::AlignRight;
-};
+using landscape::Column;
 
 // Classification, description, then each year's amount with its sign and share, then the change.
 constexpr std::array<Column, 12> kColumns{{
-    {"CLASSIFICACAO", 6.35, 24.08, Qt::AlignLeft},
-    {"DESCRICAO", 32.28, 108.0, Qt::AlignLeft},
-    {"ATUAL", 142.00, 22.00},
-    {"SIGLA_ATUAL", 164.60, 3.17},
-    {"AV_ATUAL", 169.50, 15.00},
-    {"ANTERIOR", 188.50, 22.00},
-    {"SIGLA_ANTERIOR", 211.10, 3.17},
-    {"AV_ANTERIOR", 216.00, 15.00},
-    {"AH_VALOR", 235.00, 22.00},
-    {"SIGLA_AH", 257.60, 3.17},
-    {"AH_PERCENTUAL", 265.00, 19.30},
-    {"NIVEL", 0, 0},
+    {"CLASSIFICACAO", "Classificação", 6.35, 24.08, Qt::AlignLeft},
+    {"DESCRICAO", "Descrição", 32.28, 108.0, Qt::AlignLeft},
+    {"ATUAL", "", 142.00, 22.00, Qt::AlignRight},
+    {"SIGLA_ATUAL", "", 164.60, 3.17, Qt::AlignRight},
+    {"AV_ATUAL", "AV %", 169.50, 15.00, Qt::AlignRight},
+    {"ANTERIOR", "", 188.50, 22.00, Qt::AlignRight},
+    {"SIGLA_ANTERIOR", "", 211.10, 3.17, Qt::AlignRight},
+    {"AV_ANTERIOR", "AV %", 216.00, 15.00, Qt::AlignRight},
+    {"AH_VALOR", "AH R$", 235.00, 22.00, Qt::AlignRight},
+    {"SIGLA_AH", "", 257.60, 3.17, Qt::AlignRight},
+    {"AH_PERCENTUAL", "AH %", 265.00, 19.30, Qt::AlignRight},
+    {"NIVEL", "", 0, 0, Qt::AlignRight},
 }};
 enum ColumnIndex {
     Classificacao,
@@ -77,44 +70,11 @@ enum ColumnIndex {
     Nivel
 };
 
-QRectF box(const Column &c, qreal top, qreal height = kLineHeight)
+/// A column's box on a row of the report's height.
+QRectF rowBox(const Column &c, qreal top, qreal height = kLineHeight)
 {
-    return {c.left, top, c.width, height};
+    return landscape::box(c, top, height);
 }
-
-/// The analysis rows, held in memory.
-class AnalysisRows : public RowSource
-{
-public:
-    explicit AnalysisRows(QList<QVariantList> rows) : m_rows(std::move(rows)) {}
-
-    QStringList fieldNames() const override
-    {
-        QStringList names;
-        for (const Column &c : kColumns)
-            names << QString::fromLatin1(c.field);
-        return names;
-    }
-    bool first() override
-    {
-        m_row = m_rows.isEmpty() ? -1 : 0;
-        return m_row >= 0;
-    }
-    bool next() override
-    {
-        if (m_row >= 0)
-            m_row = m_row + 1 < m_rows.size() ? m_row + 1 : -1;
-        return m_row >= 0;
-    }
-    int row() const override { return m_row; }
-    void setRow(int row) override { m_row = row >= 0 && row < m_rows.size() ? row : -1; }
-    QVariant value(int column) const override { return m_row < 0 ? QVariant() : m_rows[m_row].value(column); }
-    FieldKind kind(int) const override { return FieldKind::Other; }
-
-private:
-    QList<QVariantList> m_rows;
-    int m_row = -1;
-};
 
 QString sigla(QChar natureza)
 {
@@ -148,21 +108,22 @@ void IncomeStatementAnalysisLayout::buildPageHeader()
     const QFont plain8 = arial(8);
     const QFont bold7 = arial(7, true);
     baseAv = frame.buildHeader(b, title, {QStringLiteral("Base AV:"), true});
-    label(b, box(kColumns[Classificacao], 42.87, 3.17), QStringLiteral("Classificação"), plain8);
-    label(b, box(kColumns[Descricao], 42.87, 3.17), QStringLiteral("Descrição"), plain8);
+    for (const int column : {Classificacao, Descricao})
+        label(b, rowBox(kColumns[column], 42.87, 3.17), QString::fromUtf8(kColumns[column].caption), plain8);
     auto header = [&](int column, const QString &text) {
         // The titles of an amount and its sign stand over both.
-        QRectF rect = box(kColumns[column], 42.86);
+        QRectF rect = rowBox(kColumns[column], 42.86);
         if (column == Atual || column == Anterior || column == AhValor)
             rect.setRight(kColumns[column + 1].left + kColumns[column + 1].width);
         return label(b, rect, text, bold7, Qt::AlignRight);
     };
+    const auto caption = [](int column) { return QString::fromUtf8(kColumns[column].caption); };
     anoAtual = header(Atual, {});
-    header(AvAtual, QStringLiteral("AV %"));
+    header(AvAtual, caption(AvAtual));
     anoAnterior = header(Anterior, {});
-    header(AvAnterior, QStringLiteral("AV %"));
-    header(AhValor, QStringLiteral("AH R$"));
-    header(AhPercentual, QStringLiteral("AH %"));
+    header(AvAnterior, caption(AvAnterior));
+    header(AhValor, caption(AhValor));
+    header(AhPercentual, caption(AhPercentual));
     rule(b, 46.03);
 }
 
@@ -173,13 +134,11 @@ void IncomeStatementAnalysisLayout::buildDetail()
     const QFont font7 = arial(7);
     for (int c = 0; c < Nivel; ++c) {
         const Column &column = kColumns[c];
-        auto *text = detail->add<DataText>(QString(), box(column, 0), QString::fromLatin1(column.field));
+        auto *text = detail->add<DataText>(QString(), rowBox(column, 0), QString::fromLatin1(column.field));
         text->setFont(font7);
         text->setAlignment(column.alignment);
         // Every figure prints whole, smaller when it is wider than its box.
         text->setShrinkToFit(c != Descricao && c != Classificacao);
-        if (c == Atual || c == Anterior)
-            text->setDisplayFormat(kAmountFormat);
         detailTexts << text;
     }
     nivel = detail->add<DataText>(QString(), QRectF(0, 0, 3.70, kLineHeight), QStringLiteral("NIVEL"));
@@ -201,7 +160,7 @@ void IncomeStatementAnalysisLayout::buildSummary()
     rule(*summary, 0.27);
     label(*summary, {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"), arial(8));
     for (int c = Atual; c < Nivel; ++c) {
-        Label *l = fitted(*summary, box(kColumns[c], 1.06), {}, bold7, Qt::AlignRight);
+        Label *l = fitted(*summary, rowBox(kColumns[c], 1.06), {}, bold7, Qt::AlignRight);
         resultado << l;
     }
     rule(*summary, 4.23);
@@ -242,15 +201,23 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
             analysis::figures({analysis::Printed::of(line.atual), analysis::Printed::of(line.anterior),
                                baseAtual, baseAnterior});
         const QString indent(4 * std::max(line.nivel - 1, 0), u' ');
-        rows << QVariantList{line.classificacao,        indent + line.descricao, line.atual,
-                             line.siglaAtual,           f.avAtual.text,          line.anterior,
-                             line.siglaAnterior,        f.avAnterior.text,       f.ahValor.text(),
-                             sigla(f.ahValor.natureza), f.ahPercentual.text,     line.nivel};
+        rows << QVariantList{line.classificacao,
+                             indent + line.descricao,
+                             IncomeStatementLayout::textoTotal(line.atual),
+                             line.siglaAtual,
+                             f.avAtual.text,
+                             IncomeStatementLayout::textoTotal(line.anterior),
+                             line.siglaAnterior,
+                             f.avAnterior.text,
+                             f.ahValor.text(),
+                             sigla(f.ahValor.natureza),
+                             f.ahPercentual.text,
+                             line.nivel};
     }
-    report->setRowSource(std::make_unique<AnalysisRows>(rows));
+    report->setRowSource(std::make_unique<MemoryRows>(landscape::rowColumns(kColumns), rows));
 
-    const double atual = result.totalAtual;
-    const double anterior = result.totalAnterior;
+    const platform::money::Money atual = result.totalAtual;
+    const platform::money::Money anterior = result.totalAnterior;
     const analysis::Figures f = analysis::figures(
         {analysis::Printed::of(atual), analysis::Printed::of(anterior), baseAtual, baseAnterior});
     const QStringList texts{IncomeStatementLayout::textoTotal(atual),

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <cmath>
+#include <optional>
 
 using platform::db::Query;
 
@@ -17,11 +18,6 @@ namespace {
 {
     throw IncomeStatementRefusal(message, IncomeStatementRefusal::Icon::Error,
                                  IncomeStatementRefusal::Focus::None);
-}
-
-bool imprimivel(double valor)
-{
-    return std::isfinite(valor) && std::abs(valor) < kLimiteValor;
 }
 
 QString textoValor(double valor)
@@ -67,25 +63,32 @@ void verificaDados(Query &Q_VerificaDados, const QString &codigoEmpresa, bool de
     recusa(mensagemDados(tabela, linhas, motivo, primeira));
 }
 
-void verificaValores(const IncomeStatementResult &result)
+void recusaValor(const QString &linha, int ano, double valor)
 {
-    // A figure too large rolls up into every level above its account: the deepest line that
-    // cannot be printed names the account it comes from.
-    const int ano = result.ano;
-    const IncomeStatementLine *pior = nullptr;
-    for (const IncomeStatementLine &line : result.lines)
-        if ((!imprimivel(line.atual) || !imprimivel(line.anterior)) && (!pior || line.nivel > pior->nivel))
-            pior = &line;
-    if (pior) {
-        const QString conta = QStringLiteral("da conta %1 - %2").arg(pior->classificacao, pior->descricao);
-        if (!imprimivel(pior->atual))
-            recusa(mensagemValor(conta, ano, pior->atual));
-        recusa(mensagemValor(conta, ano - 1, pior->anterior));
+    recusa(mensagemValor(linha, ano, valor));
+}
+
+QString linhaConta(const QString &classificacao, const QString &descricao)
+{
+    return QStringLiteral("da conta %1 - %2").arg(classificacao, descricao);
+}
+
+void totaliza(IncomeStatementResult &result)
+{
+    for (const bool anterior : {false, true}) {
+        const std::optional<platform::money::Money> total =
+            IncomeStatementResult::resultado(result.lines, anterior);
+        if (!total) {
+            // The message shows the sum as a double would hold it.
+            double soma = 0;
+            for (const IncomeStatementLine &line : result.lines)
+                if (line.topLevel())
+                    soma += (anterior ? line.anterior : line.atual).toDouble();
+            recusa(mensagemValor(QStringLiteral("do \"Resultado\""),
+                                 anterior ? result.anoAnterior : result.ano, soma));
+        }
+        (anterior ? result.totalAnterior : result.totalAtual) = *total;
     }
-    if (!imprimivel(result.totalAtual))
-        recusa(mensagemValor(QStringLiteral("do \"Resultado\""), ano, result.totalAtual));
-    if (!imprimivel(result.totalAnterior))
-        recusa(mensagemValor(QStringLiteral("do \"Resultado\""), ano - 1, result.totalAnterior));
 }
 
 } // namespace IncomeStatementChecks

@@ -12,9 +12,7 @@ struct IncomeStatementResult;
 namespace IncomeStatementChecks {
 
 /// The amount columns print up to fifteen digits before the decimal comma
-/// (999.999.999.999.999,99): a magnitude must stay below this bound. In double precision the
-/// largest such amount is 999.999.999.999.999,875; 999.999.999.999.999,99 itself rounds to it.
-inline constexpr double kLimiteValor = 1e15;
+/// (999.999.999.999.999,99, platform::money::Money::kMaxCents): what lies beyond is refused.
 
 /// Before the report statement: runs Q_VerificaDados (the stored rows the statement will read)
 /// for the company and the closing option, and refuses the first table that has rows the
@@ -22,9 +20,15 @@ inline constexpr double kLimiteValor = 1e15;
 void verificaDados(platform::db::Query &Q_VerificaDados, const QString &codigoEmpresa,
                    bool desconsideraEncerramento);
 
-/// After the report statement: refuses an amount of a line, or a total of the result line, that
-/// cannot be printed (not finite, or not below kLimiteValor), naming the account and the year.
-void verificaValores(const IncomeStatementResult &result);
+/// Refuses an amount that cannot be printed (not finite, or beyond the largest amount), naming
+/// the line and the year: `valor` as the server gave it.
+[[noreturn]] void recusaValor(const QString &linha, int ano, double valor);
+/// The refusal's words for the line of an account: "da conta 3.1 - Receita bruta".
+QString linhaConta(const QString &classificacao, const QString &descricao);
+
+/// After the report statement: sums each year's "Resultado" into the result, refusing a total
+/// that cannot be printed.
+void totaliza(IncomeStatementResult &result);
 
 QString mensagemDados(const QString &tabela, qint64 linhas, const QString &motivo, const QString &primeira);
 /// `linha` names the line: "da conta 3.1 - Receita bruta", "do \"Resultado\"".

@@ -3,8 +3,6 @@
 #include "reports/core/IncomeStatementColumns.h"
 #include "reports/core/IncomeStatementResult.h"
 
-#include "platform/db/Query.h"
-#include "platform/db/QueryRowSource.h"
 #include "platform/format/Format.h"
 #include "platform/report/Band.h"
 #include "platform/report/CheckBox.h"
@@ -14,12 +12,13 @@
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Memo.h"
+#include "platform/report/MemoryRows.h"
 #include "platform/report/Report.h"
 #include "platform/report/Shape.h"
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 
-#include <cmath>
+#include <algorithm>
 
 using namespace platform::report;
 namespace col = IncomeStatementColumns;
@@ -32,7 +31,6 @@ constexpr qreal kMmPerInch = 25.4;
 constexpr qreal kUpperLevelBandHeight = 0.3126 * kMmPerInch;
 constexpr qreal kUpperLevelTextTop = 0.1458 * kMmPerInch;
 constexpr qreal kLineBandHeight = 0.1526 * kMmPerInch;
-const QString kAmountFormat = QStringLiteral(",0.00;,0.00;,0.00");
 
 Label *label(Band &band, const QString &name, const QRectF &rect, const QString &text, const QFont &font,
              Qt::Alignment alignment = Qt::AlignLeft, bool fixedSize = false)
@@ -107,22 +105,15 @@ IncomeStatementLayout::IncomeStatementLayout(Logotipo logotipo, QObject *parent)
     buildPageFooter();
     buildConciliacao();
 
+    // Each printed line records its classification: a point on a page names the line there.
+    ppDetailBand2->setKeyField(col::Classificacao);
+
     connect(ppRelatorio, &Report::beforePrint, this, [this] { ppRelatorioBeforePrint(); });
     connect(ppDetailBand2, &Band::beforePrint, this, [this] { DetailBeforePrint(); });
-    connect(ppDetailBand2, &Band::afterPrint, this, [this] {
-        DetailAfterPrint();
-        ppDetailBand2AfterPrint();
-    });
-    connect(ppGroupFooterBand1, &Band::beforePrint, this, [this] { ppGroupFooterBand1BeforePrint(); });
+    connect(ppDetailBand2, &Band::afterPrint, this, [this] { DetailAfterPrint(); });
 }
 
 IncomeStatementLayout::~IncomeStatementLayout() = default;
-
-void IncomeStatementLayout::setQuery(platform::db::Query *Q_Relatorio)
-{
-    m_query = Q_Relatorio;
-    ppRelatorio->setRowSource(std::make_unique<platform::db::QueryRowSource>(Q_Relatorio));
-}
 
 void IncomeStatementLayout::buildTitle()
 {
@@ -260,12 +251,6 @@ constexpr qreal kConciliacaoTitleHeight = 4.50;
 constexpr qreal kConciliacaoRowHeight = 3.44;
 constexpr int kConciliacaoRows = 10; // the movement, five lines taken away, remainder, Resultado, difference, balances
 
-/// The D/C of a reconciliation amount; nothing for zero.
-QString siglaConciliacao(std::int64_t centavos)
-{
-    return centavos < 0 ? QStringLiteral("C") : centavos > 0 ? QStringLiteral("D") : QString();
-}
-
 } // namespace
 
 void IncomeStatementLayout::buildConciliacao()
@@ -335,17 +320,14 @@ void IncomeStatementLayout::mostraConciliacao()
                    r.diferenca(), !r.confere()});
     linhas.append({ResultReconciliation::descricaoSaldosLancamentos(), r.saldosMenosLancamentos});
 
-    const auto texto = [](std::int64_t centavos) {
-        return textoTotal(ReconciliationAmounts::valor(centavos));
-    };
     for (int i = 0; i < linhas.size() && i < int(m_linhasConciliacao.size()); ++i) {
         const LinhaConciliacao &l = m_linhasConciliacao[std::size_t(i)];
         const Linha &linha = linhas.at(i);
         l.descricao->setText(linha.descricao);
-        l.atual->setText(texto(linha.valor.atual));
-        l.siglaAtual->setText(siglaConciliacao(linha.valor.atual));
-        l.anterior->setText(texto(linha.valor.anterior));
-        l.siglaAnterior->setText(siglaConciliacao(linha.valor.anterior));
+        l.atual->setText(ReconciliationAmounts::texto(linha.valor.atual));
+        l.siglaAtual->setText(ReconciliationAmounts::sigla(linha.valor.atual));
+        l.anterior->setText(ReconciliationAmounts::texto(linha.valor.anterior));
+        l.siglaAnterior->setText(ReconciliationAmounts::sigla(linha.valor.anterior));
         for (Label *e : {l.descricao, l.atual, l.siglaAtual, l.anterior, l.siglaAnterior}) {
             QFont font = e->font();
             font.setBold(linha.negrito);
@@ -377,15 +359,13 @@ void IncomeStatementLayout::buildDetail()
                           {32.28, 0, 105.57, 2.91}, col::Descricao, font7);
     ppDBText27 = dataText(b, QStringLiteral("ppDBText27"), QStringLiteral("DBText15"),
                           {145.52, 0, 19.05, 2.91}, col::SaldoAtual, font7, Qt::AlignRight);
-    ppDBText27->setDisplayFormat(kAmountFormat);
-    // Every amount the columns hold (up to 999.999.999.999.999,99) prints whole, smaller when
+    // The amounts come as the text they print (amountText): every amount the columns hold (up to 999.999.999.999.999,99) prints whole, smaller when
     // it is wider than the box.
     ppDBText27->setShrinkToFit(true);
     ppDBText29 = dataText(b, QStringLiteral("ppDBText29"), QStringLiteral("DBText19"),
                           {164.31, 0, 3.17, 2.91}, col::SiglaAtual, font7, Qt::AlignRight);
     ppDBText26 = dataText(b, QStringLiteral("ppDBText26"), QStringLiteral("DBText10"),
                           {171.45, 0, 19.05, 2.91}, col::SaldoAnterior, font7, Qt::AlignRight);
-    ppDBText26->setDisplayFormat(kAmountFormat);
     ppDBText26->setShrinkToFit(true);
     ppDBText30 = dataText(b, QStringLiteral("ppDBText30"), QStringLiteral("DBText20"),
                           {191.03, 0, 3.17, 2.91}, col::SiglaAnterior, font7, Qt::AlignRight);
@@ -451,6 +431,28 @@ void IncomeStatementLayout::show(const IncomeStatementResult &result)
     m_dadosConciliacao = result.conciliacao;
     mostraConciliacao();
     ppRelatorio->setDocumentProperties(h.documento);
+
+    // The lines as the statement gives them: each description indented by its level.
+    QList<QVariantList> rows;
+    rows.reserve(result.lines.size());
+    for (const IncomeStatementLine &line : result.lines)
+        rows << QVariantList{line.nivel,
+                             line.classificacao,
+                             QString(4 * std::max(line.nivel - 1, 0), u' ') + line.descricao,
+                             textoTotal(line.atual),
+                             line.siglaAtual,
+                             textoTotal(line.anterior),
+                             line.siglaAnterior};
+    QList<MemoryRows::Column> columns;
+    for (const QString &name : {col::Nivel, col::Classificacao, col::Descricao, col::SaldoAtual, col::SiglaAtual,
+                                col::SaldoAnterior, col::SiglaAnterior})
+        columns << MemoryRows::Column{name, FieldKind::Other};
+    ppRelatorio->setRowSource(std::make_unique<MemoryRows>(columns, rows));
+
+    lblSiglaAnoAtual->setText(siglaTotal(result.totalAtual));
+    lblTotalAnoAtual->setText(textoTotal(result.totalAtual));
+    lblSiglaAnoAnterior->setText(siglaTotal(result.totalAnterior));
+    lblTotalAnoAnterior->setText(textoTotal(result.totalAnterior));
 }
 
 void IncomeStatementLayout::loadLogo(Image *image)
@@ -472,39 +474,19 @@ void IncomeStatementLayout::ppRelatorioBeforePrint()
 {
     loadLogo(ppImage1);
     loadLogo(ppImage2);
-    // Every generation counts from zero (printing from the preview generates again).
-    TotalAnoAtual = 0;
-    TotalAnoAnterior = 0;
 }
 
-void IncomeStatementLayout::ppDetailBand2AfterPrint()
+QString IncomeStatementLayout::siglaTotal(platform::money::Money total)
 {
-    if (!m_query || !m_query->isActive())
-        return;
-    // Only top-level accounts: their rows already hold the sums of the levels below.
-    if (!col::contaDeTopo(m_query->fieldByName(col::Classificacao).asString()))
-        return;
-    TotalAnoAtual += m_query->fieldByName(col::SaldoAtual).asFloat();
-    TotalAnoAnterior += m_query->fieldByName(col::SaldoAnterior).asFloat();
+    return total.letter(platform::money::Money::Zero::Credit);
 }
 
-QString IncomeStatementLayout::siglaTotal(double total)
+QString IncomeStatementLayout::textoTotal(platform::money::Money total)
 {
-    return total <= 0 ? QStringLiteral("C") : QStringLiteral("D");
-}
-
-QString IncomeStatementLayout::textoTotal(double total)
-{
-    // As the detail lines print amounts: exact to the cent, never in scientific notation.
-    return platform::format::formatFloat(QStringLiteral(",0.00"), std::abs(total));
-}
-
-void IncomeStatementLayout::ppGroupFooterBand1BeforePrint()
-{
-    lblSiglaAnoAtual->setText(siglaTotal(TotalAnoAtual));
-    lblTotalAnoAtual->setText(textoTotal(TotalAnoAtual));
-    lblSiglaAnoAnterior->setText(siglaTotal(TotalAnoAnterior));
-    lblTotalAnoAnterior->setText(textoTotal(TotalAnoAnterior));
+    // As the detail lines print amounts: the magnitude, exact to the cent, with the module's
+    // separators.
+    const platform::format::FormatSettings &fs = platform::format::settings();
+    return total.magnitudeText(fs.decimalSeparator, fs.thousandSeparator);
 }
 
 void IncomeStatementLayout::DetailBeforePrint()

@@ -6,14 +6,13 @@
 
 #include "reports/core/ResultReconciliation.h"
 
+#include "platform/money/Money.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-namespace platform::db {
-class Query;
-}
 struct IncomeStatementResult;
 namespace platform::report {
 class Band;
@@ -30,9 +29,8 @@ class SystemVariable;
 } // namespace platform::report
 
 /// ppRelatorio, the banded layout of the annual income statement, with its print-time handlers
-/// (logos, totals, line spacing by level). Plain of widgets: IncomeStatement owns one, fills its
-/// header and cover from each run's result (show) and feeds it the rows of Q_Relatorio through the
-/// pipeline ppDBE_Relatorio.
+/// (logos, line spacing by level). Plain of widgets: IncomeStatement owns one and shows it each
+/// run's result (show): the header, the cover, the lines through memory rows and the totals.
 class IncomeStatementLayout : public QObject
 {
     Q_OBJECT
@@ -43,10 +41,9 @@ public:
     explicit IncomeStatementLayout(Logotipo logotipo = {}, QObject *parent = nullptr);
     ~IncomeStatementLayout() override;
 
-    /// ppDBE_Relatorio: the rows come from `Q_Relatorio`, read through its current row.
-    void setQuery(platform::db::Query *Q_Relatorio);
-    /// Writes a run's header and cover texts, years and option boxes into the elements, and the
-    /// files' properties into the report.
+    /// Writes a run's header and cover texts, years and option boxes into the elements, its
+    /// lines into the report's rows, its "Resultado" into the group footer and the files'
+    /// properties into the report.
     void show(const IncomeStatementResult &result);
 
     /// Prints "Conciliação do resultado" after the "Resultado" line, from the reconciliation of
@@ -55,12 +52,16 @@ public:
     void setConciliacao(bool imprimir);
     bool conciliacao() const { return m_conciliacao; }
 
-    /// Running totals of the result line in the last generation: the report's before-print
-    /// handler resets them; each top-level detail line adds to them.
-    double TotalAnoAtual = 0;
-    double TotalAnoAnterior = 0;
-
+    /// ppRelatorio, the report its (private) elements print in: tests read its pages.
     platform::report::Report *ppRelatorio = nullptr;
+
+    /// The text of an amount or a total as the lines print it: its magnitude with thousands
+    /// separators and two decimals, with the module's separators.
+    static QString textoTotal(platform::money::Money total);
+    /// The footer's sign of a total: "C" for 0 or less, "D" above.
+    static QString siglaTotal(platform::money::Money total);
+
+private:
     platform::report::Band *ppTitleBand2 = nullptr;
     platform::report::Band *ppHeaderBand2 = nullptr;
     platform::report::Group *ppGroup1 = nullptr;
@@ -121,19 +122,10 @@ public:
 
     // Report events
     void ppRelatorioBeforePrint();
-    void ppDetailBand2AfterPrint();
-    void ppGroupFooterBand1BeforePrint();
     // Report programs (raCodeModule1)
     void DetailBeforePrint();
     void DetailAfterPrint();
 
-    /// The footer's text of a total: its magnitude as the detail lines print amounts (",0.00":
-    /// thousands separators, two decimals, never scientific), with the module's separators.
-    static QString textoTotal(double total);
-    /// The footer's sign of a total: "C" for 0 or less, "D" above.
-    static QString siglaTotal(double total);
-
-private:
     void buildTitle();
     void buildPageHeader();
     void buildGroup();
@@ -161,5 +153,4 @@ private:
     bool m_conciliacao = false;
 
     Logotipo m_logotipo;
-    platform::db::Query *m_query = nullptr;
 };

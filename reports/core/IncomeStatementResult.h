@@ -1,8 +1,10 @@
 #pragma once
 
 #include "reports/core/IncomeStatementColumns.h"
+#include "reports/core/IncomeStatementParameters.h"
 #include "reports/core/ResultReconciliation.h"
 
+#include "platform/money/Money.h"
 #include "platform/output/DocumentProperties.h"
 
 #include <QList>
@@ -17,9 +19,9 @@ struct IncomeStatementLine
     QString classificacao;
     QString descricao; ///< without the indent of its level
     int nivel = 0;
-    double atual = 0;
+    platform::money::Money atual;
     QString siglaAtual;
-    double anterior = 0;
+    platform::money::Money anterior;
     QString siglaAnterior;
 
     /// A top-level account: its row already holds the sums of the levels below.
@@ -63,25 +65,31 @@ struct IncomeStatementHeader
     }
 };
 
-/// What a run of the statement produced: the header, the years, the lines in the statement's
-/// order and the "Resultado" line of each year.
+/// What a run of the statement produced: its parameters, the header, the years, the lines in the
+/// statement's order and the "Resultado" line of each year.
 struct IncomeStatementResult
 {
+    /// What the run chose, as its statements received it: the drill-down and the
+    /// reconciliation bind these.
+    IncomeStatementParameters parametros;
     IncomeStatementHeader header;
     int ano = 0;
+    int anoAnterior = 0;
     QList<IncomeStatementLine> lines;
-    double totalAtual = 0;    ///< the top-level lines of this year, summed in order
-    double totalAnterior = 0; ///< the same for the year before
+    platform::money::Money totalAtual;    ///< the top-level lines of this year, summed
+    platform::money::Money totalAnterior; ///< the same for the year before
     /// "Conciliação do resultado" of the run: what the choices left out, against the totals.
     std::optional<ResultReconciliation> conciliacao;
 
-    /// The sum of the top-level lines of one year, in the lines' order.
-    static double resultado(const QList<IncomeStatementLine> &lines, bool anoAnterior)
+    /// The sum of the top-level lines of one year; nothing when it falls outside what an amount
+    /// holds.
+    static std::optional<platform::money::Money> resultado(const QList<IncomeStatementLine> &lines,
+                                                           bool anoAnterior)
     {
-        double total = 0;
+        platform::money::MoneySum total;
         for (const IncomeStatementLine &line : lines)
             if (line.topLevel())
                 total += anoAnterior ? line.anterior : line.atual;
-        return total;
+        return total.total();
     }
 };

@@ -26,7 +26,7 @@ QString cell(char column, int row)
     return QLatin1Char(column) + QString::number(row + 1);
 }
 
-QString sigla(double total)
+QString sigla(platform::money::Money total)
 {
     return IncomeStatementLayout::siglaTotal(total);
 }
@@ -34,7 +34,8 @@ QString sigla(double total)
 namespace analysis = IncomeStatementAnalysis;
 
 /// The analysis columns of one row, against the base line's amounts.
-void writeAnalysis(Worksheet &sheet, int row, double atual, double anterior, int baseRow,
+void writeAnalysis(Worksheet &sheet, int row, platform::money::Money atual, platform::money::Money anterior,
+                   int baseRow,
                    const analysis::Printed &baseAtual, const analysis::Printed &baseAnterior,
                    bool bold = false)
 {
@@ -101,9 +102,9 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
         dre.writeText(row, Classificacao, line.classificacao);
         dre.writeText(row, Descricao, line.descricao, CellStyle{{}, false, level});
         dre.writeNumber(row, Nivel, line.nivel);
-        dre.writeNumber(row, Atual, line.atual, amount);
+        dre.writeNumber(row, Atual, line.atual.toDouble(), amount);
         dre.writeText(row, SiglaAtual, line.siglaAtual);
-        dre.writeNumber(row, Anterior, line.anterior, amount);
+        dre.writeNumber(row, Anterior, line.anterior.toDouble(), amount);
         dre.writeText(row, SiglaAnterior, line.siglaAnterior);
         writeAnalysis(dre, row, line.atual, line.anterior, baseRow, baseAtual, baseAnterior);
         dre.setRowLevel(row, level);
@@ -126,18 +127,18 @@ void IncomeStatementWorkbook::fill(platform::output::Workbook &book, const Incom
         return;
     }
     // The result line sums the top-level rows, as the report's footer does.
-    const double atual = result.totalAtual;
-    const double anterior = result.totalAnterior;
+    const platform::money::Money atual = result.totalAtual;
+    const platform::money::Money anterior = result.totalAnterior;
     auto sum = [](const QStringList &cells) {
         return cells.isEmpty() ? QStringLiteral("=0")
                                : QStringLiteral("=SUM(%1)").arg(cells.join(QLatin1Char(',')));
     };
     const CellStyle boldAmount{amountFormat, true};
     dre.writeText(row, Descricao, QStringLiteral("Resultado"), bold);
-    dre.writeFormula(row, Atual, sum(topAtual), atual, boldAmount);
+    dre.writeFormula(row, Atual, sum(topAtual), atual.toDouble(), boldAmount);
     dre.writeFormula(row, SiglaAtual, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('D', row)),
                      sigla(atual), bold);
-    dre.writeFormula(row, Anterior, sum(topAnterior), anterior, boldAmount);
+    dre.writeFormula(row, Anterior, sum(topAnterior), anterior.toDouble(), boldAmount);
     dre.writeFormula(row, SiglaAnterior, QStringLiteral("=IF(%1<=0,\"C\",\"D\")").arg(cell('F', row)),
                      sigla(anterior), bold);
     writeAnalysis(dre, row, atual, anterior, baseRow, baseAtual, baseAnterior, true);

@@ -2,6 +2,8 @@
 
 #include "reports/core/IncomeStatementLayout.h"
 
+#include "platform/report/MemoryRows.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -25,6 +27,34 @@ platform::report::Label *fitted(platform::report::Band &band, const QRectF &rect
                                 const QFont &font, Qt::Alignment alignment = Qt::AlignLeft);
 /// A rule across a landscape band at `top`.
 void rule(platform::report::Band &band, qreal top);
+
+/// A column of a landscape report's rows: its field, its caption, its box across the band, its
+/// alignment and whether its text wraps.
+struct Column
+{
+    const char *field;
+    const char *caption;
+    qreal left;
+    qreal width;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool wraps = false;
+};
+
+/// The box of `column` from `top`, `height` high.
+inline QRectF box(const Column &column, qreal top, qreal height)
+{
+    return {column.left, top, column.width, height};
+}
+
+/// The memory rows' columns of a table of columns, in its order.
+template <typename Columns> QList<platform::report::MemoryRows::Column> rowColumns(const Columns &columns)
+{
+    QList<platform::report::MemoryRows::Column> result;
+    for (const Column &c : columns)
+        result << platform::report::MemoryRows::Column{QString::fromLatin1(c.field),
+                                                       platform::report::FieldKind::Other};
+    return result;
+}
 } // namespace landscape
 
 /// What the reports that open from the statement on A4 landscape (the analysis, "Razão da Conta")

@@ -1,15 +1,33 @@
 #include "reports/core/ResultReconciliation.h"
 
+#include "reports/core/IncomeStatementChecks.h"
+#include "reports/core/IncomeStatementRefusal.h"
+
+#include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 #include "platform/format/Format.h"
-
-#include <cmath>
 
 using platform::db::Query;
 
 std::int64_t ReconciliationAmounts::centavos(double valor)
 {
-    return std::llround(valor * 100.0);
+    const std::optional<platform::money::Money> money = platform::money::Money::fromDouble(valor);
+    return money ? money->cents() : 0;
+}
+
+QString ReconciliationAmounts::texto(std::int64_t centavos)
+{
+    const platform::format::FormatSettings &fs = platform::format::settings();
+    return platform::money::Money::fromCents(centavos)
+        .value_or(platform::money::Money())
+        .magnitudeText(fs.decimalSeparator, fs.thousandSeparator);
+}
+
+QString ReconciliationAmounts::sigla(std::int64_t centavos)
+{
+    return platform::money::Money::fromCents(centavos)
+        .value_or(platform::money::Money())
+        .letter(platform::money::Money::Zero::Blank);
 }
 
 ReconciliationAmounts ResultReconciliation::restante() const
@@ -52,8 +70,12 @@ QString ResultReconciliation::situacao() const
 QString ResultReconciliation::mensagemDivergencia(int ano) const
 {
     const ReconciliationAmounts d = diferenca();
+    // Signed, as the message has no D/C.
     const auto texto = [](std::int64_t centavos) {
-        return platform::format::formatFloat(QStringLiteral(",0.00"), ReconciliationAmounts::valor(centavos));
+        const platform::format::FormatSettings &fs = platform::format::settings();
+        return platform::money::Money::fromCents(centavos)
+            .value_or(platform::money::Money())
+            .text(fs.decimalSeparator, fs.thousandSeparator);
     };
     QStringList anos;
     if (d.atual != 0)
@@ -101,25 +123,27 @@ ReconciliationAmounts le(const QString &statement, const ResultReconciliation::P
                          const QString &databaseName)
 {
     Query q;
+    q.setObjectName(statement);
     q.setDatabaseName(databaseName);
     q.loadStatement(statement);
-    // Each statement names only the choices it reads.
-    const auto bind = [&q](const char *name, const QVariant &value) {
-        if (platform::db::Param *param = q.findParam(QString::fromLatin1(name)))
-            param->setValue(value);
-    };
-    bind("P_CODIGO_EMPRESA", p.empresa);
-    bind("ano", p.ano);
-    bind("ano_ant", p.ano - 1);
-    bind("DESCONSIDERA_ENCERRAMENTO", double(p.desconsiderarEncerramento ? 1 : 0));
-    bind("VISUALIZA_MATRIZ", double(p.visualizaMatriz));
-    bind("TODOS_OBJ_CUSTO", double(p.todosObjCusto));
-    bind("INCLUIR_FILHOS", p.objetosFilhos ? QStringLiteral("S") : QStringLiteral("N"));
+    // Each statement names only the choices it reads, and every one of them gets its value.
+    p.bindTo(q);
     q.open();
     ReconciliationAmounts r;
     if (!q.isEmpty()) {
-        r.anterior = ReconciliationAmounts::centavos(q.fieldByName(QStringLiteral("MOV_ANT")).asFloat());
-        r.atual = ReconciliationAmounts::centavos(q.fieldByName(QStringLiteral("MOV")).asFloat());
+        const auto amount = [&](const QString &field, int ano) {
+            const QVariant value = q.fieldByName(field).value();
+            const std::optional<platform::money::Money> money = platform::money::Money::fromVariant(value);
+            if (!money)
+                throw IncomeStatementRefusal(
+                    IncomeStatementChecks::mensagemValor(
+                        QStringLiteral("da conciliação (%1)").arg(statement), ano,
+                        platform::db::valueAsFloat(value)),
+                    IncomeStatementRefusal::Icon::Error, IncomeStatementRefusal::Focus::None);
+            return *money;
+        };
+        r.anterior = amount(QStringLiteral("MOV_ANT"), p.anoAnterior()).cents();
+        r.atual = amount(QStringLiteral("MOV"), p.ano).cents();
     }
     q.close();
     return r;

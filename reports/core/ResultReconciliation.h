@@ -1,12 +1,17 @@
 #pragma once
 
+#include "reports/core/IncomeStatementParameters.h"
+
+#include "platform/money/Money.h"
+
 #include <QList>
 #include <QStringList>
 #include <QString>
 
 #include <cstdint>
 
-/// Two years of one amount in whole cents (credit negative, as the statement signs amounts).
+/// Two years of one amount in whole cents (credit negative, as the statement signs amounts). Each
+/// is a Money's cents; the reconciliation's few differences of them cannot leave 64 bits.
 struct ReconciliationAmounts
 {
     std::int64_t atual = 0;
@@ -18,9 +23,18 @@ struct ReconciliationAmounts
     }
     bool operator==(const ReconciliationAmounts &) const = default;
 
-    /// An amount to the cent, as the statement's lines and "Resultado" hold them.
+    /// An amount to the cent, as the statement's lines and "Resultado" hold them (the printed
+    /// figure's rounding); 0 for what no amount holds.
     static std::int64_t centavos(double valor);
     static double valor(std::int64_t centavos) { return double(centavos) / 100.0; }
+    /// The text of an amount's magnitude, as the statement prints it, with the module's separators.
+    static QString texto(std::int64_t centavos);
+    /// The amount's D/C: nothing for zero.
+    static QString sigla(std::int64_t centavos);
+    static ReconciliationAmounts of(platform::money::Money atual, platform::money::Money anterior)
+    {
+        return {atual.cents(), anterior.cents()};
+    }
 };
 
 /// "Conciliação do resultado": the movement of the chart company's result accounts in each year,
@@ -77,16 +91,7 @@ struct ResultReconciliation
     static QString statement(Linha linha);
 
     /// What a run chose, as the report statement received it.
-    struct Parametros
-    {
-        QString empresa; ///< the company code as the report statement receives it
-        int ano = 0;
-        bool desconsiderarEncerramento = false;
-        bool somenteResultado = false;
-        bool objetosFilhos = true;
-        int visualizaMatriz = 0;
-        int todosObjCusto = 1;
-    };
+    using Parametros = IncomeStatementParameters;
     /// Reads every figure on the database `databaseName`, with the run's branches and cost
     /// objects still staged in the session's key table, against the statement's "Resultado".
     /// Server errors come through as platform::db::DatabaseError.

@@ -26,6 +26,7 @@
 #include "platform/db/QueryModel.h"
 #include "platform/db/Statements.h"
 #include "platform/format/Format.h"
+#include "platform/report/Printer.h"
 #include "platform/report/Report.h"
 
 #include <QApplication>
@@ -458,28 +459,60 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = m_statement->report();
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        TF_Preview::showReport(
-            &report, this, [this] { exportarPlanilha(); }, [this] { mostraAnalise(); },
-            [this](const QString &classificacao) { mostraRazao(classificacao); },
-            [this](bool marcada) {
-                m_statement->layout().setConciliacao(marcada);
-                if (marcada && m_statement->hasResult())
-                    m_statement->comConciliacao();
-            },
-            m_statement->layout().conciliacao(),
-            {{QStringLiteral("DreLegal1"), QStringLiteral("DRE – Forma da Lei (Prática, CPC 26)"),
-              [this] { mostraDreLegal(QStringLiteral("pratica")); }},
-             {QStringLiteral("DreLegalLei1"), QStringLiteral("DRE – Forma da Lei (Lei 6.404, art. 187)"),
-              [this] { mostraDreLegal(QStringLiteral("lei")); }},
-             {QStringLiteral("MapeamentoDre1"), QStringLiteral("Mapeamento da DRE"), [this] { mostraMapeamento(); }}});
+        TF_Preview::showReport(&report, this, acoesDemonstrativo());
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
     try {
         report.print();
-    } catch (...) {
-        // A failing printer is not reported; the form stays usable.
+    } catch (const platform::report::PrinterError &) {
+        // A failing printer is not reported; the form stays usable. What the report's
+        // generation throws goes to the exception handler as any handler's error.
     }
+}
+
+PreviewAction TF_RelDemonstrativoResultadoAnual::acaoExportarPlanilha(std::function<void()> exportar)
+{
+    PreviewAction action;
+    action.caption = QStringLiteral("Exportar planilha");
+    action.handler = [exportar = std::move(exportar)](const QString &, bool) { exportar(); };
+    return action;
+}
+
+QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
+{
+    PreviewAction analise;
+    analise.caption = QStringLiteral("Análise horizontal e vertical");
+    analise.handler = [this](const QString &, bool) { mostraAnalise(); };
+    // The line under the pointer, or the line double-clicked.
+    PreviewAction razao;
+    razao.caption = QStringLiteral("Razão da conta");
+    razao.handler = [this](const QString &classificacao, bool) { mostraRazao(classificacao); };
+    razao.enabled = [](const QString &classificacao) { return !classificacao.isEmpty(); };
+    razao.onDoubleClick = true;
+    PreviewAction conciliacao;
+    conciliacao.caption = ResultReconciliation::titulo();
+    conciliacao.checkable = true;
+    conciliacao.checked = m_statement->imprimirConciliacao();
+    conciliacao.handler = [this](const QString &, bool marcada) {
+        m_statement->setImprimirConciliacao(marcada);
+    };
+    // "DRE – Forma da Lei" in either built-in model, and the mapping it reads.
+    auto entrada = [](const QString &caption, std::function<void()> run) {
+        PreviewAction action;
+        action.caption = caption;
+        action.handler = [run = std::move(run)](const QString &, bool) { run(); };
+        return action;
+    };
+    return {acaoExportarPlanilha([this] { exportarPlanilha(); }),
+            analise,
+            razao,
+            conciliacao,
+            entrada(QStringLiteral("DRE – Forma da Lei (Prática, CPC 26)"),
+                    [this] { mostraDreLegal(QStringLiteral("pratica")); }),
+            entrada(QStringLiteral("DRE – Forma da Lei (Lei 6.404, art. 187)"),
+                    [this] { mostraDreLegal(QStringLiteral("lei")); }),
+            entrada(QStringLiteral("Mapeamento da DRE"), [this] { mostraMapeamento(); })};
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
@@ -489,7 +522,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
     IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
     analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    TF_Preview::showReport(analise.report, parent, [this] { exportarPlanilha(); });
+    TF_Preview::showReport(analise.report, parent, {acaoExportarPlanilha([this] { exportarPlanilha(); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao)
@@ -507,7 +540,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     }
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
-    TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+    TF_Preview::showReport(layout.report, parent,
+                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
@@ -525,21 +559,31 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
     m_dreStatement = std::move(statement);
     DreLegalLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
-    TF_Preview::showReport(
-        layout.report, parent, [this, &result] { exportarDreLegal(result); },
-        [this, &result] {
-            // The analysis follows the DRE, against "Receita líquida".
-            IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
-            analise.fill(result.comoDemonstrativo(), DreLegalResult::baseAnalise());
-            QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-            TF_Preview::showReport(analise.report, janela, [this, &result] { exportarDreLegal(result); });
-        },
-        [this, &result](const QString &chave) {
-            if (chave.isEmpty() || !(chave == DreLegalLayout::chaveNaoClassificadas() || result.linha(chave)))
-                return;
-            QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-            TF_DreContasLinha::mostra(result, chave, [this](const QString &c) { mostraRazaoDre(c); }, janela);
-        });
+    PreviewAction analise;
+    analise.caption = QStringLiteral("Análise horizontal e vertical");
+    analise.handler = [this, &result](const QString &, bool) {
+        // The analysis follows the DRE, against "Receita líquida".
+        IncomeStatementAnalysisLayout layoutAnalise([] { return LogotipoEmpresa(); });
+        layoutAnalise.fill(result.comoDemonstrativo(), DreLegalResult::baseAnalise());
+        QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+        TF_Preview::showReport(layoutAnalise.report, janela,
+                               {acaoExportarPlanilha([this, &result] { exportarDreLegal(result); })});
+    };
+    // The accounts mapped to the line under the pointer, or double-clicked.
+    PreviewAction contas;
+    contas.caption = QStringLiteral("Contas da linha");
+    contas.onDoubleClick = true;
+    contas.enabled = [&result](const QString &chave) {
+        return !chave.isEmpty() && (chave == DreLegalLayout::chaveNaoClassificadas() || result.linha(chave));
+    };
+    contas.handler = [this, &result](const QString &chave, bool) {
+        if (chave.isEmpty() || !(chave == DreLegalLayout::chaveNaoClassificadas() || result.linha(chave)))
+            return;
+        QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
+        TF_DreContasLinha::mostra(result, chave, [this](const QString &c) { mostraRazaoDre(c); }, janela);
+    };
+    TF_Preview::showReport(layout.report, parent,
+                           {acaoExportarPlanilha([this, &result] { exportarDreLegal(result); }), analise, contas});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classificacao)
@@ -557,7 +601,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classifica
     }
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
-    TF_Preview::showReport(layout.report, parent, [this, &result] { exportarRazao(result); });
+    TF_Preview::showReport(layout.report, parent,
+                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraMapeamento()

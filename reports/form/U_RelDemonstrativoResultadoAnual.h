@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/print/C_Print_Form5.h"
+#include "forms/print/U_Preview.h"
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
@@ -93,6 +94,12 @@ public:
     void mostraDreLegal(const QString &modelo = QStringLiteral("pratica"));
     /// "Mapeamento da DRE" (the form's button, the preview's menu) for the chosen company and year.
     void mostraMapeamento();
+    /// The statement's entries in its preview: "Exportar planilha", "Análise horizontal e
+    /// vertical", "Razão da conta" (the line under the pointer, or double-clicked) and the switch
+    /// "Conciliação do resultado".
+    QList<PreviewAction> acoesDemonstrativo();
+    /// "Exportar planilha", running `exportar`: the entry of every preview the form opens.
+    static PreviewAction acaoExportarPlanilha(std::function<void()> exportar);
 
     /// What the form says to a user allowed no company, when it opens and on either action.
     static QString mensagemSemEmpresa();

@@ -1,6 +1,9 @@
 // The horizontal and vertical analysis rules: amounts as the statement gives them (debit
 // positive, credit negative), figures and texts as every output prints them.
+#include "reports/core/AccountLedgerLayout.h"
 #include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/ResultReconciliation.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,6 +14,15 @@
 using namespace IncomeStatementAnalysis;
 
 namespace {
+
+/// A statement amount read as the report reads the server's double.
+Printed printedOf(double amount)
+{
+    const std::optional<platform::money::Money> money = platform::money::Money::fromDouble(amount);
+    if (!money)
+        qFatal("no amount: %g", amount);
+    return Printed::of(*money);
+}
 
 /// The number a percentage's text shows ("1.250,5" is 1250.5).
 double numberOf(QString text)
@@ -34,6 +46,8 @@ private slots:
     void figures();
     void printedAmount_data();
     void printedAmount();
+    void sameFigureEverywhere_data();
+    void sameFigureEverywhere();
     void base_data();
     void base();
 };
@@ -115,7 +129,7 @@ void TestAnalysis::figures()
     QFETCH(QString, avAnterior);
 
     const Figures f = IncomeStatementAnalysis::figures(
-        {Printed::of(atual), Printed::of(anterior), Printed::of(baseAtual), Printed::of(baseAnterior)});
+        {printedOf(atual), printedOf(anterior), printedOf(baseAtual), printedOf(baseAnterior)});
     QCOMPARE(f.ahValor.text(), ahValor);
     QCOMPARE(f.ahValor.natureza.isNull() ? QString() : QString(f.ahValor.natureza), ahNatureza);
     QCOMPARE(f.ahValor.naturezaMudou, naturezaMudou);
@@ -153,7 +167,7 @@ void TestAnalysis::printedAmount()
     QFETCH(qint64, centavos);
     QFETCH(QString, natureza);
 
-    const Printed printed = Printed::of(amount);
+    const Printed printed = printedOf(amount);
     QCOMPARE(printed.centavos, centavos);
     QCOMPARE(printed.natureza.isNull() ? QString() : QString(printed.natureza), natureza);
 }
@@ -182,6 +196,51 @@ void TestAnalysis::base()
                             {QStringLiteral("3.1.01 ")},
                             {QStringLiteral("3.10 ")}};
     QCOMPARE(baseIndex(lines, base), index);
+}
+
+// One figure of a server amount in every output: the statement's lines and totals, the drill-down,
+// the reconciliation and the analysis read it to the same cents and print it alike; twice the
+// amount sums to twice the cents.
+void TestAnalysis::sameFigureEverywhere_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sigla");
+    QTest::addColumn<QString>("twice");
+    QTest::newRow("1.005") << 1.005 << "1,01"
+                           << "D"
+                           << "2,02";
+    QTest::newRow("0.285") << 0.285 << "0,29"
+                           << "D"
+                           << "0,58";
+    QTest::newRow("-0.005") << -0.005 << "0,01"
+                            << "C"
+                            << "0,02";
+    QTest::newRow("largest") << -999999999999999.875 << "999.999.999.999.999,88"
+                             << "C"
+                             << "";
+}
+
+void TestAnalysis::sameFigureEverywhere()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QFETCH(QString, sigla);
+    QFETCH(QString, twice);
+    const platform::money::Money m = *platform::money::Money::fromDouble(amount);
+    QCOMPARE(IncomeStatementLayout::textoTotal(m), text);
+    QCOMPARE(IncomeStatementLayout::siglaTotal(m), sigla);
+    QCOMPARE(AccountLedgerLayout::valor(m), text);
+    QCOMPARE(AccountLedgerLayout::sigla(m), sigla);
+    QCOMPARE(ReconciliationAmounts::texto(ReconciliationAmounts::centavos(amount)), text);
+    QCOMPARE(ReconciliationAmounts::sigla(ReconciliationAmounts::centavos(amount)), sigla);
+    const Printed printed = Printed::of(m);
+    QCOMPARE(printed.centavos, m.abs().cents());
+    QCOMPARE(QString(printed.natureza), sigla);
+    // Summed: twice the amount, or refused beyond the largest.
+    const std::optional<platform::money::Money> sum =
+        platform::money::sum(QList<platform::money::Money>{m, m});
+    QCOMPARE(sum ? IncomeStatementLayout::textoTotal(*sum) : QString(), twice);
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)

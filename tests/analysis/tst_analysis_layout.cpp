@@ -1,5 +1,6 @@
 // The analysis layout from lines held in memory: what its PDF prints.
 #include "reports/core/IncomeStatementResult.h"
+#include "support/PdfText.h"
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 
@@ -24,9 +25,9 @@ IncomeStatementLine line(const QString &classificacao, const QString &descricao,
     l.classificacao = classificacao;
     l.descricao = descricao;
     l.nivel = int(classificacao.count(u'.')) + 1;
-    l.atual = atual;
+    l.atual = *platform::money::Money::fromDouble(atual);
     l.siglaAtual = sigla(atual);
-    l.anterior = anterior;
+    l.anterior = *platform::money::Money::fromDouble(anterior);
     l.siglaAnterior = sigla(anterior);
     return l;
 }
@@ -41,10 +42,7 @@ QString printed(IncomeStatementAnalysisLayout &layout)
         return {};
     file.write(layout.report->pdf());
     file.close();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return testpdf::pdfText(pdf);
 }
 
 } // namespace
@@ -100,8 +98,8 @@ void TestAnalysisLayout::prints()
     result.header.anoAnterior = QStringLiteral("2023");
     result.lines = {line("3", "RECEITAS", -120, -100), line("3.1", "VENDAS", -999999999999999.0, -0.01),
                     line("4", "CUSTOS", 60, 50), line("4.1", "CUSTO", 60, 50), line("5", "OUTROS", 0, 0)};
-    result.totalAtual = IncomeStatementResult::resultado(result.lines, false);
-    result.totalAnterior = IncomeStatementResult::resultado(result.lines, true);
+    result.totalAtual = *IncomeStatementResult::resultado(result.lines, false);
+    result.totalAnterior = *IncomeStatementResult::resultado(result.lines, true);
     IncomeStatementAnalysisLayout layout;
     layout.fill(result, base);
     QStringList printedLines;

@@ -17,6 +17,11 @@ namespace analysis = IncomeStatementAnalysis;
 
 namespace {
 
+analysis::Printed printedOf(double amount)
+{
+    return analysis::Printed::of(*platform::money::Money::fromDouble(amount));
+}
+
 struct Amounts
 {
     const char *classificacao;
@@ -40,17 +45,16 @@ void writeSheet(platform::output::Workbook &book, const QString &base)
             baseRow = i + 1;
     analysis::Printed baseAtual, baseAnterior;
     if (baseRow > 0) {
-        baseAtual = analysis::Printed::of(kLines[baseRow - 1].atual);
-        baseAnterior = analysis::Printed::of(kLines[baseRow - 1].anterior);
+        baseAtual = printedOf(kLines[baseRow - 1].atual);
+        baseAnterior = printedOf(kLines[baseRow - 1].anterior);
     }
     for (int i = 0; i < kLines.size(); ++i) {
         const int row = i + 1;
         sheet.writeText(row, 0, QString::fromLatin1(kLines[i].classificacao));
         sheet.writeNumber(row, 3, kLines[i].atual);
         sheet.writeNumber(row, 5, kLines[i].anterior);
-        const analysis::Figures figures =
-            analysis::figures({analysis::Printed::of(kLines[i].atual),
-                               analysis::Printed::of(kLines[i].anterior), baseAtual, baseAnterior});
+        const analysis::Figures figures = analysis::figures(
+            {printedOf(kLines[i].atual), printedOf(kLines[i].anterior), baseAtual, baseAnterior});
         IncomeStatementAnalysisSheet::write(sheet, row, 7, {'D', 'F', baseRow}, figures);
     }
 }

@@ -1,4 +1,5 @@
 #include "InconsistenciaTest.h"
+#include "support/PdfText.h"
 
 #include "ErrorsFixture.h"
 
@@ -44,11 +45,7 @@ std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> createWindow()
 
 QString pdfText(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testpdf::pdfText(pdf, {});
 }
 
 QString simplified(QString text)

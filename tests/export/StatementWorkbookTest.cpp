@@ -1,4 +1,5 @@
 #include "export/StatementWorkbookTest.h"
+#include "support/PdfText.h"
 
 #include "export/XlsxReader.h"
 #include "report_query/DreFixture.h"
@@ -84,9 +85,20 @@ double sumOfReferences(const XlsxReader &book, const QString &formula)
     return total;
 }
 
+/// The text the layout's element `name` printed on the first page that has it.
+QString printedBy(const IncomeStatementLayout &layout, const QString &name)
+{
+    for (const platform::report::Page &page : layout.ppRelatorio->pages())
+        for (const platform::report::DrawnText &t : page.texts)
+            if (t.element == name)
+                return t.text;
+    return {};
+}
+
 /// Checks the sheet "DRE" of `book` against the statement's lines and the report's footer.
 void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &lines,
-                    const IncomeStatementLayout &layout, double totalAtual, double totalAnterior)
+                    const IncomeStatementLayout &layout, platform::money::Money totalAtual,
+                    platform::money::Money totalAnterior)
 {
     const QString dre = QStringLiteral("DRE");
     QCOMPARE(book.sheetNames(), (QStringList{dre, QStringLiteral("Parâmetros"), QStringLiteral("Conciliação")}));
@@ -101,17 +113,17 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
         QCOMPARE(number(cell("C")), double(line.nivel));
         QCOMPARE(cell("D").value(QStringLiteral("type")).toString(), QStringLiteral("n"));
         QCOMPARE(cell("D").value(QStringLiteral("format")).toString(), QStringLiteral("#,##0.00"));
-        QCOMPARE(number(cell("D")), line.atual);
+        QCOMPARE(number(cell("D")), line.atual.toDouble());
         QCOMPARE(text(cell("E")), line.siglaAtual);
-        QCOMPARE(number(cell("F")), line.anterior);
+        QCOMPARE(number(cell("F")), line.anterior.toDouble());
         QCOMPARE(text(cell("G")), line.siglaAnterior);
         // The analysis columns are formulas over the amounts (every figure is checked against the
         // statement on the demo by tests/analysis); here the simplest ones, worked out directly.
         for (const char *column : {"H", "I", "J", "K", "L"})
             QCOMPARE(cell(column).value(QStringLiteral("type")).toString(), QStringLiteral("f"));
-        const double printedAtual = std::round(std::abs(line.atual) * 100);
-        const double printedAnterior = std::round(std::abs(line.anterior) * 100);
-        if (printedAtual != 0 && printedAnterior != 0 && (line.atual > 0) == (line.anterior > 0))
+        const double printedAtual = double(line.atual.abs().cents());
+        const double printedAnterior = double(line.anterior.abs().cents());
+        if (printedAtual != 0 && printedAnterior != 0 && line.atual.isPositive() == line.anterior.isPositive())
             QVERIFY(qAbs(number(cell("H")) - (printedAtual - printedAnterior) / 100) < 1e-6);
         if (line.classificacao == QStringLiteral("3") && printedAtual != 0)
             QCOMPARE(number(cell("K")), 100.0);
@@ -132,12 +144,14 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     // The formula's stored result, what its cells add up to and the report's own total agree.
     QVERIFY(qAbs(number(resultCell("D")) - sumOfReferences(book, formulaAtual)) < 0.005);
     QVERIFY(qAbs(number(resultCell("F")) - sumOfReferences(book, formulaAnterior)) < 0.005);
-    QVERIFY(qAbs(number(resultCell("D")) - totalAtual) < 0.005);
-    QVERIFY(qAbs(number(resultCell("F")) - totalAnterior) < 0.005);
-    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("D"))), layout.lblTotalAnoAtual->text());
-    QCOMPARE(text(resultCell("E")), layout.lblSiglaAnoAtual->text());
-    QCOMPARE(IncomeStatementLayout::textoTotal(number(resultCell("F"))), layout.lblTotalAnoAnterior->text());
-    QCOMPARE(text(resultCell("G")), layout.lblSiglaAnoAnterior->text());
+    QCOMPARE(number(resultCell("D")), totalAtual.toDouble());
+    QCOMPARE(number(resultCell("F")), totalAnterior.toDouble());
+    QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("D")))),
+             printedBy(layout, QStringLiteral("lblTotalAnoAtual")));
+    QCOMPARE(text(resultCell("E")), printedBy(layout, QStringLiteral("lblSiglaAnoAtual")));
+    QCOMPARE(IncomeStatementLayout::textoTotal(*platform::money::Money::fromDouble(number(resultCell("F")))),
+             printedBy(layout, QStringLiteral("lblTotalAnoAnterior")));
+    QCOMPARE(text(resultCell("G")), printedBy(layout, QStringLiteral("lblSiglaAnoAnterior")));
 
     const QJsonObject sheet = book.sheet(dre);
     QCOMPARE(sheet.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
@@ -147,17 +161,59 @@ void checkStatement(const XlsxReader &book, const QList<IncomeStatementLine> &li
     const QStringList titles{"Classificação",
                              "Descrição",
                              "Nível",
-                             "Saldo " + layout.lblAnoAtual->text(),
-                             "D/C " + layout.lblAnoAtual->text(),
-                             "Saldo " + layout.lblAnoAnterior->text(),
-                             "D/C " + layout.lblAnoAnterior->text(),
+                             "Saldo " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "D/C " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "Saldo " + printedBy(layout, QStringLiteral("lblAnoAnterior")),
+                             "D/C " + printedBy(layout, QStringLiteral("lblAnoAnterior")),
                              "AH R$",
                              "D/C AH",
                              "AH %",
-                             "AV % " + layout.lblAnoAtual->text(),
-                             "AV % " + layout.lblAnoAnterior->text()};
+                             "AV % " + printedBy(layout, QStringLiteral("lblAnoAtual")),
+                             "AV % " + printedBy(layout, QStringLiteral("lblAnoAnterior"))};
     for (int c = 0; c < titles.size(); ++c)
         QCOMPARE(text(book.cell(dre, QChar(u'A' + c) + QStringLiteral("1"))), titles[c]);
+}
+
+/// A line of the sheet "DRE" as it must read: classification, description, level, each year's
+/// amount in cents and its D/C.
+struct ExpectedLine
+{
+    const char *classificacao;
+    const char *descricao;
+    int nivel;
+    qint64 atual;
+    const char *siglaAtual;
+    qint64 anterior;
+    const char *siglaAnterior;
+};
+
+/// The rows of the sheet "DRE" whose classification `expected` names, and its "Resultado" row,
+/// against figures worked out beforehand (not read back from the run that wrote them).
+void checkFigures(const XlsxReader &book, const QList<ExpectedLine> &expected, qint64 totalAtual,
+                  qint64 totalAnterior)
+{
+    const QString dre = QStringLiteral("DRE");
+    const int rows = book.sheet(dre).value(QStringLiteral("maxRow")).toInt();
+    QHash<QString, int> rowOf;
+    for (int r = 2; r <= rows; ++r)
+        rowOf.insert(text(book.cell(dre, QStringLiteral("A%1").arg(r))), r);
+    const auto cents = [](double value) { return platform::money::Money::fromDouble(value)->cents(); };
+    for (const ExpectedLine &e : expected) {
+        const QString classificacao = QString::fromUtf8(e.classificacao);
+        QVERIFY2(rowOf.contains(classificacao), e.classificacao);
+        const QString r = QString::number(rowOf.value(classificacao));
+        auto cell = [&](const char *column) { return book.cell(dre, QLatin1String(column) + r); };
+        QCOMPARE(text(cell("B")), QString::fromUtf8(e.descricao));
+        QCOMPARE(number(cell("C")), double(e.nivel));
+        QCOMPARE(cents(number(cell("D"))), e.atual);
+        QCOMPARE(text(cell("E")), QString::fromUtf8(e.siglaAtual));
+        QCOMPARE(cents(number(cell("F"))), e.anterior);
+        QCOMPARE(text(cell("G")), QString::fromUtf8(e.siglaAnterior));
+    }
+    const QString r = QString::number(rows);
+    QCOMPARE(text(book.cell(dre, QStringLiteral("B") + r)), QStringLiteral("Resultado"));
+    QCOMPARE(cents(number(book.cell(dre, QStringLiteral("D") + r))), totalAtual);
+    QCOMPARE(cents(number(book.cell(dre, QStringLiteral("F") + r))), totalAnterior);
 }
 
 /// Runs the statement in this process on an adopted connection to `folder`, as the batch does.
@@ -191,7 +247,6 @@ struct InProcessStatement
     }
     ~InProcessStatement()
     {
-        action.Q_Relatorio->close();
         const QString name = connection.connectionName();
         database->close();
         database.reset();
@@ -227,17 +282,28 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
 
     InProcessStatement report(m_demo.path(), {QStringLiteral("1"), QStringLiteral("2")},
                               QStringLiteral("2025"));
-    const QList<IncomeStatementLine> lines = IncomeStatementAction::lines(*report.action.Q_Relatorio);
+    const IncomeStatementResult &result = report.statement.result();
+    const QList<IncomeStatementLine> &lines = result.lines;
     QVERIFY(lines.size() > 10);
     XlsxReader book(xlsx);
     QVERIFY2(book.ok(), qPrintable(book.error()));
-    checkStatement(book, lines, report.layout, report.layout.TotalAnoAtual, report.layout.TotalAnoAnterior);
+    checkStatement(book, lines, report.layout, result.totalAtual, result.totalAnterior);
+    // The demo's figures for branches 1 and 2 in 2025 (November the last month; nothing in 2024
+    // without the head office, whose closing nets every branch to zero).
+    QCOMPARE(lines.size(), 40);
+    checkFigures(book,
+                 {{"3", "RECEITAS", 1, -67470793, "C", 0, "0"},
+                  {"3.1.01.001.0001", "Vendas à Vista", 5, -34123345, "C", 0, "0"},
+                  {"3.2.01.001.0002", "Descontos Obtidos", 5, 0, "0", 0, "0"},
+                  {"4", "CUSTOS E DESPESAS", 1, 15031437, "D", 0, "0"},
+                  {"5", "RESULTADO NÃO OPERACIONAL", 1, -6153582, "C", 0, "0"}},
+                 -58592938, 0);
 
     const QString p = QStringLiteral("Parâmetros");
     const QStringList expected{QStringLiteral("Empresa"),
-                               report.layout.ppLBEmpresa->text(),
+                               printedBy(report.layout, QStringLiteral("ppLBEmpresa")),
                                QStringLiteral("Filial"),
-                               report.layout.ppLbFilial->text(),
+                               printedBy(report.layout, QStringLiteral("ppLbFilial")),
                                QStringLiteral("Objetos de Custo"),
                                QStringLiteral("<Todos>"),
                                QStringLiteral("Ano"),
@@ -259,7 +325,7 @@ void StatementWorkbookTest::demoWorkbookMatchesTheReport()
         found << text(book.cell(p, QStringLiteral("A%1").arg(r)))
               << text(book.cell(p, QStringLiteral("B%1").arg(r)));
     QCOMPARE(found, expected);
-    QVERIFY(!report.layout.ppLBEmpresa->text().isEmpty());
+    QVERIFY(!printedBy(report.layout, QStringLiteral("ppLBEmpresa")).isEmpty());
 }
 
 void StatementWorkbookTest::demoAnalysisMatchesTheStatement_data()
@@ -429,10 +495,7 @@ void StatementWorkbookTest::emptyStatementHasNoResultLine()
     QCOMPARE(book.sheet(QStringLiteral("DRE")).value("maxRow").toInt(), 1); // the header row alone
     QCOMPARE(book.cell(QStringLiteral("DRE"), QStringLiteral("A1")).value("value").toString(),
              QStringLiteral("Classificação"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished());
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = testpdf::pdfText(pdf);
     QVERIFY2(printed.contains(QStringLiteral("Demonstrativo")), qPrintable(printed));
     // The title says "Resultado" too; the result line starts with it.
     QVERIFY2(!printed.contains(QRegularExpression(QStringLiteral("(^|\\n) *Resultado "))),
@@ -483,31 +546,50 @@ void StatementWorkbookTest::filesSayWhatTheyAre()
 
 void StatementWorkbookTest::previewMenuEntry()
 {
+    // The caller's entries, after "Imprime" in their order; a new list replaces the old.
     TF_Preview window;
-    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1)); // nothing to offer
-    int runs = 0;
-    window.setExportarPlanilha([&] { ++runs; });
-    const QList<QAction *> items = window.PopupMenu1->actions();
-    QCOMPARE(items.indexOf(window.ExportarPlanilha1), items.indexOf(window.Imprime1) + 1);
-    QCOMPARE(window.ExportarPlanilha1->text(), QStringLiteral("Exportar planilha"));
-    window.ExportarPlanilha1->trigger();
+    const int builtIn = int(window.PopupMenu1->actions().size());
+    QVERIFY(window.callerActions().isEmpty()); // nothing to offer
+    int runs = 0, analyses = 0;
+    const auto entry = [](const char *caption, std::function<void()> run) {
+        PreviewAction a;
+        a.caption = QString::fromUtf8(caption);
+        a.handler = [run = std::move(run)](const QString &, bool) { run(); };
+        return a;
+    };
+    window.setActions({entry("Exportar planilha", [&] { ++runs; })});
+    QList<QAction *> items = window.PopupMenu1->actions();
+    QAction *exportar = window.callerAction(QStringLiteral("Exportar planilha"));
+    QVERIFY(exportar);
+    QCOMPARE(items.indexOf(exportar), items.indexOf(window.Imprime1) + 1);
+    exportar->trigger();
     QCOMPARE(runs, 1);
-    window.setExportarPlanilha({});
-    QVERIFY(!window.PopupMenu1->actions().contains(window.ExportarPlanilha1));
 
-    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
-    int analyses = 0;
-    window.setExportarPlanilha([&] { ++runs; });
-    window.setAnalise([&] { ++analyses; });
-    const QList<QAction *> withAnalysis = window.PopupMenu1->actions();
-    QCOMPARE(withAnalysis.indexOf(window.AnaliseHorizontalVertical1),
-             withAnalysis.indexOf(window.ExportarPlanilha1) + 1);
-    QCOMPARE(window.AnaliseHorizontalVertical1->text(), QStringLiteral("Análise horizontal e vertical"));
-    window.AnaliseHorizontalVertical1->trigger();
+    window.setActions({entry("Exportar planilha", [&] { ++runs; }),
+                       entry("Análise horizontal e vertical", [&] { ++analyses; })});
+    items = window.PopupMenu1->actions();
+    QCOMPARE(items.size(), builtIn + 2);
+    QAction *analise = window.callerAction(QStringLiteral("Análise horizontal e vertical"));
+    QCOMPARE(items.indexOf(analise), items.indexOf(window.callerAction(QStringLiteral("Exportar planilha"))) + 1);
+    analise->trigger();
     QCOMPARE(analyses, 1);
     QCOMPARE(runs, 1);
-    window.setAnalise({});
-    QVERIFY(!window.PopupMenu1->actions().contains(window.AnaliseHorizontalVertical1));
+    window.setActions({});
+    QCOMPARE(window.PopupMenu1->actions().size(), builtIn);
+    QVERIFY(!window.callerAction(QStringLiteral("Análise horizontal e vertical")));
+
+    // A shortcut works with the menu closed; an entry disabled for the line does not run.
+    PreviewAction atalho = entry("Atalho", [&] { ++runs; });
+    atalho.shortcut = QKeySequence(Qt::CTRL | Qt::Key_E);
+    PreviewAction linha = entry("Só numa linha", [&] { ++analyses; });
+    linha.enabled = [](const QString &key) { return !key.isEmpty(); };
+    window.setActions({atalho, linha});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(runs, 2);
+    window.callerAction(QStringLiteral("Só numa linha"))->trigger();
+    QCOMPARE(analyses, 1);
 }
 
 void StatementWorkbookTest::previewOpensTheAnalysis()
@@ -530,7 +612,7 @@ void StatementWorkbookTest::previewOpensTheAnalysis()
         QTimer::singleShot(0, [&] {
             statement = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
             QVERIFY(statement);
-            QVERIFY(statement->PopupMenu1->actions().contains(statement->AnaliseHorizontalVertical1));
+            QVERIFY(statement->callerAction(QStringLiteral("Análise horizontal e vertical")));
             QTimer::singleShot(0, [&] {
                 analysis = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
                 nested = analysis && analysis != statement && F_Preview == analysis;
@@ -538,13 +620,12 @@ void StatementWorkbookTest::previewOpensTheAnalysis()
                     platform::report::Report *report = analysis->ppViewer1->report();
                     analysisTitle = report ? report->documentProperties().title : QString();
                     analysisPages = report ? report->pageCount() : 0;
-                    offersWorkbook = analysis->PopupMenu1->actions().contains(analysis->ExportarPlanilha1);
-                    offersAnalysisAgain =
-                        analysis->PopupMenu1->actions().contains(analysis->AnaliseHorizontalVertical1);
+                    offersWorkbook = analysis->callerAction(QStringLiteral("Exportar planilha"));
+                    offersAnalysisAgain = analysis->callerAction(QStringLiteral("Análise horizontal e vertical"));
                     analysis->reject();
                 }
             });
-            statement->AnaliseHorizontalVertical1->trigger();
+            statement->callerAction(QStringLiteral("Análise horizontal e vertical"))->trigger();
             handedBack = F_Preview == statement; // the statement's preview again, once the analysis closed
             statement->reject();
         });
@@ -597,9 +678,10 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
             QVERIFY(preview);
-            QVERIFY(preview->PopupMenu1->actions().contains(preview->ExportarPlanilha1));
-            preview->ExportarPlanilha1->trigger();
-            shown = IncomeStatementAction::lines(*form->Q_Relatorio);
+            QAction *exportar = preview->callerAction(QStringLiteral("Exportar planilha"));
+            QVERIFY(exportar);
+            exportar->trigger();
+            shown = form->statement().result().lines;
             preview->reject();
         });
         form->B_Visualiza->click();
@@ -614,8 +696,22 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
 
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));
-        checkStatement(book, shown, form->layout(), form->layout().TotalAnoAtual,
-                       form->layout().TotalAnoAnterior);
+        checkStatement(book, shown, form->layout(), form->statement().result().totalAtual,
+                       form->statement().result().totalAnterior);
+        // Every line of the fixture, worked out from its balances.
+        QCOMPARE(shown.size(), 10);
+        checkFigures(book,
+                     {{"3", "Receitas", 1, -154000, "C", -54000, "C"},
+                      {"3.1", "Receita bruta", 2, -149000, "C", -50000, "C"},
+                      {"3.1.01", "Vendas", 3, -119000, "C", -50000, "C"},
+                      {"3.1.02", "Serviços", 3, -30000, "C", 0, "0"},
+                      {"3.2", "Outras receitas", 2, -5000, "C", -4000, "C"},
+                      {"3.2.01", "Ganhos eventuais", 3, -5000, "C", -4000, "C"},
+                      {"4", "Despesas", 1, 42500, "D", 60000, "D"},
+                      {"4.1", "Custos", 2, 42500, "D", 60000, "D"},
+                      {"4.1.01", "Mercadorias vendidas", 3, 42500, "D", 60000, "D"},
+                      {"4.1.02", "Energia", 3, 0, "0", 0, "0"}},
+                     -111500, 6000);
         // The form's files say what they are, as the batch's do.
         const QString title = QStringLiteral("Demonstrativo de Resultado Anual – Alfa Comércio Ltda – 2024");
         QCOMPARE(book.properties().value("title").toString(), title);

@@ -1,4 +1,5 @@
 #include "report_query/BatchRun.h"
+#include "support/PdfText.h"
 #include "report_query/DreFixture.h"
 #include "export/XlsxReader.h"
 #include "support/DemoServer.h"
@@ -59,17 +60,11 @@ QStringList itens(const AccountLedgerResult &r)
         list << QStringLiteral("%1 %2 #%3 %4 f%5 o%6 %7")
                     .arg(i.ano)
                     .arg(i.data.toString(Qt::ISODate), i.lancamento, i.classificacao, i.filial, i.objetoCusto)
-                    .arg(i.valor, 0, 'f', 2);
+                    .arg(i.valor.decimalText());
     return list;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testpdf::pdfText;
 
 } // namespace
 
@@ -151,10 +146,10 @@ void tst_Ledger::fixtureItemsAndTieOut()
     QCOMPARE(r.saldos, !desconsidera);
     QCOMPARE(r.atual.ano, 2024);
     QCOMPARE(r.anterior.ano, 2023);
-    QCOMPARE(r.atual.demonstrativo, demonstrativo);
-    QCOMPARE(r.atual.diferenca(), diferenca);
-    QCOMPARE(r.anterior.demonstrativo, demonstrativoAnterior);
-    QCOMPARE(r.anterior.diferenca(), diferencaAnterior);
+    QCOMPARE(r.atual.demonstrativo.toDouble(), demonstrativo);
+    QCOMPARE(r.atual.diferenca().toDouble(), diferenca);
+    QCOMPARE(r.anterior.demonstrativo.toDouble(), demonstrativoAnterior);
+    QCOMPARE(r.anterior.diferenca().toDouble(), diferencaAnterior);
     QCOMPARE(r.atual.itens + r.anterior.itens, int(esperados.size()));
     // The words go with a difference only.
     QCOMPARE(AccountLedgerLayout::aviso(r, false).isEmpty(), diferenca == 0);
@@ -230,10 +225,8 @@ void tst_Ledger::demoEveryLineTiesOut()
         QVERIFY2(r.atual.confere() && r.anterior.confere(),
                  qPrintable(QStringLiteral("%1: %2 against %3, %4 against %5")
                                 .arg(line.classificacao)
-                                .arg(r.atual.demonstrativo)
-                                .arg(r.atual.lancamentos)
-                                .arg(r.anterior.demonstrativo)
-                                .arg(r.anterior.lancamentos)));
+                                .arg(r.atual.demonstrativo.text(), r.atual.lancamentos.text(),
+                                     r.anterior.demonstrativo.text(), r.anterior.lancamentos.text())));
         comItens += !r.itens.isEmpty();
     }
     QVERIFY(comItens > 5);
@@ -279,8 +272,8 @@ void tst_Ledger::demoEveryLineTiesOut()
             QVERIFY2(r.atual.confere(), qPrintable(line.classificacao));
             continue;
         }
-        QVERIFY2(r.atual.diferenca() > 0, qPrintable(line.classificacao));
-        QVERIFY(std::llround(r.atual.diferenca() * 100) % 1234 == 0);
+        QVERIFY2(r.atual.diferenca().isPositive(), qPrintable(line.classificacao));
+        QVERIFY(r.atual.diferenca().cents() % 1234 == 0);
         QCOMPARE(AccountLedgerLayout::aviso(r, false), AccountLedgerResult::mensagemDiferenca());
     }
 }
@@ -339,13 +332,11 @@ void tst_Ledger::batchWritesTheLedger()
     QVERIFY(run.err.contains(QStringLiteral("Diferença entre saldos e lançamentos em 2024 na conta 3.1.01: "
                                             "1.190,00 C.")));
     QVERIFY(QFileInfo::exists(pdf));
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("Razão da Conta")));
-        QVERIFY(text.contains(QStringLiteral("3.1.01 - Vendas")));
-        QVERIFY(text.contains(QStringLiteral("Página 1 de 1")));
-        QVERIFY(text.contains(QStringLiteral("Diferença entre saldos e lançamentos")));
-    }
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Razão da Conta")));
+    QVERIFY(text.contains(QStringLiteral("3.1.01 - Vendas")));
+    QVERIFY(text.contains(QStringLiteral("Página 1 de 1")));
+    QVERIFY(text.contains(QStringLiteral("Diferença entre saldos e lançamentos")));
     if (XlsxReader::available()) {
         XlsxReader book(xlsx);
         QVERIFY2(book.ok(), qPrintable(book.error()));

@@ -218,12 +218,18 @@ private slots:
         preview.ppViewer1->setZoomPercentage(100);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QVERIFY(!preview.PopupMenu1->actions().contains(preview.RazaoConta1));
+        QVERIFY(preview.callerActions().isEmpty());
 
+        // An entry for the line under the pointer, as the statement's form offers its ledger.
         QStringList asked;
-        preview.setRazaoConta([&](const QString &key) { asked << key; });
-        QVERIFY(preview.PopupMenu1->actions().contains(preview.RazaoConta1));
-        QCOMPARE(preview.RazaoConta1->text(), QStringLiteral("Razão da conta"));
+        PreviewAction razao;
+        razao.caption = QStringLiteral("Razão da conta");
+        razao.handler = [&](const QString &key, bool) { asked << key; };
+        razao.enabled = [](const QString &key) { return !key.isEmpty(); };
+        razao.onDoubleClick = true;
+        preview.setActions({razao});
+        QAction *RazaoConta1 = preview.callerAction(QStringLiteral("Razão da conta"));
+        QVERIFY(RazaoConta1);
 
         auto *view = qobject_cast<PageView *>(preview.ppViewer1->widget());
         const QPointF mm = middleOf(report->pages()[0], QStringLiteral("3.4"));
@@ -233,22 +239,22 @@ private slots:
         QContextMenuEvent byMouse(QContextMenuEvent::Mouse, onPreview, preview.mapToGlobal(onPreview));
         QApplication::sendEvent(&preview, &byMouse);
         QTRY_VERIFY(preview.PopupMenu1->isVisible());
-        QVERIFY(preview.RazaoConta1->isEnabled());
+        QVERIFY(RazaoConta1->isEnabled());
         preview.PopupMenu1->close();
-        preview.RazaoConta1->trigger();
+        RazaoConta1->trigger();
         QCOMPARE(asked, QStringList{QStringLiteral("3.4")});
 
         QContextMenuEvent byKey(QContextMenuEvent::Keyboard, onPreview, preview.mapToGlobal(onPreview));
         QApplication::sendEvent(&preview, &byKey);
         QTRY_VERIFY(preview.PopupMenu1->isVisible());
-        QVERIFY(!preview.RazaoConta1->isEnabled());
+        QVERIFY(!RazaoConta1->isEnabled());
         preview.PopupMenu1->close();
 
         QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
         QCOMPARE(asked, (QStringList{QStringLiteral("3.4"), QStringLiteral("3.4")}));
 
-        preview.setRazaoConta({});
-        QVERIFY(!preview.PopupMenu1->actions().contains(preview.RazaoConta1));
+        preview.setActions({});
+        QVERIFY(!preview.callerAction(QStringLiteral("Razão da conta")));
         QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
         QCOMPARE(asked.size(), 2);
     }

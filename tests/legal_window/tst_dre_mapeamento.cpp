@@ -290,12 +290,9 @@ void tst_DreMapeamento::fromTheFormAndThePreview()
         QPointer<TF_Preview> preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
         if (!preview)
             return;
-        QAction *dre = nullptr;
-        for (QAction *a : preview->PopupMenu1->actions()) {
-            entradas << a->objectName();
-            if (a->objectName() == QLatin1String("DreLegal1"))
-                dre = a;
-        }
+        for (QAction *a : preview->callerActions())
+            entradas << a->text();
+        QAction *dre = preview->callerAction(QStringLiteral("DRE – Forma da Lei (Prática, CPC 26)"));
         if (!dre)
             return preview->reject();
         QTimer::singleShot(0, [&, preview] {
@@ -316,8 +313,8 @@ void tst_DreMapeamento::fromTheFormAndThePreview()
     });
     rig.form->B_Visualiza->click();
     QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
-    QVERIFY(entradas.contains(QStringLiteral("DreLegalLei1")));
-    QVERIFY(entradas.contains(QStringLiteral("MapeamentoDre1")));
+    QVERIFY(entradas.contains(QStringLiteral("DRE – Forma da Lei (Lei 6.404, art. 187)")));
+    QVERIFY(entradas.contains(QStringLiteral("Mapeamento da DRE")));
     QVERIFY2(texto.contains(QStringLiteral("DRE – Forma da Lei")), qPrintable(texto));
     QVERIFY(texto.contains(QStringLiteral("Prática (CPC 26)")));
     QVERIFY(texto.contains(QStringLiteral("Diferença (DRE menos Resultado): confere")));

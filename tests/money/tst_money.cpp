@@ -61,11 +61,11 @@ void tst_money::fromDouble_data()
     QTest::newRow("a sum's noise goes") << 0.1 + 0.2 << qint64(30) << "0,30";
     QTest::newRow("zero") << 0.0 << qint64(0) << "0,00";
     QTest::newRow("tiny") << 1e-300 << qint64(0) << "0,00";
-    QTest::newRow("cents of a large amount kept") << 12345678901234.56 << qint64(1234567890123456)
-                                                  << "12.345.678.901.234,56";
+    QTest::newRow("cents of a large amount kept")
+        << 12345678901234.56 << qint64(1234567890123456) << "12.345.678.901.234,56";
     // The largest double below 10^15: 999.999.999.999.999,99 itself is nearer 10^15.
-    QTest::newRow("largest a double holds") << 999999999999999.875 << qint64(99999999999999988)
-                                            << "999.999.999.999.999,88";
+    QTest::newRow("largest a double holds")
+        << 999999999999999.875 << qint64(99999999999999988) << "999.999.999.999.999,88";
     QTest::newRow("999.999.999.999.999,99 refused") << 999999999999999.99 << refused << "";
     QTest::newRow("1e15 refused") << 1e15 << refused << "";
     QTest::newRow("-1e15 refused") << -1e15 << refused << "";
@@ -95,8 +95,8 @@ void tst_money::fromDoubleAgreesWithThePrintedFigure()
     for (int i = 0; i < 50000; ++i) {
         const int digits = 1 + int(random.bounded(17));
         const double scale = std::pow(10.0, random.bounded(2) ? 2 : 3);
-        const double value = double(qint64(random.bounded(std::pow(10.0, digits)))) / scale *
-                             (random.bounded(2) ? 1 : -1);
+        const double value =
+            double(qint64(random.bounded(std::pow(10.0, digits)))) / scale * (random.bounded(2) ? 1 : -1);
         if (std::fabs(value) >= 1e15)
             continue;
         const std::optional<Money> m = Money::fromDouble(value);
@@ -114,8 +114,7 @@ void tst_money::fromDecimal_data()
     QTest::newRow("0.285") << "0.285" << qint64(29);
     QTest::newRow("-0.005") << "-0.005" << qint64(-1);
     QTest::newRow("-0.0049") << "-0.0049" << qint64(0);
-    QTest::newRow("exact beyond a double's digits")
-        << "999999999999999.99" << qint64(99999999999999999);
+    QTest::newRow("exact beyond a double's digits") << "999999999999999.99" << qint64(99999999999999999);
     QTest::newRow("half a cent over the largest") << "999999999999999.995" << refused;
     QTest::newRow("1e15") << "1000000000000000" << refused;
     QTest::newRow("many places") << "12.3449999999999999999999" << qint64(1234);
@@ -176,15 +175,29 @@ void tst_money::text_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("magnitude");
     QTest::addColumn<QString>("decimal");
-    QTest::newRow("zero") << qint64(0) << "0,00" << "0,00" << "0.00";
-    QTest::newRow("one cent") << qint64(1) << "0,01" << "0,01" << "0.01";
-    QTest::newRow("minus one cent") << qint64(-1) << "-0,01" << "0,01" << "-0.01";
-    QTest::newRow("thousands") << qint64(123456) << "1.234,56" << "1.234,56" << "1234.56";
-    QTest::newRow("group of three") << qint64(-99999) << "-999,99" << "999,99" << "-999.99";
-    QTest::newRow("million") << qint64(100000000) << "1.000.000,00" << "1.000.000,00" << "1000000.00";
-    QTest::newRow("largest") << Money::kMaxCents << "999.999.999.999.999,99" << "999.999.999.999.999,99"
+    QTest::newRow("zero") << qint64(0) << "0,00"
+                          << "0,00"
+                          << "0.00";
+    QTest::newRow("one cent") << qint64(1) << "0,01"
+                              << "0,01"
+                              << "0.01";
+    QTest::newRow("minus one cent") << qint64(-1) << "-0,01"
+                                    << "0,01"
+                                    << "-0.01";
+    QTest::newRow("thousands") << qint64(123456) << "1.234,56"
+                               << "1.234,56"
+                               << "1234.56";
+    QTest::newRow("group of three") << qint64(-99999) << "-999,99"
+                                    << "999,99"
+                                    << "-999.99";
+    QTest::newRow("million") << qint64(100000000) << "1.000.000,00"
+                             << "1.000.000,00"
+                             << "1000000.00";
+    QTest::newRow("largest") << Money::kMaxCents << "999.999.999.999.999,99"
+                             << "999.999.999.999.999,99"
                              << "999999999999999.99";
-    QTest::newRow("smallest") << -Money::kMaxCents << "-999.999.999.999.999,99" << "999.999.999.999.999,99"
+    QTest::newRow("smallest") << -Money::kMaxCents << "-999.999.999.999.999,99"
+                              << "999.999.999.999.999,99"
                               << "-999999999999999.99";
 }
 
@@ -205,6 +218,13 @@ void tst_money::text()
 
 void tst_money::sums()
 {
+    // A sum's or a difference's text, beyond one amount's range.
+    QCOMPARE(Money::centsText(2 * Money::kMaxCents), QStringLiteral("1.999.999.999.999.999,98"));
+    QCOMPARE(Money::centsText(std::numeric_limits<qint64>::min()),
+             QStringLiteral("-92.233.720.368.547.758,08"));
+    QCOMPARE(Money::centsText(-5, u'.', QChar()), QStringLiteral("-0.05"));
+    QCOMPARE(Money::letterOf(2 * Money::kMaxCents, Money::Zero::Blank), QStringLiteral("D"));
+
     const Money largest = *Money::fromCents(Money::kMaxCents);
     const Money cent = *Money::fromCents(1);
     QVERIFY(!Money::fromCents(Money::kMaxCents + 1));
@@ -228,7 +248,8 @@ void tst_money::sums()
         s -= largest;
     QVERIFY(!s.total());
     // 1.005 and 0.285 summed as printed: 1,01 + 0,29.
-    const QList<Money> printed{*Money::fromDouble(1.005), *Money::fromDouble(0.285), *Money::fromDouble(-0.005)};
+    const QList<Money> printed{*Money::fromDouble(1.005), *Money::fromDouble(0.285),
+                               *Money::fromDouble(-0.005)};
     QCOMPARE(platform::money::sum(printed)->text(), QStringLiteral("1,29"));
 }
 
@@ -251,6 +272,7 @@ void tst_money::letter()
     QFETCH(Money::Zero, zero);
     QFETCH(QString, letter);
     QCOMPARE(Money::fromCents(cents)->letter(zero), letter);
+    QCOMPARE(Money::letterOf(cents, zero), letter);
 }
 
 QTEST_GUILESS_MAIN(tst_money)

@@ -1,4 +1,5 @@
 #include "export/XlsxReader.h"
+#include "support/PdfText.h"
 #include "report_query/BatchRun.h"
 #include "support/DemoServer.h"
 #include "support/TestServer.h"
@@ -34,11 +35,7 @@ struct Office
 /// The PDF's text without the line that carries the time it was printed.
 QString pdfText(const QString &path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QString text = testpdf::pdfText(path);
     text.remove(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
     return text;
 }

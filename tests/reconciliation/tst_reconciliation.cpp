@@ -4,6 +4,7 @@
 // every top-level account) printed with its difference and failing the batch with status 4; the
 // section printed only when switched on; the workbook's sheet "Conciliação".
 #include "export/XlsxReader.h"
+#include "support/PdfText.h"
 #include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
 #include "platform/report/viewer/ReportViewer.h"
@@ -109,13 +110,7 @@ QString pageText(const platform::report::Report &report)
     return texts.join(QLatin1Char('\n'));
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testpdf::pdfText;
 
 /// A result account whose classification has no top-level account ("6.1" without "6"), with a
 /// 2024 balance of 77,00 debit in branch 3: every line of the reconciliation sees it, the
@@ -223,7 +218,10 @@ void tst_Reconciliation::fixtureLines()
     QCOMPARE(r.movimento, (Amounts{movimentoAtual, movimentoAnterior}));
     QCOMPARE(retiradas(r), linhas);
     QCOMPARE(r.restante(), (Amounts{restanteAtual, restanteAnterior}));
-    QCOMPARE(r.resultado, (Amounts{Amounts::centavos(result.totalAtual), Amounts::centavos(result.totalAnterior)}));
+    // The statement's own "Resultado", against the figures worked out for the fixture.
+    QCOMPARE((Amounts{result.totalAtual.cents(), result.totalAnterior.cents()}),
+             (Amounts{restanteAtual, restanteAnterior}));
+    QCOMPARE(r.resultado, (Amounts{restanteAtual, restanteAnterior}));
     QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2024)));
     // Balances less postings, whatever the choices: -1115 - 150 and 60 - (-100).
     QCOMPARE(r.saldosMenosLancamentos, (Amounts{-126500, 16000}));
@@ -310,16 +308,15 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
         choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}});
     QVERIFY(!statement.run(escolhas).conciliacao);
     platform::report::Report &report = statement.report();
-    QVERIFY(!statement.layout().conciliacao());
+    QVERIFY(!statement.imprimirConciliacao());
+    QVERIFY(!statement.result().conciliacao); // the run did not read it
     report.generate();
     const QString before = pageText(report);
     QVERIFY(before.contains(QStringLiteral("Resultado")));
     QVERIFY(!before.contains(ResultReconciliation::titulo()));
 
-    statement.layout().setConciliacao(true);
-    report.generate();
-    QCOMPARE(pageText(report), before); // nothing read yet: nothing to print
-    QVERIFY(statement.comConciliacao().conciliacao);
+    statement.setImprimirConciliacao(true); // the run already made reads it now
+    QVERIFY(statement.result().conciliacao);
     report.generate();
     const QString with = pageText(report);
     for (const QString &text :
@@ -332,19 +329,18 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
     QVERIFY(!with.contains(QStringLiteral("encerramento")));
     QVERIFY(!with.contains(QStringLiteral("grupo de resultado")));
 
-    statement.layout().setConciliacao(false);
+    statement.setImprimirConciliacao(false);
     report.generate();
     QCOMPARE(pageText(report), before);
 
-    statement.layout().setConciliacao(true);
+    statement.setImprimirConciliacao(true);
     QVERIFY(statement.run(escolhas).conciliacao);
     report.generate();
     QCOMPARE(pageText(report), with);
 }
 
-// The preview's switch: offered after "Análise horizontal e vertical" as the form offers it,
-// checked as the layout is, and each change lays the statement out again with or without the
-// section.
+// A switch in the preview: checked as its caller says, and each change lays the statement out
+// again with or without the section.
 void tst_Reconciliation::previewSwitch()
 {
     DreFixture fixture;
@@ -353,33 +349,28 @@ void tst_Reconciliation::previewSwitch()
     platform::report::Report &report = statement.report();
     TF_Preview preview;
     preview.ppViewer1->setReport(&report);
-    QVERIFY(!preview.PopupMenu1->actions().contains(preview.ConciliacaoResultado1));
+    QVERIFY(preview.callerActions().isEmpty());
     QList<bool> asked;
-    preview.setExportarPlanilha([] {});
-    preview.setAnalise([] {});
-    preview.setConciliacao(
-        [&](bool marcada) {
-            asked << marcada;
-            statement.layout().setConciliacao(marcada);
-            statement.comConciliacao();
-        },
-        false);
-    QStringList items;
-    for (QAction *action : preview.PopupMenu1->actions())
-        if (!action->isSeparator())
-            items << action->text();
-    QCOMPARE(items.mid(0, 4), (QStringList{"Imprime", "Exportar planilha", "Análise horizontal e vertical",
-                                           "Conciliação do resultado"}));
-    QVERIFY(preview.ConciliacaoResultado1->isCheckable());
-    QVERIFY(!preview.ConciliacaoResultado1->isChecked());
+    PreviewAction conciliacao;
+    conciliacao.caption = ResultReconciliation::titulo();
+    conciliacao.checkable = true;
+    conciliacao.handler = [&](const QString &, bool marcada) {
+        asked << marcada;
+        statement.setImprimirConciliacao(marcada);
+    };
+    preview.setActions({conciliacao});
+    QAction *ConciliacaoResultado1 = preview.callerAction(ResultReconciliation::titulo());
+    QVERIFY(ConciliacaoResultado1);
+    QVERIFY(ConciliacaoResultado1->isCheckable());
+    QVERIFY(!ConciliacaoResultado1->isChecked());
 
-    preview.ConciliacaoResultado1->trigger();
+    ConciliacaoResultado1->trigger();
     QCOMPARE(asked, QList<bool>{true});
     QVERIFY(report.isGenerating() || report.pageCount() > 0);
     report.finishGeneration();
     QVERIFY(pageText(report).contains(ResultReconciliation::titulo()));
 
-    preview.ConciliacaoResultado1->trigger();
+    ConciliacaoResultado1->trigger();
     QCOMPARE(asked, (QList<bool>{true, false}));
     report.finishGeneration();
     QVERIFY(pageText(report).contains(QStringLiteral("Resultado")));
@@ -402,16 +393,25 @@ void tst_Reconciliation::formOffersTheSwitch()
     form->MemoFilial->setFocus(); // leaving the company fills the default branches
     bool offered = false, checkedAtFirst = true, checkedAgain = false;
     QString before, after;
+    QStringList items;
     QTimer::singleShot(0, [&] {
         QPointer<TF_Preview> preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
         if (!preview)
             return;
-        offered = preview->PopupMenu1->actions().contains(preview->ConciliacaoResultado1);
-        checkedAtFirst = preview->ConciliacaoResultado1->isChecked();
+        QAction *ConciliacaoResultado1 = preview->callerAction(ResultReconciliation::titulo());
+        offered = ConciliacaoResultado1;
+        if (!offered) {
+            preview->reject();
+            return;
+        }
+        for (QAction *action : preview->PopupMenu1->actions())
+            if (!action->isSeparator())
+                items << action->text();
+        checkedAtFirst = ConciliacaoResultado1->isChecked();
         platform::report::Report *report = preview->ppViewer1->report();
         report->finishGeneration();
         before = pageText(*report);
-        preview->ConciliacaoResultado1->trigger();
+        ConciliacaoResultado1->trigger();
         report->finishGeneration();
         after = pageText(*report);
         preview->reject();
@@ -419,7 +419,8 @@ void tst_Reconciliation::formOffersTheSwitch()
     form->B_Visualiza->click();
     QTimer::singleShot(0, [&] {
         if (auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget())) {
-            checkedAgain = preview->ConciliacaoResultado1->isChecked();
+            if (QAction *switched = preview->callerAction(ResultReconciliation::titulo()))
+                checkedAgain = switched->isChecked();
             preview->reject();
         }
     });
@@ -427,6 +428,9 @@ void tst_Reconciliation::formOffersTheSwitch()
     delete form;
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QVERIFY(offered);
+    // The statement's entries, after "Imprime".
+    QCOMPARE(items.mid(0, 5), (QStringList{"Imprime", "Exportar planilha", "Análise horizontal e vertical",
+                                           "Razão da conta", "Conciliação do resultado"}));
     QVERIFY(!checkedAtFirst);
     QVERIFY(!before.contains(ResultReconciliation::titulo()));
     QVERIFY(after.contains(ResultReconciliation::titulo()));

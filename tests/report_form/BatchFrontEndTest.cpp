@@ -1,4 +1,5 @@
 #include "BatchFrontEndTest.h"
+#include "support/PdfText.h"
 
 #include "ReportFormSupport.h"
 
@@ -92,19 +93,13 @@ void BatchFrontEndTest::batch()
 
 void BatchFrontEndTest::batchPdfText()
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
     DreFixture fixture;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "0,3,5",
                                             "--sem-saldo", "--capa", "--out", pdf});
     QCOMPARE(run.status, 0);
-    QProcess text;
-    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QString pages = testpdf::pdfText(pdf);
     const QStringList sheets = pages.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(sheets.size(), 2);
     QVERIFY(sheets.at(0).contains(QStringLiteral("Demonstrações")));
@@ -167,24 +162,12 @@ void BatchFrontEndTest::batchPdfOutline()
 
 namespace {
 
-/// The text of a PDF, or a null string when pdftotext is not there.
-QString pdfText(const QString &pdf)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        return {};
-    QProcess text;
-    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
+using testpdf::pdfText;
 
 } // namespace
 
 void BatchFrontEndTest::batchTakesTheFormsDefaults()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is not installed");
     DreFixture fixture;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("dre.pdf"));

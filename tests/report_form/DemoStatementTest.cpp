@@ -31,7 +31,7 @@ void DemoStatementTest::demoAffiliatedCompanyReportsItsDefaultBranches()
     QCOMPARE(dre.action.legendaFilial(), QStringLiteral("3-Indústria Pão de Açúcar Ltda"));
     QCOMPARE(dre.action.visualizaMatriz(), 0);
     dre.layout.ppRelatorio->generate();
-    QVERIFY(dre.layout.TotalAnoAtual != 0);
+    QVERIFY(!dre.statement.result().totalAtual.isZero());
 
     // The group head's list does not offer that record: there it stays refused.
     c.empresa = demoEmpresa(1);
@@ -53,16 +53,16 @@ void DemoStatementTest::demoCurrentYearAgainstTheClosedOne()
         c.filiais = filiais;
         dre.run(c);
         dre.layout.ppRelatorio->generate();
-        QVERIFY2(qAbs(dre.layout.TotalAnoAnterior) < 0.005, qPrintable(filiais.join(QLatin1Char(','))));
-        QVERIFY(dre.layout.TotalAnoAtual != 0);
+        QVERIFY2(dre.statement.result().totalAnterior.isZero(), qPrintable(filiais.join(QLatin1Char(','))));
+        QVERIFY(!dre.statement.result().totalAtual.isZero());
     }
 
     // Leaving the closing out: figures in both years' columns.
     c.filiais = filiaisPadrao(1);
     c.desconsiderarEncerramento = true;
     dre.print(c);
-    QVERIFY(dre.layout.TotalAnoAtual != 0);
-    QVERIFY(qAbs(dre.layout.TotalAnoAnterior) > 1);
+    QVERIFY(!dre.statement.result().totalAtual.isZero());
+    QVERIFY(dre.statement.result().totalAnterior.abs().cents() > 100);
 
     // Neither 2026 nor 2025 is closed: the option is refused with its warning.
     c.anoTexto = QStringLiteral("2026");

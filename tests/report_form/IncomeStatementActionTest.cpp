@@ -47,9 +47,9 @@ void IncomeStatementActionTest::branchStaging()
     QFETCH(QStringList, key2);
     DreFixture fixture;
     Statement dre;
-    dre.run(choices(lines));
+    dre.print(choices(lines));
     QCOMPARE(dre.action.legendaFilial(), caption);
-    QCOMPARE(dre.layout.ppLbFilial->text(), caption);
+    QCOMPARE(printed(dre.layout.ppRelatorio->pages().front(), QStringLiteral("ppLbFilial")), caption);
     QCOMPARE(dre.action.visualizaMatriz(), matriz);
     QCOMPARE(staged(1), key1);
     QCOMPARE(staged(2), key2);
@@ -81,12 +81,13 @@ void IncomeStatementActionTest::costObjectCaption()
     IncomeStatementChoices c = choices();
     c.objetosTexto = memo;
     c.objetosFilhosHabilitado = enabled;
-    dre.run(c);
-    QCOMPARE(dre.layout.ppLabel10->text(), caption);
+    const Page &page = dre.print(c).front();
+    QCOMPARE(printed(page, QStringLiteral("ppLabel10")), caption);
     QCOMPARE(dre.action.todosObjCusto(), memo.trimmed().isEmpty() ? 1 : 0);
     QCOMPARE(staged(3), key3);
-    QCOMPARE(dre.layout.myCheckBox2->isVisible(), enabled);
-    QCOMPARE(dre.layout.ppLabel11->isVisible(), enabled);
+    QCOMPARE(objetosFilhosBox(page).printed, enabled);
+    QCOMPARE(printed(page, QStringLiteral("ppLabel11")),
+             enabled ? QStringLiteral("Incluir Objetos Filhos") : QString());
 }
 
 void IncomeStatementActionTest::childCostObjects_data()
@@ -216,7 +217,10 @@ void IncomeStatementActionTest::yearRangeBoundsAccepted()
     c.anoTexto = year;
     dre.run(c);
     QCOMPARE(dre.action.ano(), year.toInt());
-    QVERIFY(dre.action.Q_Relatorio->isActive());
+    // Read into the result, both years, and closed.
+    QCOMPARE(dre.statement.result().parametros.ano, year.toInt());
+    QCOMPARE(dre.statement.result().anoAnterior, year.toInt() - 1);
+    QVERIFY(!dre.action.Q_Relatorio->isActive());
 }
 
 void IncomeStatementActionTest::badYear()
@@ -272,7 +276,7 @@ void IncomeStatementActionTest::nextActionEmptiesKeysFirst()
     QCOMPARE(staged(1), QStringList{QStringLiteral("11")});
     QCOMPARE(staged(2), (QStringList{"0", "11"}));
     QVERIFY(staged(3).isEmpty());
-    QVERIFY(dre.action.Q_Relatorio->isActive());
+    QVERIFY(dre.statement.hasResult());
 }
 
 void IncomeStatementActionTest::closingOfEitherYearAllowsDisregardingIt_data()
@@ -304,5 +308,5 @@ void IncomeStatementActionTest::closingOfEitherYearAllowsDisregardingIt()
     const Page &page = dre.layout.ppRelatorio->pages().front();
     QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAtual")), QStringList{current});
     QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{previous});
-    QVERIFY(dre.layout.myCheckBoxPendente->isChecked());
+    QVERIFY(encerramentoBox(page).ticked);
 }

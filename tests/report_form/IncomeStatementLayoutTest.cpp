@@ -30,8 +30,9 @@ void IncomeStatementLayoutTest::footerTotal()
     QFETCH(double, total);
     QFETCH(QString, text);
     QFETCH(QString, sign);
-    QCOMPARE(IncomeStatementLayout::textoTotal(total), text);
-    QCOMPARE(IncomeStatementLayout::siglaTotal(total), sign);
+    const platform::money::Money amount = *platform::money::Money::fromDouble(total);
+    QCOMPARE(IncomeStatementLayout::textoTotal(amount), text);
+    QCOMPARE(IncomeStatementLayout::siglaTotal(amount), sign);
 }
 
 void IncomeStatementLayoutTest::reportPages()
@@ -52,8 +53,8 @@ void IncomeStatementLayoutTest::reportPages()
     QCOMPARE(texts(page, QStringLiteral("lblAnoAnterior")), QStringList{QStringLiteral("2023")});
     // No cost object listed: "Incluir Objetos Filhos" is absent.
     QVERIFY(!allTexts(page).contains(QStringLiteral("Incluir Objetos Filhos")));
-    QVERIFY(dre.layout.myCheckBox1->isChecked());
-    QVERIFY(!dre.layout.myCheckBoxPendente->isChecked());
+    QVERIFY(semSaldoBox(page).printed && semSaldoBox(page).ticked);
+    QVERIFY(encerramentoBox(page).printed && !encerramentoBox(page).ticked);
 
     // One line per account; amounts without a minus sign, the sign beside them.
     QCOMPARE(texts(page, QStringLiteral("ppDBText23")).size(), 10);
@@ -102,12 +103,14 @@ void IncomeStatementLayoutTest::totalsRestartEveryGeneration()
     Statement dre;
     dre.print(choices());
     dre.layout.ppRelatorio->generate(); // printing from the preview generates again
-    QCOMPARE(texts(dre.layout.ppRelatorio->pages().front(), QStringLiteral("lblTotalAnoAtual")),
-             QStringList{QStringLiteral("1.115,00")});
-    QCOMPARE(dre.layout.TotalAnoAtual, -1115.0);
-    // The run's result holds the same totals the footer prints.
-    QCOMPARE(dre.statement.result().totalAtual, -1115.0);
-    QCOMPARE(dre.statement.result().totalAnterior, dre.layout.TotalAnoAnterior);
+    const Page &page = dre.layout.ppRelatorio->pages().front();
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAtual")), QStringList{QStringLiteral("1.115,00")});
+    QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAtual")), QStringList{QStringLiteral("C")});
+    QCOMPARE(texts(page, QStringLiteral("lblTotalAnoAnterior")), QStringList{QStringLiteral("60,00")});
+    QCOMPARE(texts(page, QStringLiteral("lblSiglaAnoAnterior")), QStringList{QStringLiteral("D")});
+    // The run's result holds the totals the footer prints.
+    QCOMPARE(dre.statement.result().totalAtual.cents(), qint64(-111500));
+    QCOMPARE(dre.statement.result().totalAnterior.cents(), qint64(6000));
 }
 
 void IncomeStatementLayoutTest::lineSpacingByLevel()
@@ -145,5 +148,5 @@ void IncomeStatementLayoutTest::logoTriedOnceEach()
     dre.print(choices());
     dre.layout.ppRelatorio->generate();
     QCOMPARE(dre.logoCalls, 2); // header and cover image, once in the life of the layout
-    QVERIFY(dre.layout.ppImage1->picture().isNull());
+    QCOMPARE(logoInk(dre.layout.ppRelatorio->pages().front()), 0.0);
 }

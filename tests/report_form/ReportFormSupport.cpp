@@ -2,7 +2,10 @@
 
 #include "platform/db/Query.h"
 
+#include "platform/report/PageOutput.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +62,67 @@ QStringList texts(const Page &page, const QString &element)
         if (t.element == element)
             found << t.text;
     return found;
+}
+
+QString printed(const Page &page, const QString &element)
+{
+    return texts(page, element).join(QString());
+}
+
+namespace {
+
+constexpr qreal kPixelsPerMm = 8;
+
+/// The page drawn as the devices draw it.
+QImage rendered(const Page &page)
+{
+    QImage image((page.paperMm * kPixelsPerMm).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    platform::report::paintPage(painter, page, kPixelsPerMm);
+    return image;
+}
+
+double ink(const QImage &image, const QRectF &mm)
+{
+    const QRect pixels =
+        QRectF(mm.topLeft() * kPixelsPerMm, mm.size() * kPixelsPerMm).toAlignedRect() & image.rect();
+    if (pixels.isEmpty())
+        return 0;
+    int dark = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+    return double(dark) / (pixels.width() * pixels.height());
+}
+
+/// `offset` moved to the top-left corner of the text `element` printed; empty when it printed none.
+QRectF besideText(const Page &page, const QString &element, const QRectF &offset)
+{
+    for (const auto &t : page.texts)
+        if (t.element == element)
+            return offset.translated(t.mmRect.topLeft());
+    return {};
+}
+
+} // namespace
+
+PrintedCheckBox checkBoxBeside(const Page &page, const QString &element, const QRectF &offset)
+{
+    const QRectF box = besideText(page, element, offset);
+    if (box.isEmpty())
+        return {};
+    const QImage image = rendered(page);
+    // The square's border lies in the outer part of the box, the tick across its middle.
+    const QRectF middle =
+        box.adjusted(box.width() * 0.3, box.height() * 0.3, -box.width() * 0.3, -box.height() * 0.3);
+    return {ink(image, box) > 0.02, ink(image, middle) > 0.02};
+}
+
+double inkBeside(const Page &page, const QString &element, const QRectF &offset)
+{
+    const QRectF box = besideText(page, element, offset);
+    return box.isEmpty() ? 0 : ink(rendered(page), box);
 }
 
 QStringList allTexts(const Page &page)

@@ -38,6 +38,42 @@ QStringList staged(int key);
 /// The texts one element printed on `page`, and every text of the page.
 QStringList texts(const platform::report::Page &page, const QString &element);
 QStringList allTexts(const platform::report::Page &page);
+/// The text one element printed on `page` (its texts joined); empty when it printed none.
+QString printed(const platform::report::Page &page, const QString &element);
+
+/// What a check box printed, found by the caption `element` printed beside it: `offset` is the
+/// box's rectangle in millimetres from that caption's top-left corner.
+struct PrintedCheckBox
+{
+    bool printed = false; ///< its square is on the page
+    bool ticked = false;
+};
+PrintedCheckBox checkBoxBeside(const platform::report::Page &page, const QString &element,
+                               const QRectF &offset);
+/// How much of a rectangle the page inks, from 0 to 1: `offset` in millimetres from the top-left
+/// corner of the text `element` printed.
+double inkBeside(const platform::report::Page &page, const QString &element, const QRectF &offset);
+
+// The statement's header: each check box from the caption beside it.
+inline PrintedCheckBox semSaldoBox(const platform::report::Page &page)
+{
+    return checkBoxBeside(page, QStringLiteral("ppLabel14"), {-4.51, -0.28, 4.23, 3.6});
+}
+inline PrintedCheckBox encerramentoBox(const platform::report::Page &page)
+{
+    return checkBoxBeside(page, QStringLiteral("ppLabel8"), {-4.50, -0.27, 4.23, 3.6});
+}
+/// "Incluir Objetos Filhos", found from the caption above it (its own may not print).
+inline PrintedCheckBox objetosFilhosBox(const platform::report::Page &page)
+{
+    // Between the box above and the rule below, which its box touches.
+    return checkBoxBeside(page, QStringLiteral("ppLabel16"), {-4.61, 4.10, 4.23, 3.0});
+}
+/// The page header's logo, from the title.
+inline double logoInk(const platform::report::Page &page)
+{
+    return inkBeside(page, QStringLiteral("ppLabel24"), {-124.63, -13.22, 42.86, 18.52});
+}
 
 /// A company of the adopted demo as the form's company box holds it, and its default branch lines.
 EmpresaEscolhida demoEmpresa(int code);

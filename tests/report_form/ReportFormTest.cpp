@@ -149,9 +149,10 @@ void ReportFormTest::printButtonPrints()
     QCOMPARE(rig.printer->documentsStarted, 1);
     QCOMPARE(rig.printer->printedPages.size(), 2); // cover and lines
     QCOMPARE(form->layout().ppRelatorio->deviceType(), platform::report::DeviceType::Printer);
-    QCOMPARE(form->layout().lblTotalAnoAtual->text(), QStringLiteral("1.115,00"));
-    QCOMPARE(form->layout().LabelCidadeCapa->text(), QStringLiteral("Cidade 1 - SP"));
-    QVERIFY(form->Q_Relatorio->isActive()); // stays open until the next action
+    const auto &pages = form->layout().ppRelatorio->pages();
+    QCOMPARE(printed(pages.back(), QStringLiteral("lblTotalAnoAtual")), QStringLiteral("1.115,00"));
+    QCOMPARE(printed(pages.front(), QStringLiteral("LabelCidadeCapa")), QStringLiteral("Cidade 1 - SP"));
+    QVERIFY(!form->Q_Relatorio->isActive()); // the pages print from the run's result
 }
 
 void ReportFormTest::previewShowsAndReleasesTheWindow()
@@ -267,6 +268,23 @@ void ReportFormTest::failingPrinterIsSilent()
     QCOMPARE(printer->documentsStarted, 1); // printing was attempted, and it failed
     QVERIFY(rig.errors.isEmpty());
     QVERIFY(rig.boxes->shown.isEmpty());
+    QVERIFY(!rig.form->isActionRunning());
+}
+
+// Only the printer's own failures are silent: an error while the report is laid out for the
+// printer reaches the exception handler like any handler's.
+void ReportFormTest::generationErrorOnPrintingIsReported()
+{
+    FormRig rig;
+    rig.leaveCompany();
+    rig.form->MemoFilial->setPlainText(QStringLiteral("0"));
+    const QMetaObject::Connection failing =
+        QObject::connect(rig.form->layout().ppRelatorio, &platform::report::Report::beforePrint,
+                         [] { throw platform::db::DatabaseError(QStringLiteral("conexão perdida")); });
+    rig.form->B_Imprime->click();
+    QObject::disconnect(failing);
+    QCOMPARE(rig.printer->documentsStarted, 0);
+    QCOMPARE(rig.errors, QStringList{QStringLiteral("conexão perdida")});
     QVERIFY(!rig.form->isActionRunning());
 }
 

@@ -21,6 +21,7 @@ private slots:
     void badYearReachesTheErrorHandler();
     void outOfRangeYearTypedThenClickedRunsNothing();
     void failingPrinterIsSilent();
+    void generationErrorOnPrintingIsReported();
     void userAllowedNoCompanyIsTold();
     void noCompanyChosenRunsNothing();
 };

@@ -1,5 +1,7 @@
 #include "report_query/DreFixture.h"
 
+#include "reports/core/IncomeStatementParameters.h"
+
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -34,17 +36,19 @@ Q_DECLARE_METATYPE(ReportParams)
 
 namespace {
 
+/// Binds `p` as a run does: through the run's parameters and their one strict binding.
 void bind(Query &q, const ReportParams &p)
 {
-    q.paramByName(QStringLiteral("P_CODIGO_EMPRESA")).setAsString(p.empresa);
-    q.paramByName(QStringLiteral("ano")).setAsInteger(p.ano);
-    q.paramByName(QStringLiteral("ano_ant")).setAsInteger(p.ano - 1);
-    q.paramByName(QStringLiteral("TODOS_OBJ_CUSTO")).setAsFloat(p.todosObjCusto);
-    q.paramByName(QStringLiteral("DESCONSIDERA_ENCERRAMENTO")).setAsFloat(p.desconsidera);
-    q.paramByName(QStringLiteral("ZERO")).setAsString(p.zero);
-    q.paramByName(QStringLiteral("INCLUIR_FILHOS")).setAsString(p.incluirFilhos);
-    q.paramByName(QStringLiteral("VISUALIZA_MATRIZ")).setAsFloat(p.visualizaMatriz);
-    q.paramByName(QStringLiteral("CONTA_RESULTADO")).setAsString(p.contaResultado);
+    IncomeStatementParameters run;
+    run.empresa = p.empresa;
+    run.ano = p.ano;
+    run.todosObjCusto = p.todosObjCusto;
+    run.desconsiderarEncerramento = p.desconsidera != 0;
+    run.listarSemSaldo = p.zero == QLatin1String("S");
+    run.objetosFilhos = p.incluirFilhos == QLatin1String("S");
+    run.visualizaMatriz = p.visualizaMatriz;
+    run.somenteResultado = p.contaResultado == QLatin1String("S");
+    IncomeStatementParameters::bind(q, run.values());
 }
 
 /// One report row as "classification:current:sign:previous:sign", amounts with two decimals.

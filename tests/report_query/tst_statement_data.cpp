@@ -3,6 +3,7 @@
 // the table, the number of bad rows and the first of them; amounts up to the columns' limit print
 // whole inside their boxes; amounts that cannot be printed refuse the PDF and the workbook alike.
 #include "report_query/BatchRun.h"
+#include "support/PdfText.h"
 #include "report_query/DreFixture.h"
 
 #include "platform/db/Statements.h"
@@ -60,10 +61,7 @@ struct Word
 /// The words of a PDF with their boxes (pdftotext -bbox); empty when pdftotext is missing.
 QList<Word> pdfWords(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = testpdf::pdfText(pdf, {QStringLiteral("-bbox")});
     static const QRegularExpression token(QStringLiteral(
         "<page |<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     QList<Word> words;
@@ -282,8 +280,6 @@ void tst_StatementData::checkReadsOnlyTheBadRows()
 // boxes, nothing past the ruled width.
 void tst_StatementData::largestAmountsPrintWhole()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is not installed");
     DreFixture fixture;
     fixture.exec(QStringLiteral("DELETE FROM KORVA_FIS.SALDO_CONTA"));
     // 3.1.01 credit in 2024; 4.1.01 debit in 2023: each rolls up to its top level and the result.

@@ -2,12 +2,10 @@
 #include "CatalogueParityTest.h"
 #include "DataGeneratorTest.h"
 #include "KeptStatementsTest.h"
-#include "LedgerParityTest.h"
-#include "ReconciliationParityTest.h"
 #include "ServerFunctionsTest.h"
 #include "ServerContractTest.h"
-#include "ServerParityTest.h"
 #include "SessionIsolationTest.h"
+#include "StatementParityTest.h"
 #include "support/TestServer.h"
 
 #include <QGuiApplication>
@@ -34,15 +32,7 @@ int main(int argc, char *argv[])
         return passFailed;
     });
     {
-        ServerParityTest test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    {
-        LedgerParityTest test;
-        failed += QTest::qExec(&test, argc, argv) != 0;
-    }
-    {
-        ReconciliationParityTest test;
+        StatementParityTest test;
         failed += QTest::qExec(&test, argc, argv) != 0;
     }
     {
