@@ -74,14 +74,14 @@ IncomeStatementResult DreLegalResult::comoDemonstrativo() const
         line.classificacao = l.codAgl;
         line.descricao = l.descricao;
         line.nivel = l.nivel;
-        line.atual = l.atual.toDouble();
+        line.atual = l.atual;
         line.siglaAtual = l.sigla(false);
-        line.anterior = l.anterior.toDouble();
+        line.anterior = l.anterior;
         line.siglaAnterior = l.sigla(true);
         r.lines << line;
     }
-    r.totalAtual = raiz().atual.toDouble();
-    r.totalAnterior = raiz().anterior.toDouble();
+    r.totalAtual = raiz().atual;
+    r.totalAnterior = raiz().anterior;
     return r;
 }
 
@@ -214,15 +214,8 @@ DreLegalResult DreLegal::run(IncomeStatement &statement, const IncomeStatementCh
     r.ano = s.ano;
     r.modelo = modelo;
     r.acoes = acoes;
-    const auto resultado = [](double total) {
-        const std::optional<Money> m = Money::fromDouble(total);
-        if (!m)
-            throw platform::Error(QStringLiteral(
-                "O Resultado do demonstrativo ultrapassa o maior valor que o relatório imprime."));
-        return *m;
-    };
-    r.resultadoAtual = resultado(s.totalAtual);
-    r.resultadoAnterior = resultado(s.totalAnterior);
+    r.resultadoAtual = s.totalAtual;
+    r.resultadoAnterior = s.totalAnterior;
     const QString titulo = QStringLiteral("Demonstrativo de Resultado Anual");
     if (r.header.documento.title.startsWith(titulo))
         r.header.documento.title = DreLegalResult::titulo() + r.header.documento.title.mid(titulo.size());
@@ -240,16 +233,10 @@ void DreLegal::movimentoProprio(const QList<IncomeStatementLine> &lines, QList<D
     QHash<QString, int> linha;
     for (int i = 0; i < lines.size(); ++i)
         linha.insert(lines.at(i).classificacao.trimmed(), i);
-    const auto valor = [](double amount) {
-        const std::optional<Money> m = Money::fromDouble(amount);
-        if (!m)
-            throw platform::Error(QStringLiteral("Valor fora do intervalo dos valores do relatório."));
-        return *m;
-    };
     QList<Money> atual, anterior;
     for (const IncomeStatementLine &l : lines) {
-        atual << valor(l.atual);
-        anterior << valor(l.anterior);
+        atual << l.atual;
+        anterior << l.anterior;
     }
     QList<int> superior(lines.size(), -1);
     for (int i = 0; i < lines.size(); ++i) {

@@ -99,8 +99,8 @@ void fill(platform::output::Workbook &book, const DreLegalResult &r)
                              negrito ? bold : CellStyle{});
         }
         const analysis::Figures figures =
-            analysis::figures({analysis::Printed::of(l.atual.toDouble()),
-                               analysis::Printed::of(l.anterior.toDouble()), baseAtual, baseAnterior});
+            analysis::figures({analysis::Printed::of(l.atual),
+                               analysis::Printed::of(l.anterior), baseAtual, baseAnterior});
         IncomeStatementAnalysisSheet::write(dre, row, 6, {'C', 'E', base < 0 ? -1 : int(base) + 1}, figures,
                                             negrito);
         dre.setRowLevel(row, l.nivel - 1);

@@ -263,8 +263,8 @@ void tst_DreLegal::demoFoots()
     IncomeStatementChoices c = escolhas();
     c.desconsiderarEncerramento = true;
     const IncomeStatementResult &s = plain.run(c);
-    QCOMPARE(r.resultadoAtual.cents(), std::llround(s.totalAtual * 100));
-    QCOMPARE(r.resultadoAnterior.cents(), std::llround(s.totalAnterior * 100));
+    QCOMPARE(r.resultadoAtual.cents(), s.totalAtual.cents());
+    QCOMPARE(r.resultadoAnterior.cents(), s.totalAnterior.cents());
     // Zero lines are left out unless asked for.
     QVERIFY(r.visiveis().size() < r.linhas.size());
     IncomeStatement todas;
@@ -552,8 +552,8 @@ void tst_DreLegal::ownMovementFromTheLines()
     const auto line = [](const char *c, double atual, double anterior) {
         IncomeStatementLine l;
         l.classificacao = QString::fromLatin1(c);
-        l.atual = atual;
-        l.anterior = anterior;
+        l.atual = *platform::money::Money::fromDouble(atual);
+        l.anterior = *platform::money::Money::fromDouble(anterior);
         return l;
     };
     // 3 = 3.1 + 3.2; 3.1 = own 30 + 3.1.01 + 3.1.02; 3.2 (zero, left out) = 3.2.01.1 + 3.2.01.2.
