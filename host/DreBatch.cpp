@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/OutputLock.h"
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
@@ -80,6 +81,8 @@ QString outputFailure(const QString &path, const platform::output::WriteError &e
 /// its target, all put in place only when all are written.
 struct Outputs
 {
+    /// Held while the run writes: another run to the same file is refused at once.
+    std::vector<std::unique_ptr<platform::output::OutputLock>> locks;
     platform::output::ReplacedFiles files;
     platform::output::ReplacedFile *pdf = nullptr;
     platform::output::ReplacedFile *xlsx = nullptr;
@@ -443,6 +446,20 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     for (const QString *target : {&o.out, &o.xlsx}) {
         if (target->isEmpty())
             continue;
+        try {
+            platform::output::checkTarget(*target); // nothing beside a target refused
+            outputs.locks.push_back(std::make_unique<platform::output::OutputLock>(
+                platform::output::OutputLock::forFile(*target)));
+        } catch (const platform::output::OutputBusy &e) {
+            err << QStringLiteral("O arquivo \"%1\" está sendo gravado por outra execução (processo %2); aguarde "
+                                  "o fim dela ou escolha outro arquivo.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath()))
+                       .arg(e.holder())
+                << '\n';
+            return BadArguments;
+        } catch (const platform::output::WriteError &) {
+            // Told by the reservation below, which names the target.
+        }
         try {
             (target == &o.out ? outputs.pdf : outputs.xlsx) = &outputs.files.add(*target);
         } catch (const platform::output::WriteError &e) {

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/OutputLock.h"
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
@@ -129,11 +130,19 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
             }
     }
     const IncomeStatementResult &result = company.statement->result();
+    // Without --replace, a file that appears under either name while this one is written is kept.
+    const auto appeared =
+        o.replace ? platform::output::ReplacedFile::Appeared::Replace : platform::output::ReplacedFile::Appeared::Keep;
     platform::output::ReplacedFiles files;
-    files.add(pdfPath).write(company.report().pdf());
+    files.add(pdfPath, appeared).write(company.report().pdf());
     if (!xlsxPath.isEmpty())
-        files.add(xlsxPath).write(IncomeStatementWorkbook::content(xlsxPath, result, o.baseAv));
-    files.commit();
+        files.add(xlsxPath, appeared).write(IncomeStatementWorkbook::content(xlsxPath, result, o.baseAv));
+    try {
+        files.commit();
+    } catch (const platform::output::TargetAppeared &e) {
+        c.status = e.message();
+        return c;
+    }
 
     c.written = true;
     c.status = QString::fromLatin1(OfficeIndex::kStatusWritten);
@@ -405,6 +414,26 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
     for (const QString &folder : {o.outDir, o.xlsxDir})
         if (!folder.isEmpty() && !makeFolder(folder, err))
             return BadArguments;
+    // The run owns its folders until it ends: another run into them is refused at once.
+    std::vector<std::unique_ptr<platform::output::OutputLock>> locks;
+    for (const QString &folder : {o.outDir, o.xlsxDir}) {
+        const QString lock = folder.isEmpty() ? QString() : platform::output::OutputLock::forFolder(folder);
+        if (lock.isEmpty() || (!locks.empty() && lock == platform::output::OutputLock::forFolder(o.outDir)))
+            continue;
+        try {
+            locks.push_back(std::make_unique<platform::output::OutputLock>(lock));
+        } catch (const platform::output::OutputBusy &e) {
+            err << QStringLiteral("A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o fim "
+                                  "dela ou escolha outra pasta.")
+                       .arg(shown(folder))
+                       .arg(e.holder())
+                << '\n';
+            return BadArguments;
+        } catch (const platform::Error &e) {
+            err << e.message() << '\n';
+            return BadArguments;
+        }
+    }
     const QString indexWorkbook = QDir(o.outDir).filePath(kIndexWorkbook);
     const QString indexPdf = QDir(o.outDir).filePath(kIndexPdf);
     if (!o.replace)
@@ -453,10 +482,12 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
     bool indexWritten = false;
     if (!codes.isEmpty() || outcome.fault.isEmpty()) {
         try {
+            const auto appeared = o.replace ? platform::output::ReplacedFile::Appeared::Replace
+                                            : platform::output::ReplacedFile::Appeared::Keep;
             platform::output::ReplacedFiles files;
-            files.add(indexWorkbook)
+            files.add(indexWorkbook, appeared)
                 .write(OfficeIndex::workbook(indexWorkbook, yearOk ? ano : 0, done, properties));
-            files.add(indexPdf).write(OfficeIndex::pdf(yearOk ? ano : 0, done, properties));
+            files.add(indexPdf, appeared).write(OfficeIndex::pdf(yearOk ? ano : 0, done, properties));
             files.commit();
             indexWritten = true;
         } catch (const platform::Error &e) {

@@ -235,19 +235,18 @@ void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
     const QString pdf = outputs.filePath(QStringLiteral("dre.pdf"));
 
     ForeignLock lock;
-    std::function<void()> asAnotherUser;
+    bool asNobody = false;
     if (kind == "locked") {
         QVERIFY(lock.take(fis));
     } else if (kind == "fifo") {
         QVERIFY(QFile::remove(fis));
         QCOMPARE(::mkfifo(QFile::encodeName(fis).constData(), 0600), 0);
     } else if (kind == "folder") {
-        if (::geteuid() == 0) // the folder is its owner's alone; root reads every folder
-            asAnotherUser = [] {
-                const gid_t nobody = 65534;
-                if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                    ::_exit(99);
-            };
+        // The folder is its owner's alone; root reads every folder. (The user is switched by
+        // setpriv before the batch starts: a switch between fork and exec of this many-threaded
+        // test could hang on a lock another thread held at the fork, on a loaded machine.)
+        if (::geteuid() == 0)
+            asNobody = true;
         else
             QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
     } else if (kind == "foreign") {
@@ -260,9 +259,11 @@ void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
         QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(fis).constData()), 0);
     }
     const QStringList before = filesIn(folder);
-    const ProcessRun run = runProgram(
-        QStringLiteral("korva-dre-batch"),
-        {"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf}, asAnotherUser);
+    const QStringList arguments{"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf};
+    const ProcessRun run = asNobody ? runProgramAsNobody(QStringLiteral("korva-dre-batch"), arguments)
+                                    : runProgram(QStringLiteral("korva-dre-batch"), arguments);
+    if (!run.started)
+        QSKIP("setpriv (util-linux) is needed to run the batch as another user");
     if (kind == "folder" && ::geteuid() != 0)
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -109,6 +109,7 @@ private slots:
         // Each company's files are those of a run of that company alone, and its row holds the
         // "Resultado" that statement prints.
         double totalAtual = 0;
+        double totalAnterior = 0;
         for (const QString &code : {QStringLiteral("1"), QStringLiteral("101"), QStringLiteral("110")}) {
             const QString single = dir.filePath(QStringLiteral("single-%1.pdf").arg(code));
             const BatchRun alone = runBatch(
@@ -131,9 +132,13 @@ private slots:
             QCOMPARE(row[5].toDouble(), amount(m.captured(3)));
             QCOMPARE(row[6], m.captured(4));
             totalAtual += (row[4] == QLatin1String("C") ? -1 : 1) * row[3].toDouble();
+            totalAnterior += (row[6] == QLatin1String("C") ? -1 : 1) * row[5].toDouble();
             QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("DRE-%1-2025.xlsx").arg(code))));
         }
         QVERIFY(qAbs(std::abs(totalAtual) - rows[5][3].toDouble()) < 0.005);
+        // Each year's total is that year's own (110's year before is not zero).
+        QVERIFY(qAbs(std::abs(totalAnterior) - rows[5][5].toDouble()) < 0.005);
+        QVERIFY(std::abs(totalAnterior) > 0);
         // 110 never closed 2024: its year before has figures; the closed ones net to zero.
         QVERIFY(rows[3][5].toDouble() > 0);
         QCOMPARE(rows[1][5].toDouble(), 0.0);
@@ -207,6 +212,120 @@ private slots:
         run = runBatch(args + QStringList{"--replace"});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(pdfText(earlier).contains(QStringLiteral("Cliente 101")));
+    }
+
+    void earlierFileInTheWay_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the index's PDF") << "indice.pdf" << 2;
+        QTest::newRow("a company's workbook") << "DRE-101-2025.xlsx" << 3;
+    }
+    void earlierFileInTheWay()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(file);
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        const BatchRun run = runBatch(office.connection() + QStringList{"--companies", "101", "--year", "2025",
+                                                                         "--out-dir", dir.path(), "--with-xlsx",
+                                                                         "--jobs", "1"});
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(QStringLiteral("%1\" já existe").arg(file)), qPrintable(run.err));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("kept"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DRE-101-2025.pdf")))); // neither file of the company
+    }
+
+    void secondRunIntoTheSameFolderRefused()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        const QStringList first = office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                     "--out-dir", out, "--with-xlsx", "--jobs", "2"};
+        QProcess batch;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(first);
+        batch.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(QDir(out).filePath(QStringLiteral(".korva-dre-batch.lock"))) && clock.elapsed() < 60000)
+            QThread::msleep(5);
+        // The second run, with another choice, is refused at once: it names the folder and the first run.
+        const BatchRun second = runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                            "--out-dir", out, "--with-xlsx",
+                                                                            "--desconsidera-encerramento"});
+        QCOMPARE(second.status, 2);
+        QCOMPARE(second.err, QStringLiteral("A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o "
+                                            "fim dela ou escolha outra pasta.\n")
+                                 .arg(QFileInfo(out).absoluteFilePath())
+                                 .arg(batch.processId()));
+        QVERIFY(second.out.isEmpty());
+        QVERIFY(batch.waitForFinished(300000));
+        QVERIFY2(batch.exitCode() == 0, batch.readAllStandardError().constData());
+
+        // The folder holds what the first run alone writes.
+        const QString alone = dir.filePath(QStringLiteral("sozinha"));
+        const BatchRun reference = runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                               "--out-dir", alone, "--with-xlsx",
+                                                                               "--jobs", "1"},
+                                            300000);
+        QVERIFY2(reference.status == 0, qPrintable(reference.err));
+        const auto contents = [](const QString &folder) {
+            QStringList text;
+            for (const QString &file :
+                 QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+                text << file + QLatin1Char('\n') + (file.endsWith(QLatin1String(".pdf")) ? pdfText(QDir(folder).filePath(file)) : QString());
+            XlsxReader book(QDir(folder).filePath(QStringLiteral("indice.xlsx")));
+            for (const QStringList &row : indexRows(book, 3 + kClients + 1))
+                text << row.join(QLatin1Char('|'));
+            return text;
+        };
+        QCOMPARE(contents(out), contents(alone));
+    }
+
+    void fileThatAppearsMidRunIsKept()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        QProcess batch;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(office.connection() + QStringList{"--companies", "1,101,102,103,104,105,106,107,108,110",
+                                                             "--year", "2025", "--out-dir", out, "--jobs", "1"});
+        batch.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(QDir(out).filePath(QStringLiteral("DRE-1-2025.pdf"))) && clock.elapsed() < 60000)
+            QThread::msleep(2);
+        // Another program puts the last company's file there while the run goes on.
+        const QString intruder = QDir(out).filePath(QStringLiteral("DRE-110-2025.pdf"));
+        {
+            QFile f(intruder);
+            QVERIFY(f.open(QIODevice::NewOnly));
+            f.write("de outro programa");
+        }
+        QVERIFY(batch.waitForFinished(300000));
+        QCOMPARE(batch.exitCode(), 3);
+        QFile f(intruder);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("de outro programa"));
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QVERIFY(cellText(book, QStringLiteral("K11")) != QLatin1String("gerado"));
+        QVERIFY(cellText(book, QStringLiteral("J11")).isEmpty());
+        QCOMPARE(cellText(book, QStringLiteral("K10")), QStringLiteral("gerado"));
     }
 
     void analysisOfEveryCompany()
