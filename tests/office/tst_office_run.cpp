@@ -259,7 +259,7 @@ private slots:
         batch.start();
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(QDir(out).filePath(QStringLiteral(".korva-dre-batch.lock"))) && clock.elapsed() < 60000)
+        while (QDir(out).entryList({QStringLiteral("DRE-*.pdf")}, QDir::Files).isEmpty() && clock.elapsed() < 60000)
             QThread::msleep(5);
         // The second run, with another choice, is refused at once: it names the folder and the first run.
         const BatchRun second = runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025",
