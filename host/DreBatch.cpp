@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <memory>
@@ -179,8 +180,19 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
 
 } // namespace
 
-int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &shownErr)
 {
+    // The messages go out at the end with each long value the user typed cut (the office run's
+    // progress goes out as it comes, bounded there).
+    BatchOptions typed;
+    typed.typed = arguments;
+    QString messages;
+    QTextStream err(&messages);
+    const auto show = qScopeGuard([&] {
+        err.flush();
+        shownErr << typed.bounded(messages);
+        shownErr.flush();
+    });
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Escreve o Demonstrativo de Resultado Anual em PDF, sem abrir janela."));
@@ -354,6 +366,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
 
     Options o;
+    o.typed = arguments;
     if (many) {
         o.allCompanies = parser.isSet(allCompanies);
         for (const QString &item : items(parser.value(companies))) {
@@ -423,7 +436,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
             return badArgument(QStringLiteral("--base-av: informe a classificação da linha base."));
     }
     if (many)
-        return OfficeRun::run(o, out, err);
+        return OfficeRun::run(o, out, shownErr);
 
     for (const QString &target : {o.out, o.xlsx})
         if (!target.isEmpty() && *kind == server::ServerKind::SQLite && namesDatabaseFile(target, o.folder)) {

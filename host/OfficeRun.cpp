@@ -114,7 +114,7 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     c.name = company.razaoSocial.trimmed().isEmpty() ? company.name : company.razaoSocial;
     c.cnpj = company.cnpj;
     if (!company.statement) {
-        c.status = company.refusal;
+        c.status = o.bounded(company.refusal);
         return c;
     }
     const QString pdf = statementFile(code, o.year, "pdf");
@@ -278,7 +278,7 @@ void runHere(const BatchOptions &o, const QList<int> &codes, Session &session, C
         try {
             outcome.companies[std::size_t(i)] = produceCompany(o, codes[i], session, list);
         } catch (const platform::Error &e) {
-            outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[i]).arg(e.message());
+            outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[i]).arg(o.bounded(e.message()));
             return;
         }
         progress.done(*outcome.companies[std::size_t(i)]);
@@ -388,7 +388,7 @@ int runWorker(const BatchOptions &o)
             }
             output.write(toJson(produceCompany(o, c.code, *session, *list)));
         } catch (const platform::Error &e) {
-            output.write(toJson(c, e.message()));
+            output.write(toJson(c, o.bounded(e.message())));
             output.flush();
             return OfficeRun::RunFailed;
         }
@@ -464,7 +464,7 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
             runInWorkers(o, codes, *progress, outcome);
         }
     } catch (const platform::Error &e) {
-        outcome.fault = e.message();
+        outcome.fault = o.bounded(e.message());
     }
     if (progress)
         progress->finish();

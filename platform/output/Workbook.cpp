@@ -289,7 +289,7 @@ QByteArray Workbook::content()
         throw WriteError(writeFailure(path(), errno ? errno : EIO));
     if (!m_properties.application.isEmpty())
         bytes = withApplication(bytes, m_properties.application);
-    return bytes;
+    return withSlashedFileLinks(bytes);
 }
 
 void Workbook::save()

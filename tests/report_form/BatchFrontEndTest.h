@@ -11,6 +11,8 @@ class BatchFrontEndTest : public QObject
 private slots:
     void batch_data();
     void batch();
+    void longValuesEchoedCut_data();
+    void longValuesEchoedCut();
     void batchPdfText();
     void batchTakesTheFormsDefaults();
     void batchLoadsNoWidgets();
