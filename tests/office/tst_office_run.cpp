@@ -95,7 +95,8 @@ private slots:
         const QList<QStringList> rows = indexRows(book, 6);
         QCOMPARE(rows[0][0], QStringLiteral("1"));
         QCOMPARE(rows[0][10], QStringLiteral("gerado"));
-        QCOMPARE(rows[0][9], QStringLiteral("DRE-1-2025.pdf, DRE-1-2025.xlsx"));
+        QCOMPARE(rows[0][9], QStringLiteral("DRE-1-2025.pdf"));
+        QCOMPARE(cellText(book, QStringLiteral("L2")), QStringLiteral("DRE-1-2025.xlsx"));
         QCOMPARE(rows[2][0], QStringLiteral("2"));
         QCOMPARE(rows[2][10], QStringLiteral("Empresa 2 não está entre as empresas permitidas."));
         QVERIFY(rows[2][3].isEmpty());
@@ -212,6 +213,33 @@ private slots:
         run = runBatch(args + QStringList{"--replace"});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(pdfText(earlier).contains(QStringLiteral("Cliente 101")));
+    }
+
+    // Every file the index names is a link by a relative "/" path that resolves from its folder.
+    void indexLinksResolveFromItsFolder()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        const BatchRun run = runBatch(office.connection() + QStringList{"--companies", "101,102", "--year", "2025",
+                                                                         "--out-dir", out, "--xlsx-dir",
+                                                                         dir.filePath(QStringLiteral("planilhas")),
+                                                                         "--jobs", "1"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        int links = 0;
+        for (const QString &cell : {"J2", "L2", "J3", "L3"}) {
+            const QJsonObject c = book.cell(QStringLiteral("Índice"), cell);
+            const QString link = c.value(QStringLiteral("link")).toString();
+            QCOMPARE(link, c.value(QStringLiteral("value")).toString()); // the link is the name shown
+            QVERIFY2(!link.contains(QLatin1Char('\\')) && QDir::isRelativePath(link), qPrintable(link));
+            QVERIFY2(QFileInfo(QDir(out).filePath(link)).isFile(), qPrintable(link));
+            ++links;
+        }
+        QCOMPARE(links, 4);
+        QCOMPARE(cellText(book, QStringLiteral("L2")), QStringLiteral("../planilhas/DRE-101-2025.xlsx"));
     }
 
     void earlierFileInTheWay_data()
