@@ -123,6 +123,32 @@ void BatchFrontEndTest::longValuesEchoedCut()
     QVERIFY2(run.err.size() < 400, qPrintable(run.err.left(300)));
 }
 
+// The packaged manual page and --help name the same options.
+void BatchFrontEndTest::manPageNamesEveryOption()
+{
+    QFile page(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/docs/man/korva-dre-batch.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString man = QString::fromUtf8(page.readAll());
+    const QString options = man.section(QStringLiteral(".SH OPÇÕES"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QStringList inMan;
+    static const QRegularExpression entry(QStringLiteral("^\\.BI? \\\\-\\\\-([a-z-]+)"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = entry.globalMatch(options); it.hasNext();)
+        inMan << it.next().captured(1);
+
+    const BatchRun help = runBatch({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QStringList inHelp;
+    static const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?--([a-z-]+)"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = option.globalMatch(help.out); it.hasNext();)
+        inHelp << it.next().captured(1);
+    QVERIFY(inHelp.size() > 20); // the options' own lines, not their wrapped descriptions
+    inMan.sort();
+    inHelp.sort();
+    QCOMPARE(inMan, inHelp);
+}
+
 void BatchFrontEndTest::batchPdfText()
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));

@@ -13,6 +13,7 @@ private slots:
     void batch();
     void longValuesEchoedCut_data();
     void longValuesEchoedCut();
+    void manPageNamesEveryOption();
     void batchPdfText();
     void batchTakesTheFormsDefaults();
     void batchLoadsNoWidgets();
