@@ -295,3 +295,40 @@ void DatabaseFaultsTest::batchNamesTheServerThatRefuses()
     QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
     QCOMPARE(filesIn(outputs.path()), QStringList());
 }
+
+// An archive the user may only read (files and folder): the statement reads it, nothing changes.
+void DatabaseFaultsTest::readOnlyCopyIsRead()
+{
+    DreFixture fixture;
+    QTemporaryDir copy;
+    QTemporaryDir outputs;
+    QVERIFY(QFile::setPermissions(outputs.path(), QFileDevice::Permissions(0x7777)));
+    const QString folder = copy.filePath(QStringLiteral("arquivo"));
+    QVERIFY(QDir().mkdir(folder));
+    for (const char *name : {"korva_fis.db", "korva_ger.db"}) {
+        const QString to = QDir(folder).filePath(QLatin1String(name));
+        QVERIFY(QFile::copy(QDir(fixture.folder()).filePath(QLatin1String(name)), to));
+        QVERIFY(QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, readable));
+    QVERIFY(QFile::setPermissions(copy.path(), readable));
+    const QByteArray fis = contentOf(QDir(folder).filePath(QStringLiteral("korva_fis.db")));
+    const QStringList before = filesIn(folder);
+
+    const QString pdf = outputs.filePath(QStringLiteral("dre.pdf"));
+    const QStringList arguments{"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf};
+    // Root writes every file: the copy is read by the unprivileged user.
+    const ProcessRun run = ::geteuid() == 0 ? runProgramAsNobody(QStringLiteral("korva-dre-batch"), arguments)
+                                            : runProgram(QStringLiteral("korva-dre-batch"), arguments);
+    QFile::setPermissions(copy.path(), readable | QFileDevice::WriteOwner);
+    QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+    if (!run.started)
+        QSKIP("setpriv (util-linux) is needed to run the batch as another user");
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY(contentOf(pdf).startsWith("%PDF-"));
+    QCOMPARE(filesIn(folder), before); // no journal, no lock file
+    QCOMPARE(contentOf(QDir(folder).filePath(QStringLiteral("korva_fis.db"))), fis);
+}
