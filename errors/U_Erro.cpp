@@ -1,5 +1,7 @@
 #include "errors/U_Erro.h"
 
+#include "server/ServerFault.h"
+
 #include "errors/ErroImagens.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/app/Application.h"
@@ -141,7 +143,10 @@ void TF_Erro::Translate(std::exception_ptr error)
 void TF_Erro::translateOrdinary(const QString &message)
 {
     sMensagemTecnica = message;
-    {
+    if (server::sessionEnded(message)) {
+        // The session is gone: the server's table of messages cannot be read.
+        Memo1->setPlainText(server::sessionEndedMessage(message));
+    } else {
         auto query = std::make_unique<platform::db::Query>(this);
         query->loadStatement(QStringLiteral("Erro_MensagemErro"));
         // An empty message still goes as text, not as null.

@@ -14,6 +14,7 @@
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
+#include "server/ServerFault.h"
 #include "server/sqlite/ServerNames.h"
 
 #include <QCommandLineParser>
@@ -492,7 +493,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &s
         try {
             status = produce(o, outputs, out, err);
         } catch (const platform::Error &e) {
-            err << e.message() << '\n';
+            err << server::userMessage(e.message()) << '\n';
         }
         database.close();
         connection.close();

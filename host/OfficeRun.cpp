@@ -13,6 +13,8 @@
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
+#include "server/ServerFault.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -263,6 +265,14 @@ private:
     QElapsedTimer m_clock;
 };
 
+/// The fault that stopped the run at `code`, in the user's words.
+QString companyFault(int code, const QString &fault)
+{
+    if (server::sessionEnded(fault))
+        return server::sessionEndedMessage(fault, QStringLiteral("durante a empresa %1").arg(code));
+    return QStringLiteral("empresa %1: %2").arg(code).arg(fault);
+}
+
 /// The companies done, in the run's order; a fault stops the run.
 struct Outcome
 {
@@ -278,7 +288,7 @@ void runHere(const BatchOptions &o, const QList<int> &codes, Session &session, C
         try {
             outcome.companies[std::size_t(i)] = produceCompany(o, codes[i], session, list);
         } catch (const platform::Error &e) {
-            outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[i]).arg(o.bounded(e.message()));
+            outcome.fault = companyFault(codes[i], o.bounded(e.message()));
             return;
         }
         progress.done(*outcome.companies[std::size_t(i)]);
@@ -315,7 +325,7 @@ void runInWorkers(const BatchOptions &o, const QList<int> &codes, Progress &prog
         if (w.current >= 0) {
             --busy;
             if (outcome.fault.isEmpty())
-                outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[w.current]).arg(fault);
+                outcome.fault = companyFault(codes[w.current], fault);
             w.current = -1;
         }
         if (busy == 0 && std::all_of(workers.begin(), workers.end(), [](const Worker &x) {
@@ -464,7 +474,7 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
             runInWorkers(o, codes, *progress, outcome);
         }
     } catch (const platform::Error &e) {
-        outcome.fault = o.bounded(e.message());
+        outcome.fault = server::userMessage(o.bounded(e.message()));
     }
     if (progress)
         progress->finish();

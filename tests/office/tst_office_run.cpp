@@ -409,7 +409,17 @@ private slots:
         QVERIFY(batch.waitForFinished(120000));
         const QString err = QString::fromUtf8(batch.readAllStandardError());
         QCOMPARE(batch.exitCode(), 1);
-        QVERIFY2(err.contains(QStringLiteral("A execução parou")), qPrintable(err));
+        // What happened in Portuguese, naming the company; the server's words as the detail only.
+        static const QRegularExpression stopped(QStringLiteral(
+            "^A execução parou: A conexão com o servidor PostgreSQL foi encerrada pelo servidor durante a "
+            "empresa \\d+ \\(.*\\n(Detalhe técnico: .*)\\n$"),
+            QRegularExpression::MultilineOption);
+        const QString last = err.section(QLatin1Char('\n'), -3);
+        const QRegularExpressionMatch m = stopped.match(last);
+        QVERIFY2(m.hasMatch(), qPrintable(err));
+        QVERIFY2(m.captured(1).contains(QLatin1String("terminating connection")), qPrintable(err));
+        QVERIFY2(!err.left(err.indexOf(QStringLiteral("Detalhe técnico"))).contains(QLatin1String("FATAL")),
+                 qPrintable(err));
         // The index lists the companies done before the server went away, and no more.
         XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
         QVERIFY2(book.ok(), qPrintable(book.error()));
