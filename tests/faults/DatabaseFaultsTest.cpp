@@ -263,7 +263,8 @@ void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
     const ProcessRun run = asNobody ? runProgramAsNobody(QStringLiteral("korva-dre-batch"), arguments)
                                     : runProgram(QStringLiteral("korva-dre-batch"), arguments);
     if (!run.started)
-        QSKIP("setpriv (util-linux) is needed to run the batch as another user");
+        QSKIP("the user nobody cannot run the batch here (setpriv missing, or the build folder closed to "
+              "other users)");
     if (kind == "folder" && ::geteuid() != 0)
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -325,7 +326,8 @@ void DatabaseFaultsTest::readOnlyCopyIsRead()
     QFile::setPermissions(copy.path(), readable | QFileDevice::WriteOwner);
     QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
     if (!run.started)
-        QSKIP("setpriv (util-linux) is needed to run the batch as another user");
+        QSKIP("the user nobody cannot run the batch here (setpriv missing, or the build folder closed to "
+              "other users)");
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QVERIFY(contentOf(pdf).startsWith("%PDF-"));

@@ -62,10 +62,16 @@ ProcessRun runProgramAsNobody(const QString &program, const QStringList &argumen
         run.started = false;
         return run;
     }
-    return runCommand(setpriv,
-                      QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programPath(program)} +
-                          arguments,
-                      {});
+    const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programPath(program)};
+    // A build folder closed to other users (a checkout under /root) cannot be run from at all:
+    // that is told apart from a failure of the program.
+    static const bool reachable = runCommand(setpriv, asNobody + QStringList{"--version"}, {}).status == 0;
+    if (!reachable) {
+        ProcessRun run;
+        run.started = false;
+        return run;
+    }
+    return runCommand(setpriv, asNobody + arguments, {});
 }
 
 QStringList filesIn(const QString &folder)

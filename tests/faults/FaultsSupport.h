@@ -22,7 +22,8 @@ struct ProcessRun
 ProcessRun runProgram(const QString &program, const QStringList &arguments,
                       const std::function<void()> &modifier = {});
 /// The same as the unprivileged user nobody (setpriv switches before the program starts); for a
-/// test run as root. False in `started` when setpriv is missing.
+/// test run as root. False in `started` when setpriv is missing or nobody cannot run the build's
+/// programs (a build folder closed to other users).
 ProcessRun runProgramAsNobody(const QString &program, const QStringList &arguments);
 
 /// The files of `folder`, names sorted (to see that nothing was left behind).
