@@ -1,13 +1,12 @@
 #include "errors/U_Erro.h"
 
-#include "server/ServerFault.h"
-
 #include "errors/ErroImagens.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/app/Application.h"
 #include "platform/app/FormFont.h"
 #include "platform/app/Placement.h"
 #include "platform/db/Query.h"
+#include "server/ServerFault.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -22,9 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTextStream>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <memory>
