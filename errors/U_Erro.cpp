@@ -6,6 +6,7 @@
 #include "platform/app/FormFont.h"
 #include "platform/app/Placement.h"
 #include "platform/db/Query.h"
+#include "server/ServerFault.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -170,7 +171,10 @@ void TF_Erro::Translate(std::exception_ptr error)
 void TF_Erro::translateOrdinary(const QString &message)
 {
     sMensagemTecnica = message;
-    {
+    if (server::sessionEnded(message)) {
+        // The session is gone: the server's table of messages cannot be read.
+        Memo1->setPlainText(server::sessionEndedMessage(message));
+    } else {
         auto query = std::make_unique<platform::db::Query>(this);
         query->loadStatement(QStringLiteral("Erro_MensagemErro"));
         // An empty message still goes as text, not as null.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 /// What the batch front end was asked, as parsed from its command line.
@@ -49,4 +50,48 @@ struct BatchOptions
     bool worker = false;       ///< a worker of a parallel run: companies from standard input
 
     bool manyCompanies() const { return allCompanies || !companies.isEmpty(); }
+
+    /// The command line's words, as typed: what a message may repeat.
+    QStringList typed;
+
+    /// The most characters of a typed value a message repeats.
+    static constexpr qsizetype kEchoed = 60;
+    /// `value` as a message repeats it: a longer one cut, ending in "…" (never inside a character
+    /// outside the basic plane).
+    static QString echo(const QString &value)
+    {
+        if (value.size() <= kEchoed)
+            return value;
+        const qsizetype cut = value.at(kEchoed - 1).isHighSurrogate() ? kEchoed - 1 : kEchoed;
+        return value.left(cut) + QChar(0x2026);
+    }
+    /// `message` with every long value the user typed (a word of the command line, the value of
+    /// "--option=value", an item of a list) cut as echo() cuts it. Files and folders stay whole:
+    /// the message must name them.
+    QString bounded(QString message) const
+    {
+        static const QStringList paths{QStringLiteral("--db"), QStringLiteral("--out"), QStringLiteral("--xlsx"),
+                                       QStringLiteral("--out-dir"), QStringLiteral("--xlsx-dir")};
+        QStringList values;
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            const QString &word = typed.at(i);
+            if (paths.contains(word)) {
+                ++i;
+                continue;
+            }
+            if (paths.contains(word.section(QLatin1Char('='), 0, 0)))
+                continue;
+            values << word << word.trimmed() << word.section(QLatin1Char('='), 1);
+            if (word.startsWith(QLatin1String("--"))) // an unknown option is repeated without them
+                values << word.mid(2) << word.mid(2).section(QLatin1Char('='), 0, 0);
+            for (const QString &item : word.split(QLatin1Char(',')))
+                values << item << item.trimmed();
+        }
+        std::sort(values.begin(), values.end(),
+                  [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &value : values)
+            if (value.size() > kEchoed && message.contains(value))
+                message.replace(value, echo(value));
+        return message;
+    }
 };

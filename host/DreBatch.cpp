@@ -11,9 +11,11 @@
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/OutputLock.h"
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
 
+#include "server/ServerFault.h"
 #include "server/sqlite/ServerNames.h"
 
 #include <QCommandLineParser>
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTextStream>
 #include <QThread>
@@ -81,6 +84,8 @@ QString outputFailure(const QString &path, const platform::output::WriteError &e
 /// its target, all put in place only when all are written.
 struct Outputs
 {
+    /// Held while the run writes: another run to the same file is refused at once.
+    std::vector<std::unique_ptr<platform::output::OutputLock>> locks;
     platform::output::ReplacedFiles files;
     platform::output::ReplacedFile *pdf = nullptr;
     platform::output::ReplacedFile *xlsx = nullptr;
@@ -209,8 +214,19 @@ int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &e
 
 } // namespace
 
-int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &shownErr)
 {
+    // The messages go out at the end with each long value the user typed cut (the office run's
+    // progress goes out as it comes, bounded there).
+    BatchOptions typed;
+    typed.typed = arguments;
+    QString messages;
+    QTextStream err(&messages);
+    const auto show = qScopeGuard([&] {
+        err.flush();
+        shownErr << typed.bounded(messages);
+        shownErr.flush();
+    });
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Escreve o Demonstrativo de Resultado Anual em PDF, sem abrir janela."));
@@ -387,6 +403,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
 
     Options o;
+    o.typed = arguments;
     if (many) {
         o.allCompanies = parser.isSet(allCompanies);
         for (const QString &item : items(parser.value(companies))) {
@@ -458,7 +475,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (const QString wrong = DreLegalBatch::readOptions(parser, o); !wrong.isEmpty())
         return badArgument(wrong);
     if (many)
-        return OfficeRun::run(o, out, err);
+        return OfficeRun::run(o, out, shownErr);
 
     for (const QString &target : {o.out, o.xlsx})
         if (!target.isEmpty() && *kind == server::ServerKind::SQLite && namesDatabaseFile(target, o.folder)) {
@@ -482,6 +499,20 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         if (target->isEmpty())
             continue;
         try {
+            platform::output::checkTarget(*target); // nothing beside a target refused
+            outputs.locks.push_back(std::make_unique<platform::output::OutputLock>(
+                platform::output::OutputLock::forFile(*target)));
+        } catch (const platform::output::OutputBusy &e) {
+            err << QStringLiteral("O arquivo \"%1\" está sendo gravado por outra execução (processo %2); aguarde "
+                                  "o fim dela ou escolha outro arquivo.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath()))
+                       .arg(e.holder())
+                << '\n';
+            return BadArguments;
+        } catch (const platform::output::WriteError &) {
+            // Told by the reservation below, which names the target.
+        }
+        try {
             (target == &o.out ? outputs.pdf : outputs.xlsx) = &outputs.files.add(*target);
         } catch (const platform::output::WriteError &e) {
             err << outputFailure(*target, e) << '\n';
@@ -500,7 +531,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &e
         try {
             status = produce(o, outputs, out, err);
         } catch (const platform::Error &e) {
-            err << e.message() << '\n';
+            err << server::userMessage(e.message()) << '\n';
         }
         database.close();
         connection.close();

@@ -56,15 +56,6 @@ double numero(Cents total)
     return total ? double(*total < 0 ? -*total : *total) / 100 : 0;
 }
 
-QString files(const OfficeCompany &c)
-{
-    QStringList names;
-    for (const QString &name : {c.pdf, c.xlsx})
-        if (!name.isEmpty())
-            names << name;
-    return names.join(QStringLiteral(", "));
-}
-
 struct Totals
 {
     int written = 0;
@@ -134,9 +125,10 @@ QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &co
                              QStringLiteral("D/C %1").arg(ano - 1),
                              QStringLiteral("AH %"),
                              QStringLiteral("Linhas"),
-                             QStringLiteral("Arquivos"),
-                             QStringLiteral("Situação")};
-    const double widths[] = {8, 45, 20, 18, 7, 18, 7, 9, 8, 40, 60};
+                             QStringLiteral("PDF"),
+                             QStringLiteral("Situação"),
+                             QStringLiteral("Planilha")};
+    const double widths[] = {8, 45, 20, 18, 7, 18, 7, 9, 8, 20, 60, 30};
     for (int c = 0; c < titles.size(); ++c) {
         sheet.writeText(0, c, titles[c], bold);
         sheet.setColumnWidth(c, widths[c]);
@@ -154,10 +146,11 @@ QByteArray workbook(const QString &name, int ano, const QList<OfficeCompany> &co
             sheet.writeText(row, 6, sigla(cents(c.anterior)));
             sheet.writeText(row, 7, variacao(c.atual, c.anterior));
             sheet.writeNumber(row, 8, c.lines);
+            // Each file named is a link, by its path relative to the index's folder.
             if (!c.pdf.isEmpty())
-                sheet.writeFileLink(row, 9, c.pdf, files(c));
-            else
-                sheet.writeText(row, 9, files(c));
+                sheet.writeFileLink(row, 9, c.pdf, c.pdf);
+            if (!c.xlsx.isEmpty())
+                sheet.writeFileLink(row, 11, c.xlsx, c.xlsx);
         }
         sheet.writeText(row, 10, c.status);
         ++row;

@@ -12,8 +12,11 @@
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/output/OutputLock.h"
 #include "platform/output/ReplacedFile.h"
 #include "platform/report/Report.h"
+
+#include "server/ServerFault.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,7 +119,7 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     c.name = company.razaoSocial.trimmed().isEmpty() ? company.name : company.razaoSocial;
     c.cnpj = company.cnpj;
     if (!company.statement) {
-        c.status = company.refusal;
+        c.status = o.bounded(company.refusal);
         return c;
     }
     const QString pdf = statementFile(code, o.year, "pdf");
@@ -132,11 +135,19 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
             }
     }
     const IncomeStatementResult &result = company.statement->result();
+    // Without --replace, a file that appears under either name while this one is written is kept.
+    const auto appeared =
+        o.replace ? platform::output::ReplacedFile::Appeared::Replace : platform::output::ReplacedFile::Appeared::Keep;
     platform::output::ReplacedFiles files;
-    files.add(pdfPath).write(company.report().pdf());
+    files.add(pdfPath, appeared).write(company.report().pdf());
     if (!xlsxPath.isEmpty())
-        files.add(xlsxPath).write(company.workbook(xlsxPath, o.baseAv));
-    files.commit();
+        files.add(xlsxPath, appeared).write(company.workbook(xlsxPath, o.baseAv));
+    try {
+        files.commit();
+    } catch (const platform::output::TargetAppeared &e) {
+        c.status = e.message();
+        return c;
+    }
 
     c.written = true;
     c.status = QString::fromLatin1(OfficeIndex::kStatusWritten);
@@ -266,6 +277,14 @@ private:
     QElapsedTimer m_clock;
 };
 
+/// The fault that stopped the run at `code`, in the user's words.
+QString companyFault(int code, const QString &fault)
+{
+    if (server::sessionEnded(fault))
+        return server::sessionEndedMessage(fault, QStringLiteral("durante a empresa %1").arg(code));
+    return QStringLiteral("empresa %1: %2").arg(code).arg(fault);
+}
+
 /// The companies done, in the run's order; a fault stops the run.
 struct Outcome
 {
@@ -281,7 +300,7 @@ void runHere(const BatchOptions &o, const QList<int> &codes, Session &session, C
         try {
             outcome.companies[std::size_t(i)] = produceCompany(o, codes[i], session, list);
         } catch (const platform::Error &e) {
-            outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[i]).arg(e.message());
+            outcome.fault = companyFault(codes[i], o.bounded(e.message()));
             return;
         }
         progress.done(*outcome.companies[std::size_t(i)]);
@@ -318,7 +337,7 @@ void runInWorkers(const BatchOptions &o, const QList<int> &codes, Progress &prog
         if (w.current >= 0) {
             --busy;
             if (outcome.fault.isEmpty())
-                outcome.fault = QStringLiteral("empresa %1: %2").arg(codes[w.current]).arg(fault);
+                outcome.fault = companyFault(codes[w.current], fault);
             w.current = -1;
         }
         if (busy == 0 && std::all_of(workers.begin(), workers.end(), [](const Worker &x) {
@@ -391,7 +410,7 @@ int runWorker(const BatchOptions &o)
             }
             output.write(toJson(produceCompany(o, c.code, *session, *list)));
         } catch (const platform::Error &e) {
-            output.write(toJson(c, e.message()));
+            output.write(toJson(c, o.bounded(e.message())));
             output.flush();
             return OfficeRun::RunFailed;
         }
@@ -417,6 +436,26 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
     for (const QString &folder : {o.outDir, o.xlsxDir})
         if (!folder.isEmpty() && !makeFolder(folder, err))
             return BadArguments;
+    // The run owns its folders until it ends: another run into them is refused at once.
+    std::vector<std::unique_ptr<platform::output::OutputLock>> locks;
+    for (const QString &folder : {o.outDir, o.xlsxDir}) {
+        const QString lock = folder.isEmpty() ? QString() : platform::output::OutputLock::forFolder(folder);
+        if (lock.isEmpty() || (!locks.empty() && lock == platform::output::OutputLock::forFolder(o.outDir)))
+            continue;
+        try {
+            locks.push_back(std::make_unique<platform::output::OutputLock>(lock));
+        } catch (const platform::output::OutputBusy &e) {
+            err << QStringLiteral("A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o fim "
+                                  "dela ou escolha outra pasta.")
+                       .arg(shown(folder))
+                       .arg(e.holder())
+                << '\n';
+            return BadArguments;
+        } catch (const platform::Error &e) {
+            err << e.message() << '\n';
+            return BadArguments;
+        }
+    }
     const QString indexWorkbook = QDir(o.outDir).filePath(kIndexWorkbook);
     const QString indexPdf = QDir(o.outDir).filePath(kIndexPdf);
     if (!o.replace)
@@ -446,7 +485,7 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
             runInWorkers(o, codes, *progress, outcome);
         }
     } catch (const platform::Error &e) {
-        outcome.fault = e.message();
+        outcome.fault = server::userMessage(o.bounded(e.message()));
     }
     if (progress)
         progress->finish();
@@ -464,10 +503,12 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
     bool indexWritten = false;
     if (!codes.isEmpty() || outcome.fault.isEmpty()) {
         try {
+            const auto appeared = o.replace ? platform::output::ReplacedFile::Appeared::Replace
+                                            : platform::output::ReplacedFile::Appeared::Keep;
             platform::output::ReplacedFiles files;
-            files.add(indexWorkbook)
+            files.add(indexWorkbook, appeared)
                 .write(OfficeIndex::workbook(indexWorkbook, ano.value_or(0), done, properties));
-            files.add(indexPdf).write(OfficeIndex::pdf(ano.value_or(0), done, properties));
+            files.add(indexPdf, appeared).write(OfficeIndex::pdf(ano.value_or(0), done, properties));
             files.commit();
             indexWritten = true;
         } catch (const platform::Error &e) {

@@ -63,10 +63,11 @@ QString sqliteFilesFault(const QString &folder)
                        "O arquivo do banco de dados %1 não é um arquivo comum (é uma pasta, um FIFO, "
                        "um dispositivo ou um soquete).")
                 .arg(shown(file));
-        const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        // A file the user may only read (an archive, a copy for the auditor) is opened read-only:
+        // the statement only reads it.
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EPERM))
-            return QStringLiteral("Sem permissão para ler e gravar o arquivo do banco de dados: %1")
-                .arg(shown(file));
+            return QStringLiteral("Sem permissão para ler o arquivo do banco de dados: %1").arg(shown(file));
         if (fd >= 0)
             ::close(fd);
     }

@@ -134,30 +134,81 @@ void checkTarget(const QString &path)
         throw WriteError(QStringLiteral("O arquivo \"%1\" está protegido contra gravação.").arg(shown(path)));
 }
 
-ReplacedFile::ReplacedFile(const QString &target)
+bool namedTemporariesOnly()
+{
+    static const bool named = qEnvironmentVariableIsSet("KORVA_NAMED_TEMPORARIES");
+    return named;
+}
+
+namespace {
+
+/// The hidden names beside a target: a short stem, so that a long target name still leaves room.
+QByteArray hiddenPattern(const QFileInfo &destination, const char *suffix)
+{
+    return QFile::encodeName(destination.absolutePath() + QStringLiteral("/.") +
+                             destination.fileName().left(32) + QLatin1String(suffix));
+}
+
+QString appeared(const QString &target)
+{
+    return QStringLiteral("O arquivo \"%1\" foi criado por outro programa enquanto este gravava; ele foi "
+                          "mantido e nada foi gravado no lugar dele.")
+        .arg(shown(target));
+}
+
+/// Gives the file of `fd` (unnamed) or `from` a second name `to`; false with errno set.
+bool linkTo(int fd, const QByteArray &from, const QByteArray &to)
+{
+    if (fd < 0)
+        return ::link(from.constData(), to.constData()) == 0;
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc: the descriptor itself (which needs a privilege).
+    return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0;
+}
+
+} // namespace
+
+ReplacedFile::ReplacedFile(const QString &target, Appeared appeared)
 {
     checkTarget(target);
     m_target = QFileInfo(target).absoluteFilePath();
     m_destination = resolvedTarget(target);
+    m_replaceAppeared = appeared == Appeared::Replace;
     const QFileInfo info(m_destination);
-    // Hidden beside the file replaced, with a short stem so that a long target name still leaves room.
-    const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                                 info.fileName().left(32) + QStringLiteral(".XXXXXX"));
-    QByteArray buffer = pattern;
+    m_existed = info.exists();
+    const QByteArray destination = QFile::encodeName(m_destination);
+    const mode_t mode = modeFor(destination);
+    if (!namedTemporariesOnly()) {
+        m_fd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                      0600);
+        if (m_fd >= 0) {
+            ::fchmod(m_fd, mode);
+            m_temporary = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            return;
+        }
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+            throw WriteError(writeFailure(m_target, error));
+        // The file system has no unnamed files: a hidden named one.
+    }
+    QByteArray buffer = hiddenPattern(info, ".XXXXXX");
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         throw WriteError(writeFailure(m_target, error));
     }
     m_registration = registerTemporary(buffer);
-    ::fchmod(fd, modeFor(QFile::encodeName(m_destination)));
+    ::fchmod(fd, mode);
     ::close(fd);
     m_temporary = QFile::decodeName(buffer);
 }
 
 ReplacedFile::~ReplacedFile()
 {
-    if (!m_committed && !m_temporary.isEmpty())
+    if (m_fd >= 0)
+        ::close(m_fd); // an unnamed file goes with its last descriptor
+    else if (!m_committed && !m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
     unregisterTemporary(m_registration);
 }
@@ -165,9 +216,17 @@ ReplacedFile::~ReplacedFile()
 void ReplacedFile::write(const QByteArray &content)
 {
     auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
-    const int fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    int fd = m_fd;
+    if (fd >= 0) {
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+            fail(errno);
+    } else if ((fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC)) < 0) {
         fail(errno);
+    }
+    const auto closeOwn = [&] {
+        if (fd != m_fd)
+            ::close(fd);
+    };
     const char *from = content.constData();
     qsizetype left = content.size();
     while (left > 0) {
@@ -176,7 +235,7 @@ void ReplacedFile::write(const QByteArray &content)
             continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
-            ::close(fd);
+            closeOwn();
             fail(error);
         }
         from += written;
@@ -185,30 +244,93 @@ void ReplacedFile::write(const QByteArray &content)
     // A full disk may show only when the data reaches it.
     if (::fsync(fd) != 0) {
         const int error = errno;
-        ::close(fd);
+        closeOwn();
         fail(error);
     }
-    if (::close(fd) != 0)
+    if (fd != m_fd && ::close(fd) != 0)
         fail(errno);
+}
+
+QByteArray ReplacedFile::nameTemporary()
+{
+    const QByteArray from = QFile::encodeName(m_temporary);
+    QByteArray named;
+    for (int attempt = 0; named.isEmpty(); ++attempt) {
+        QByteArray candidate = hiddenPattern(QFileInfo(m_destination), ".XXXXXX");
+        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            throw WriteError(writeFailure(m_target, error));
+        }
+        ::close(fd);
+        ::unlink(candidate.constData());
+        if (linkTo(m_fd, from, candidate)) {
+            named = candidate;
+        } else if (errno != EEXIST || attempt > 10) {
+            const int error = errno;
+            throw WriteError(writeFailure(m_target, error));
+        }
+    }
+    m_registration = registerTemporary(named);
+    ::close(std::exchange(m_fd, -1));
+    m_temporary = QFile::decodeName(named);
+    return named;
+}
+
+QString ReplacedFile::temporaryPath()
+{
+    if (m_fd >= 0)
+        nameTemporary();
+    return m_temporary;
 }
 
 void ReplacedFile::commit()
 {
     const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray destination = QFile::encodeName(m_destination);
+    const auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
     // On disk before it takes the target's name: a crash leaves the old file or the new one.
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0)
+    {
+        const int fd = m_fd >= 0 ? m_fd : ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0 && fd != m_fd)
+                ::close(fd);
+            fail(error);
+        }
+        if (fd != m_fd)
             ::close(fd);
-        throw WriteError(writeFailure(m_target, error));
     }
-    ::close(fd);
-    if (::rename(from.constData(), QFile::encodeName(m_destination).constData()) != 0) {
-        const int error = errno;
-        throw WriteError(writeFailure(m_target, error));
+    if (!m_existed && !m_replaceAppeared) {
+        // The name was free when reserved: taken only if it still is.
+        const auto linkFailed = [&] {
+            if (errno == EEXIST)
+                throw TargetAppeared(appeared(m_target));
+            fail(errno);
+        };
+        if (m_fd >= 0) {
+            if (!linkTo(m_fd, from, destination))
+                linkFailed();
+        } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) !=
+                   0) {
+            if (errno != EINVAL && errno != ENOSYS)
+                linkFailed();
+            // No such rename here: a second name, then the temporary's dropped.
+            if (!linkTo(-1, from, destination))
+                linkFailed();
+            ::unlink(from.constData());
+        }
+    } else if (m_fd >= 0) {
+        // An unnamed file cannot be renamed over another: a hidden name for the instant of the rename.
+        const QByteArray named = nameTemporary();
+        if (::rename(named.constData(), destination.constData()) != 0)
+            fail(errno); // the named temporary goes with this object
+    } else if (::rename(from.constData(), destination.constData()) != 0) {
+        fail(errno);
     }
     m_committed = true;
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
     unregisterTemporary(std::exchange(m_registration, -1));
 }
 
@@ -221,8 +343,7 @@ QByteArray keepAside(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                        info.fileName().left(32) + QStringLiteral(".anterior.XXXXXX"));
+    QByteArray name = hiddenPattern(info, ".anterior.XXXXXX");
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return {};
@@ -235,14 +356,14 @@ QByteArray keepAside(const QString &path)
 
 } // namespace
 
-ReplacedFile &ReplacedFiles::add(const QString &target)
+ReplacedFile &ReplacedFiles::add(const QString &target, ReplacedFile::Appeared appeared)
 {
     for (const auto &file : m_files)
         if (sameTarget(file->targetPath(), target))
             throw WriteError(QStringLiteral("Os arquivos \"%1\" e \"%2\" são o mesmo arquivo; escolha nomes "
                                             "diferentes.")
                                  .arg(shown(file->targetPath()), shown(target)));
-    m_files.push_back(std::make_unique<ReplacedFile>(target));
+    m_files.push_back(std::make_unique<ReplacedFile>(target, appeared));
     return *m_files.back();
 }
 

@@ -29,22 +29,45 @@ QString resolvedTarget(const QString &path);
 /// Whether two target paths name the same file, directly, through links or as hard links.
 bool sameTarget(const QString &a, const QString &b);
 
+/// A file appeared under the target's name while the content was written (another program, another
+/// run): it is kept, and the new content is not put in place.
+class TargetAppeared : public WriteError
+{
+public:
+    using WriteError::WriteError;
+};
+
 /// A file written whole or not at all. The content goes to a temporary file in the target's
-/// folder (so the final rename stays on one file system); commit() renames it over the target.
-/// Until then the target is untouched; a replacement left without commit removes its temporary.
-/// A target that is a symbolic link keeps the link: the file it names is replaced.
+/// folder (so that putting it in place stays on one file system): an unnamed one (O_TMPFILE)
+/// where the file system allows it, which the kernel drops if the process dies, else a hidden
+/// named one. commit() gives it the target's name. Until then the target is untouched; a
+/// replacement left without commit removes its temporary. A target that is a symbolic link keeps
+/// the link: the file it names is replaced.
+///
+/// A target that had no file when reserved is never replaced: a file that appears there before
+/// the commit (unless `appeared` is Replace) is kept and commit() throws TargetAppeared.
 class ReplacedFile
 {
 public:
+    enum class Appeared { Keep, Replace };
     /// Checks the target and reserves the temporary file; throws WriteError.
-    explicit ReplacedFile(const QString &target);
+    explicit ReplacedFile(const QString &target, Appeared appeared = Appeared::Keep);
     ~ReplacedFile();
     ReplacedFile(const ReplacedFile &) = delete;
     ReplacedFile &operator=(const ReplacedFile &) = delete;
 
     QString targetPath() const { return m_target; }
-    /// Where the content is to be written.
-    QString temporaryPath() const { return m_temporary; }
+    /// Where a writer that takes a file name writes the content: an unnamed temporary file gets a
+    /// hidden name beside the target first (and is then removed as a named one). Throws WriteError.
+    QString temporaryPath();
+    /// Whether the temporary file has no name (O_TMPFILE).
+    bool unnamedTemporary() const { return m_fd >= 0; }
+
+private:
+    /// Gives the unnamed temporary file a hidden name beside the target; returns it.
+    QByteArray nameTemporary();
+
+public:
     /// Writes `content` to the temporary file, whole and on disk; throws WriteError naming the
     /// target and the cause (a full disk, a size limit).
     void write(const QByteArray &content);
@@ -56,6 +79,9 @@ private:
     QString m_target;      ///< as given, made absolute: what messages name
     QString m_destination; ///< the file replaced (links followed)
     QString m_temporary;
+    int m_fd = -1;             ///< the unnamed temporary file, when there is one
+    bool m_existed = false;    ///< a file had the target's name when reserved
+    bool m_replaceAppeared = false;
     int m_registration = -1;
     bool m_committed = false;
 };
@@ -71,7 +97,7 @@ public:
 
     /// Reserves the replacement of `target`; throws WriteError, also when an earlier target of
     /// the set names the same file.
-    ReplacedFile &add(const QString &target);
+    ReplacedFile &add(const QString &target, ReplacedFile::Appeared appeared = ReplacedFile::Appeared::Keep);
     /// Puts every file in place, or none; throws WriteError.
     void commit();
 
@@ -83,6 +109,10 @@ private:
 /// committed before the signal ends the process as it would have. Signals the process already
 /// handles or ignores are left alone. For programs, not for a library inside a host.
 void removeTemporariesOnSignal();
+
+/// Temporary files get names even where unnamed ones could be made (KORVA_NAMED_TEMPORARIES set
+/// in the environment): what file systems without O_TMPFILE get, for the tests of that path.
+bool namedTemporariesOnly();
 
 /// The message for a failed write of `path` with the system's error number.
 QString writeFailure(const QString &path, int error);

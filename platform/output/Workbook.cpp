@@ -72,9 +72,11 @@ void Worksheet::writeFileLink(int row, int column, const QString &file, const QS
                               const CellStyle &style)
 {
     const QByteArray url = "external:" + file.toUtf8();
-    check(worksheet_write_url_opt(m_sheet, row, column, url.constData(), format(style),
-                                  cellText(text).toUtf8().constData(), nullptr),
+    const QByteArray shown = cellText(text).toUtf8();
+    check(worksheet_write_url_opt(m_sheet, row, column, url.constData(), format(style), shown.constData(), nullptr),
           row, column);
+    // The writer shows its own form of the path (with backslashes); the link stays beneath the text.
+    check(worksheet_write_string(m_sheet, row, column, shown.constData(), format(style)), row, column);
 }
 
 void Worksheet::writeNumber(int row, int column, double value, const CellStyle &style)
@@ -289,7 +291,7 @@ QByteArray Workbook::content()
         throw WriteError(writeFailure(path(), errno ? errno : EIO));
     if (!m_properties.application.isEmpty())
         bytes = withApplication(bytes, m_properties.application);
-    return bytes;
+    return withSlashedFileLinks(bytes);
 }
 
 void Workbook::save()

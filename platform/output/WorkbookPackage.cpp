@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace platform::output {
@@ -70,7 +71,12 @@ QString escaped(const QString &text)
 
 } // namespace
 
-QByteArray withApplication(const QByteArray &xlsx, const QString &application)
+namespace {
+
+/// `xlsx` with each part that `rewrite` changes (given the part's name and its text) stored anew;
+/// unchanged when no part changes or the package cannot be read.
+QByteArray rewritten(const QByteArray &xlsx,
+                     const std::function<std::optional<QByteArray>(const QByteArray &, const QByteArray &)> &rewrite)
 {
     const qsizetype end = xlsx.lastIndexOf(QByteArray("PK\x05\x06", 4));
     if (end < 0 || end + kEndSize > xlsx.size() || read32(xlsx, end) != kEndOfCentral)
@@ -108,20 +114,16 @@ QByteArray withApplication(const QByteArray &xlsx, const QString &application)
             return xlsx;
         QByteArray data = xlsx.mid(dataAt, packedSize);
 
-        if (name == "docProps/app.xml" && (method == kStored || method == kDeflated)) {
+        if (method == kStored || method == kDeflated) {
             const auto xml = method == kStored ? std::optional<QByteArray>(data) : inflated(data, size);
-            if (!xml)
-                return xlsx;
-            QString text = QString::fromUtf8(*xml);
-            text.replace(QRegularExpression(QStringLiteral("<Application>[^<]*</Application>")),
-                         QStringLiteral("<Application>%1</Application>").arg(escaped(application)));
-            // The version of the program named before.
-            text.remove(QRegularExpression(QStringLiteral("<AppVersion>[^<]*</AppVersion>")));
-            data = text.toUtf8();
-            method = kStored;
-            size = packedSize = quint32(data.size());
-            crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
-            replaced = true;
+            const auto changed = xml ? rewrite(name, *xml) : std::nullopt;
+            if (changed) {
+                data = *changed;
+                method = kStored;
+                size = packedSize = quint32(data.size());
+                crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+                replaced = true;
+            }
         }
 
         // The local header again, with the sizes in it (no data descriptor) and no extra field.
@@ -150,6 +152,43 @@ QByteArray withApplication(const QByteArray &xlsx, const QString &application)
     put32(tail, 12, quint32(central.size()));
     put32(tail, 16, quint32(files.size()));
     return files + central + tail;
+}
+
+} // namespace
+
+QByteArray withApplication(const QByteArray &xlsx, const QString &application)
+{
+    return rewritten(xlsx, [&](const QByteArray &name, const QByteArray &xml) -> std::optional<QByteArray> {
+        if (name != "docProps/app.xml")
+            return std::nullopt;
+        QString text = QString::fromUtf8(xml);
+        text.replace(QRegularExpression(QStringLiteral("<Application>[^<]*</Application>")),
+                     QStringLiteral("<Application>%1</Application>").arg(escaped(application)));
+        // The version of the program named before.
+        text.remove(QRegularExpression(QStringLiteral("<AppVersion>[^<]*</AppVersion>")));
+        return text.toUtf8();
+    });
+}
+
+QByteArray withSlashedFileLinks(const QByteArray &xlsx)
+{
+    return rewritten(xlsx, [](const QByteArray &name, const QByteArray &xml) -> std::optional<QByteArray> {
+        if (!name.endsWith(".rels") || !xml.contains('\\'))
+            return std::nullopt;
+        QString text = QString::fromUtf8(xml);
+        static const QRegularExpression external(
+            QStringLiteral("<Relationship [^>]*Target=\"([^\"]*)\"[^>]*TargetMode=\"External\"[^>]*/>"));
+        QString out;
+        qsizetype from = 0;
+        for (auto it = external.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += text.mid(from, m.capturedStart(1) - from);
+            out += m.captured(1).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            from = m.capturedEnd(1);
+        }
+        out += text.mid(from);
+        return out.toUtf8();
+    });
 }
 
 } // namespace platform::output

@@ -2,11 +2,13 @@
 -- What the report statement will read, checked before it runs: the result accounts of the
 -- group head of the company, their balances (or, when the closing is left out, their postings). The
 -- columns are typed, so what is left to check is what a NUMERIC or a timestamp can hold and the
--- statement cannot sum or place in a year: NaN and the infinities (NULL is no amount), and
+-- statement cannot sum or place in a year: NaN and the infinities (NULL is no amount), a posting
+-- kind other than D or C (once the check constraint is gone), and
 -- classifications that are unique only because of blanks. One row per table with bad rows: the
 -- table, how many, why, and the first of them (the lowest account, date or posting).
 -- The conditions on the stored rows are word for word those of the partial indexes of the schema
--- (saldo_conta_ilegivel, lancamento_contabil_ilegivel, item_lancamento_ilegivel), which hold only
+-- (saldo_conta_ilegivel, lancamento_contabil_ilegivel, item_lancamento_ilegivel,
+-- item_lancamento_tipo_ilegivel), which hold only
 -- the bad rows; without them the check is the same, by a full pass.
 WITH empresa_grupo AS (
   SELECT codigo_empresa
@@ -51,6 +53,13 @@ itens_invalidos AS MATERIALIZED (
      AND I.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
      AND I.VALOR NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
 ),
+-- Whatever the option: the drill-down and the reconciliation read the items.
+tipos_invalidos AS MATERIALIZED (
+  SELECT I.ID_ITEM_LANCAMENTO_CONTABIL item, I.CODIGO_CONTA_CONTABIL conta, I.TIPO tipo
+    FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
+   WHERE I.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
+     AND (I.TIPO IS NULL OR I.TIPO NOT IN ('D', 'C'))
+),
 lancamentos_invalidos AS MATERIALIZED (
   SELECT L.ID_LANCAMENTO_CONTABIL lancamento, L.DATA data
     FROM KORVA_FIS.LANCAMENTO_CONTABIL L
@@ -90,6 +99,13 @@ SELECT tabela, linhas, motivo, primeira
                'valor que não é um número finito',
                (SELECT format('item %s, conta %s, valor %s', item, conta, valor)
                   FROM itens_invalidos
+                 ORDER BY item
+                 LIMIT 1)
+        UNION ALL
+        SELECT 5, 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', (SELECT COUNT(*) FROM tipos_invalidos),
+               'tipo que não é D nem C',
+               (SELECT format('item %s, conta %s, tipo %s', item, conta, coalesce(quote_literal(tipo), 'NULL'))
+                  FROM tipos_invalidos
                  ORDER BY item
                  LIMIT 1)) verificacao
  WHERE linhas > 0

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 namespace server::sqlite {
 
@@ -86,9 +90,15 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
             const int primary = sqlite3_errcode(handle) & 0xff;
             return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
         };
+        // As a URI built from the path (nothing of the folder's name read as an option); read-only
+        // when the user may not write the file or its folder (where the journal would go).
+        const QByteArray native = QFile::encodeName(file);
+        const bool readOnly = ::access(native.constData(), W_OK) != 0 ||
+                              ::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0;
+        const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                            (readOnly ? QStringLiteral("?mode=ro") : QString());
         try {
-            run(handle, (QByteArray("ATTACH DATABASE ? AS ") + schema).constData(),
-                {QDir::toNativeSeparators(file)}, attach.arg(file));
+            run(handle, (QByteArray("ATTACH DATABASE ? AS ") + schema).constData(), {uri}, attach.arg(file));
         } catch (const platform::Error &) {
             if (isDamage())
                 throw platform::Error(damaged);
@@ -130,6 +140,7 @@ QSqlDatabase openConnection(const ConnectionSettings &s)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.connectionName);
         db.setDatabaseName(QStringLiteral(":memory:"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI")); // the files are attached as URIs
         if (db.open()) {
             try {
                 prepareConnection(db, s);

@@ -2,7 +2,8 @@
 -- What the report statement will read, checked before it runs: the result accounts of the
 -- group head of the company, their balances (or, when the closing is left out, their
 -- postings). Each amount must be a finite number (NULL is no amount: a text, a blob or an
--- infinity compares outside the finite range), each date in the stored form YYYY-MM-DD
+-- infinity compares outside the finite range), each posting item of kind D or C (whatever the
+-- option: the drill-down and the reconciliation read the items), each date in the stored form YYYY-MM-DD
 -- HH:MM:SS with a month, day and time that can be (datetime gives it back unchanged; a day 29
 -- to 31 of a shorter month passes, and the text comparisons place it in its year), and each
 -- classification unique within the company, blanks aside.
@@ -10,7 +11,8 @@
 -- stored first; for the chart, the lowest classification). No quote marks in these comments:
 -- the driver counts the positional markers without knowing comments.
 -- Each condition on the stored rows is word for word the condition of a partial index of the
--- schema (SALDO_CONTA_ILEGIVEL, LANCAMENTO_CONTABIL_ILEGIVEL, ITEM_LANCAMENTO_ILEGIVEL), so the
+-- schema (SALDO_CONTA_ILEGIVEL, LANCAMENTO_CONTABIL_ILEGIVEL, ITEM_LANCAMENTO_ILEGIVEL,
+-- ITEM_LANCAMENTO_TIPO_ILEGIVEL), so the
 -- check reads those indexes, which hold only the bad rows, instead of every row; a database
 -- without them is checked all the same, by a full pass.
 WITH empresa_grupo(codigo_empresa) AS (
@@ -58,6 +60,13 @@ itens_invalidos AS (
      AND I.VALOR NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308
      AND I.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
 ),
+tipos_invalidos AS (
+  SELECT COUNT(*) linhas, MIN(I.rowid), I.ID_ITEM_LANCAMENTO_CONTABIL item, I.CODIGO_CONTA_CONTABIL conta,
+         I.TIPO tipo
+    FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
+   WHERE (I.TIPO IS NULL OR I.TIPO NOT IN ('D', 'C'))
+     AND I.CODIGO_CONTA_CONTABIL IN (SELECT codigo_conta_contabil FROM contas)
+),
 lancamentos_invalidos AS (
   SELECT COUNT(*) linhas, MIN(L.rowid), L.ID_LANCAMENTO_CONTABIL lancamento, L.DATA data
     FROM KORVA_FIS.LANCAMENTO_CONTABIL L
@@ -91,4 +100,9 @@ UNION ALL
 SELECT 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', linhas, 'valor que não é um número finito',
        'item ' || item || ', conta ' || conta || ', valor ' || quote(valor)
   FROM itens_invalidos
+ WHERE linhas > 0
+UNION ALL
+SELECT 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', linhas, 'tipo que não é D nem C',
+       'item ' || item || ', conta ' || conta || ', tipo ' || quote(tipo)
+  FROM tipos_invalidos
  WHERE linhas > 0

@@ -279,6 +279,33 @@ void ErroTest::failingTranslationReachesStandardBoxOnce()
     QCOMPARE(memos, QStringList{"Registro já cadastrado. Verifique os dados informados."});
 }
 
+// The server ends the session (an administrator, a restart): the dialog says so in Portuguese,
+// with the server's words as the detail, without the translation table it can no longer read.
+void ErroTest::endedSessionShownInPortuguese()
+{
+    auto &fixture = ErrorsFixture::instance();
+    if (!fixture.isPostgreSQL())
+        QSKIP("PostgreSQL only: an embedded server has no session to end");
+    fixture.execAsOwner(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                       "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    QStringList memos;
+    {
+        ModalWatcher watcher(closeErro(&memos));
+        runHandler([&] {
+            platform::db::Query query;
+            query.setSqlText(QStringLiteral("SELECT 1 FROM DUAL"));
+            query.execSql();
+        });
+    }
+    fixture.reconnect();
+    QCOMPARE(memos.size(), 1);
+    QVERIFY2(memos[0].startsWith(QStringLiteral("A conexão com o servidor PostgreSQL foi encerrada pelo servidor")),
+             qPrintable(memos[0]));
+    QVERIFY2(memos[0].section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("Detalhe técnico: ")), qPrintable(memos[0]));
+    QVERIFY2(memos[0].contains(QLatin1String("terminating connection")), qPrintable(memos[0]));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
 void ErroTest::clipboardText_data()
 {
     QTest::addColumn<QString>("raw");

@@ -29,6 +29,7 @@ private slots:
     void failingWindowStillResets();
     void failingTranslationReachesStandardBoxOnce_data();
     void failingTranslationReachesStandardBoxOnce();
+    void endedSessionShownInPortuguese();
     void clipboardText_data();
     void clipboardText();
     void dialogLookAndClosing();

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 using platform::output::ReplacedFile;
+using platform::output::ReplacedFiles;
+using platform::output::TargetAppeared;
 using platform::output::Workbook;
 using platform::output::WriteError;
 
@@ -100,8 +102,12 @@ void FileOutputTest::unsavedWorkbookLeavesNothing()
     {
         Workbook book(fx.path(QStringLiteral("dre.xlsx")));
         book.addWorksheet(QStringLiteral("DRE")).writeText(0, 0, QStringLiteral("Classificação"));
-        QCOMPARE(fx.entries().size(), 1); // the hidden temporary file
-        QVERIFY(fx.entries().constFirst().startsWith(QLatin1Char('.')));
+        if (platform::output::namedTemporariesOnly()) {
+            QCOMPARE(fx.entries().size(), 1); // the hidden temporary file
+            QVERIFY(fx.entries().constFirst().startsWith(QLatin1Char('.')));
+        } else {
+            QCOMPARE(fx.entries(), QStringList()); // an unnamed one
+        }
     } // dropped, as when a row fails to convert
     QCOMPARE(fx.entries(), QStringList());
 }
@@ -123,4 +129,59 @@ void FileOutputTest::replacementKeepsTheOldFileUntilCommit()
     QCOMPARE(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                          QFile::WriteGroup | QFile::ReadOther),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+void FileOutputTest::fileThatAppearsIsKept_data()
+{
+    QTest::addColumn<bool>("firstExisted");
+    QTest::addColumn<bool>("replaceAppeared");
+    QTest::newRow("beside an earlier file") << true << false;
+    QTest::newRow("beside a new file") << false << false;
+    QTest::newRow("replaced when asked") << true << true;
+}
+
+void FileOutputTest::fileThatAppearsIsKept()
+{
+    QFETCH(bool, firstExisted);
+    QFETCH(bool, replaceAppeared);
+    ExportFixture fx;
+    const QString pdf = fx.path(QStringLiteral("dre.pdf"));
+    const QString xlsx = fx.path(QStringLiteral("dre.xlsx"));
+    if (firstExisted)
+        writeAll(pdf, "antigo");
+    const auto appeared = replaceAppeared ? ReplacedFile::Appeared::Replace : ReplacedFile::Appeared::Keep;
+    {
+        ReplacedFiles files;
+        files.add(pdf, appeared).write("novo pdf");
+        files.add(xlsx, appeared).write("nova planilha");
+        writeAll(xlsx, "de outro programa"); // under the second name, before the set is put in place
+        if (replaceAppeared) {
+            files.commit();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(TargetAppeared, files.commit());
+        }
+    }
+    if (replaceAppeared) {
+        QCOMPARE(readAll(pdf), QStringLiteral("novo pdf"));
+        QCOMPARE(readAll(xlsx), QStringLiteral("nova planilha"));
+        return;
+    }
+    // The file that appeared is kept, and the first is as it was: its earlier content, or none.
+    QCOMPARE(readAll(xlsx), QStringLiteral("de outro programa"));
+    if (firstExisted) {
+        QCOMPARE(readAll(pdf), QStringLiteral("antigo"));
+        QCOMPARE(fx.entries(), (QStringList{"dre.pdf", "dre.xlsx"}));
+    } else {
+        QCOMPARE(fx.entries(), QStringList{"dre.xlsx"});
+    }
+}
+
+void FileOutputTest::sameFileThroughAnotherFolderRefused()
+{
+    ExportFixture fx;
+    QVERIFY(QDir(fx.folder()).mkdir(QStringLiteral("sub")));
+    // Neither file exists: the folders tell that the names are the same file.
+    ReplacedFiles files;
+    files.add(fx.path(QStringLiteral("dre.pdf")));
+    QVERIFY_THROWS_EXCEPTION(WriteError, files.add(fx.path(QStringLiteral("sub/../dre.pdf"))));
 }

@@ -12,4 +12,7 @@ private slots:
     void protectedTarget();
     void unsavedWorkbookLeavesNothing();
     void replacementKeepsTheOldFileUntilCommit();
+    void fileThatAppearsIsKept_data();
+    void fileThatAppearsIsKept();
+    void sameFileThroughAnotherFolderRefused();
 };

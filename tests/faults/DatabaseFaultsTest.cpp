@@ -235,19 +235,18 @@ void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
     const QString pdf = outputs.filePath(QStringLiteral("dre.pdf"));
 
     ForeignLock lock;
-    std::function<void()> asAnotherUser;
+    bool asNobody = false;
     if (kind == "locked") {
         QVERIFY(lock.take(fis));
     } else if (kind == "fifo") {
         QVERIFY(QFile::remove(fis));
         QCOMPARE(::mkfifo(QFile::encodeName(fis).constData(), 0600), 0);
     } else if (kind == "folder") {
-        if (::geteuid() == 0) // the folder is its owner's alone; root reads every folder
-            asAnotherUser = [] {
-                const gid_t nobody = 65534;
-                if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                    ::_exit(99);
-            };
+        // The folder is its owner's alone; root reads every folder. (The user is switched by
+        // setpriv before the batch starts: a switch between fork and exec of this many-threaded
+        // test could hang on a lock another thread held at the fork, on a loaded machine.)
+        if (::geteuid() == 0)
+            asNobody = true;
         else
             QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
     } else if (kind == "foreign") {
@@ -260,9 +259,12 @@ void DatabaseFaultsTest::batchNamesWhatIsWrongWithTheFiles()
         QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(fis).constData()), 0);
     }
     const QStringList before = filesIn(folder);
-    const ProcessRun run = runProgram(
-        QStringLiteral("korva-dre-batch"),
-        {"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf}, asAnotherUser);
+    const QStringList arguments{"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf};
+    const ProcessRun run = asNobody ? runProgramAsNobody(QStringLiteral("korva-dre-batch"), arguments)
+                                    : runProgram(QStringLiteral("korva-dre-batch"), arguments);
+    if (!run.started)
+        QSKIP("the user nobody cannot run the batch here (setpriv missing, or the build folder closed to "
+              "other users)");
     if (kind == "folder" && ::geteuid() != 0)
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -293,4 +295,42 @@ void DatabaseFaultsTest::batchNamesTheServerThatRefuses()
              qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
     QCOMPARE(filesIn(outputs.path()), QStringList());
+}
+
+// An archive the user may only read (files and folder): the statement reads it, nothing changes.
+void DatabaseFaultsTest::readOnlyCopyIsRead()
+{
+    DreFixture fixture;
+    QTemporaryDir copy;
+    QTemporaryDir outputs;
+    QVERIFY(QFile::setPermissions(outputs.path(), QFileDevice::Permissions(0x7777)));
+    const QString folder = copy.filePath(QStringLiteral("arquivo"));
+    QVERIFY(QDir().mkdir(folder));
+    for (const char *name : {"korva_fis.db", "korva_ger.db"}) {
+        const QString to = QDir(folder).filePath(QLatin1String(name));
+        QVERIFY(QFile::copy(QDir(fixture.folder()).filePath(QLatin1String(name)), to));
+        QVERIFY(QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, readable));
+    QVERIFY(QFile::setPermissions(copy.path(), readable));
+    const QByteArray fis = contentOf(QDir(folder).filePath(QStringLiteral("korva_fis.db")));
+    const QStringList before = filesIn(folder);
+
+    const QString pdf = outputs.filePath(QStringLiteral("dre.pdf"));
+    const QStringList arguments{"--db", folder, "--user", "ANA", "--company", "1", "--year", "2024", "--out", pdf};
+    // Root writes every file: the copy is read by the unprivileged user.
+    const ProcessRun run = ::geteuid() == 0 ? runProgramAsNobody(QStringLiteral("korva-dre-batch"), arguments)
+                                            : runProgram(QStringLiteral("korva-dre-batch"), arguments);
+    QFile::setPermissions(copy.path(), readable | QFileDevice::WriteOwner);
+    QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+    if (!run.started)
+        QSKIP("the user nobody cannot run the batch here (setpriv missing, or the build folder closed to "
+              "other users)");
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY(contentOf(pdf).startsWith("%PDF-"));
+    QCOMPARE(filesIn(folder), before); // no journal, no lock file
+    QCOMPARE(contentOf(QDir(folder).filePath(QStringLiteral("korva_fis.db"))), fis);
 }

@@ -21,6 +21,7 @@ private slots:
     void batchNamesWhatIsWrongWithTheFiles_data();
     void batchNamesWhatIsWrongWithTheFiles();
     void batchNamesTheServerThatRefuses();
+    void readOnlyCopyIsRead();
 
 private:
     std::unique_ptr<testserver::TestServer> m_demo; ///< the demo database, for its error translations

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 
@@ -14,16 +15,21 @@
 #include <iostream>
 #include <string>
 
-ProcessRun runProgram(const QString &program, const QStringList &arguments,
-                      const std::function<void()> &modifier)
+namespace {
+
+ProcessRun runCommand(const QString &command, const QStringList &arguments, const std::function<void()> &modifier)
 {
     QProcess process;
-    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/") + program);
+    process.setProgram(command);
     process.setArguments(arguments);
     if (modifier)
         process.setChildProcessModifier(modifier);
     process.start();
     ProcessRun run;
+    if (!process.waitForStarted(120000)) {
+        run.started = false;
+        return run;
+    }
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -33,6 +39,39 @@ ProcessRun runProgram(const QString &program, const QStringList &arguments,
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QString programPath(const QString &program)
+{
+    return qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/") + program;
+}
+
+} // namespace
+
+ProcessRun runProgram(const QString &program, const QStringList &arguments,
+                      const std::function<void()> &modifier)
+{
+    return runCommand(programPath(program), arguments, modifier);
+}
+
+ProcessRun runProgramAsNobody(const QString &program, const QStringList &arguments)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        ProcessRun run;
+        run.started = false;
+        return run;
+    }
+    const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--", programPath(program)};
+    // A build folder closed to other users (a checkout under /root) cannot be run from at all:
+    // that is told apart from a failure of the program.
+    static const bool reachable = runCommand(setpriv, asNobody + QStringList{"--version"}, {}).status == 0;
+    if (!reachable) {
+        ProcessRun run;
+        run.started = false;
+        return run;
+    }
+    return runCommand(setpriv, asNobody + arguments, {});
 }
 
 QStringList filesIn(const QString &folder)

@@ -11,14 +11,20 @@
 /// What a front-end process printed and how it ended.
 struct ProcessRun
 {
-    int status = -1; ///< exit code; -1 when it crashed or hung
+    int status = -1; ///< exit code; -1 when it crashed, hung or did not start
+    bool started = true;
     QString out;
     QString err;
 };
 
-/// Runs build/host/<program> with `arguments`; `modifier` runs in the child before exec.
+/// Runs build/host/<program> with `arguments`; `modifier` runs in the child before exec (only
+/// what is safe between fork and exec: no user switch, which may hang there).
 ProcessRun runProgram(const QString &program, const QStringList &arguments,
                       const std::function<void()> &modifier = {});
+/// The same as the unprivileged user nobody (setpriv switches before the program starts); for a
+/// test run as root. False in `started` when setpriv is missing or nobody cannot run the build's
+/// programs (a build folder closed to other users).
+ProcessRun runProgramAsNobody(const QString &program, const QStringList &arguments);
 
 /// The files of `folder`, names sorted (to see that nothing was left behind).
 QStringList filesIn(const QString &folder);

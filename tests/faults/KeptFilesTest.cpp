@@ -74,6 +74,56 @@ void limitFileSize()
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+/// How many temporary files the process `pid` holds in `folder`: the unnamed ones it has open
+/// (O_TMPFILE: "#inode (deleted)") and the hidden named ones (lock files aside).
+int temporariesOf(qint64 pid, const QString &folder)
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        const QString link = size > 0 ? QFile::decodeName(QByteArray(target, int(size))) : QString();
+        if (link.startsWith(folder + QStringLiteral("/#")) && link.endsWith(QLatin1String(" (deleted)")))
+            ++count;
+    }
+    for (const QString &file : filesIn(folder))
+        if (file.startsWith(QLatin1Char('.')) && !file.endsWith(QLatin1String(".lock")))
+            ++count;
+    return count;
+}
+
+/// A batch that waits for the database (another process holds it) with its files reserved.
+struct WaitingBatch
+{
+    ForeignLock lock;
+    QProcess batch;
+
+    /// Starts it; true once it holds `temporaries` temporary files in `folder`.
+    bool start(const DreFixture &fixture, const QStringList &arguments, const QString &folder, int temporaries,
+               bool named = false)
+    {
+        if (!lock.take(QDir(fixture.folder()).filePath(QStringLiteral("korva_fis.db"))))
+            return false;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(batchArguments(fixture) + arguments);
+        if (named) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("KORVA_NAMED_TEMPORARIES"), QStringLiteral("1"));
+            batch.setProcessEnvironment(environment);
+        }
+        batch.start();
+        if (!batch.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (temporariesOf(batch.processId(), folder) < temporaries && waited.elapsed() < 10000 &&
+               batch.state() == QProcess::Running)
+            QThread::msleep(5);
+        return temporariesOf(batch.processId(), folder) == temporaries;
+    }
+};
+
 } // namespace
 
 void KeptFilesTest::oddTargetRefused_data()
@@ -254,39 +304,114 @@ void KeptFilesTest::failedWorkbookKeepsBothEarlierFiles()
 void KeptFilesTest::signalRemovesTemporaryFiles_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("named"); // the temporary files of a file system without unnamed ones
+    for (bool named : {false, true}) {
+        QTest::addRow("SIGTERM%s", named ? ", named temporaries" : "") << int(SIGTERM) << named;
+        QTest::addRow("SIGINT%s", named ? ", named temporaries" : "") << int(SIGINT) << named;
+    }
 }
 
 void KeptFilesTest::signalRemovesTemporaryFiles()
 {
     QFETCH(int, signal);
+    QFETCH(bool, named);
     DreFixture fixture;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
     const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
     writeFile(pdf, earlierPdf);
-    // Another process holds the database: the run waits for it with both temporary files made.
-    ForeignLock lock;
-    QVERIFY(lock.take(QDir(fixture.folder()).filePath(QStringLiteral("korva_fis.db"))));
-
-    QProcess batch;
-    batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
-    batch.setArguments(batchArguments(fixture) << "--out" << pdf << "--xlsx" << xlsx);
-    batch.start();
-    QVERIFY(batch.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (filesIn(dir.path()).size() < 3 && waited.elapsed() < 4000 && batch.state() == QProcess::Running)
-        QThread::msleep(10);
-    const QStringList during = filesIn(dir.path());
-    QCOMPARE(during.size(), 3); // the earlier PDF and two hidden temporary files
-    QVERIFY(during.at(0).startsWith(QLatin1Char('.')) && during.at(1).startsWith(QLatin1Char('.')));
+    // The run waits for the database with both temporary files made.
+    WaitingBatch waiting;
+    QVERIFY(waiting.start(fixture, {"--out", pdf, "--xlsx", xlsx}, dir.path(), 2, named));
+    QProcess &batch = waiting.batch;
 
     QCOMPARE(::kill(pid_t(batch.processId()), signal), 0);
     QVERIFY(batch.waitForFinished(10000));
-    // Ended by the signal, as an interrupted program is, with its temporary files gone.
+    // Ended by the signal, as an interrupted program is, with its temporary and lock files gone.
     QCOMPARE(batch.exitStatus(), QProcess::CrashExit);
     QCOMPARE(filesIn(dir.path()), QStringList{"dre.pdf"});
     QCOMPARE(contentOf(pdf), earlierPdf);
+}
+
+void KeptFilesTest::killLeavesNoTemporaryFiles_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("delay"); // ms after the database is free; -1: while it waits for it
+    for (const char *what : {"pdf", "xlsx", "razao"})
+        for (int delay : {-1, 0, 30, 90})
+            QTest::addRow("%s, %d ms", what, delay) << what << delay;
+}
+
+void KeptFilesTest::killLeavesNoTemporaryFiles()
+{
+    QFETCH(QString, what);
+    QFETCH(int, delay);
+    DreFixture fixture;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dre.xlsx"));
+    writeFile(pdf, earlierPdf);
+    writeFile(xlsx, earlierXlsx);
+    QStringList arguments;
+    if (what != "xlsx")
+        arguments << "--out" << pdf;
+    if (what != "pdf")
+        arguments << "--xlsx" << xlsx;
+    if (what == "razao")
+        arguments << "--razao" << "3.1.01";
+    WaitingBatch waiting;
+    QVERIFY(waiting.start(fixture, arguments, dir.path(), what == "razao" ? 2 : 1));
+    QProcess &batch = waiting.batch;
+    if (delay >= 0) {
+        waiting.lock.release();
+        QThread::msleep(ulong(delay));
+    }
+    ::kill(pid_t(batch.processId()), SIGKILL);
+    QVERIFY(batch.waitForFinished(10000));
+    if (delay < 0)
+        QCOMPARE(batch.exitStatus(), QProcess::CrashExit);
+    // Only the targets and their lock files (a lock file does not outlive SIGKILL's process
+    // otherwise than as an unlocked file, which the next run takes): nothing else, and each
+    // target is the earlier file or the whole new one.
+    QStringList left = filesIn(dir.path());
+    left.removeIf([](const QString &file) { return file.endsWith(QLatin1String(".lock")); });
+    QCOMPARE(left, (QStringList{"dre.pdf", "dre.xlsx"}));
+    const QByteArray pdfNow = contentOf(pdf);
+    QVERIFY(pdfNow == earlierPdf || pdfNow.trimmed().endsWith("%%EOF"));
+    const QByteArray xlsxNow = contentOf(xlsx);
+    QVERIFY(xlsxNow == earlierXlsx || (xlsxNow.startsWith("PK") && xlsxNow.size() > 1000));
+    // The next run finds nothing in its way.
+    waiting.lock.release();
+    const ProcessRun next = runProgram(QStringLiteral("korva-dre-batch"), batchArguments(fixture) + arguments);
+    QVERIFY2(next.status == 0, qPrintable(next.err));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"dre.pdf", "dre.xlsx"}));
+}
+
+void KeptFilesTest::secondRunToTheSameFileRefused()
+{
+    DreFixture fixture;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dre.pdf"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    // The first run holds its file while it waits for the database.
+    WaitingBatch first;
+    QVERIFY(first.start(fixture, {"--out", pdf}, dir.path(), 1));
+    // The second, to the same file by another name, is refused at once and touches nothing.
+    const QString sameFile = dir.filePath(QStringLiteral("sub/../dre.pdf"));
+    const QStringList before = filesIn(dir.path());
+    const ProcessRun second = runProgram(QStringLiteral("korva-dre-batch"),
+                                         batchArguments(fixture) << "--desconsidera-encerramento" << "--out" << sameFile);
+    QCOMPARE(second.status, 2);
+    QCOMPARE(second.err, QStringLiteral("O arquivo \"%1\" está sendo gravado por outra execução (processo %2); "
+                                        "aguarde o fim dela ou escolha outro arquivo.\n")
+                             .arg(QFileInfo(sameFile).absoluteFilePath())
+                             .arg(first.batch.processId()));
+    QCOMPARE(filesIn(dir.path()), before);
+    first.lock.release();
+    QVERIFY(first.batch.waitForFinished(60000));
+    QCOMPARE(first.batch.exitCode(), 0);
+    QCOMPARE(filesIn(dir.path()), (QStringList{"dre.pdf", "sub"}));
+    // Once it is done, the file is free.
+    const ProcessRun third = runProgram(QStringLiteral("korva-dre-batch"), batchArguments(fixture) << "--out" << pdf);
+    QVERIFY2(third.status == 0, qPrintable(third.err));
 }

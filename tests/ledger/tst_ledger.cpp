@@ -75,6 +75,7 @@ private slots:
     void fixtureItemsAndTieOut_data();
     void fixtureItemsAndTieOut();
     void refusesALineTheStatementHasNot();
+    void siblingIsNoSubAccount();
     void demoEveryLineTiesOut_data();
     void demoEveryLineTiesOut();
     void sqliteReadsThePostingsFirst();
@@ -172,6 +173,25 @@ void tst_Ledger::fixtureItemsAndTieOut()
              r.atual.itens == 0 || r.anterior.itens == 0);
     QCOMPARE(texto.contains(QStringLiteral("Diferença entre saldos e lançamentos")),
              !desconsidera && (diferenca != 0 || diferencaAnterior != 0));
+}
+
+// "3.10" follows "3.1" as text but is its sibling: neither line lists the other's items.
+void tst_Ledger::siblingIsNoSubAccount()
+{
+    DreFixture fixture;
+    fixture.exec("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (3100, 1, '3.10', 'Outras receitas', 3110, '04', NULL)");
+    fixture.exec("INSERT INTO KORVA_FIS.ITEM_LANCAMENTO_CONTABIL VALUES (7, 1, 3100, 10, NULL, 'C', 55)");
+    IncomeStatement statement;
+    statement.run(choices(1, {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("5")}, QStringLiteral("2024"),
+                          true));
+    AccountLedger ledger;
+    const AccountLedgerResult vendas = ledger.run(statement, QStringLiteral("3.1"));
+    QCOMPARE(itens(vendas), (QStringList{QStringLiteral("2024 2024-03-10 #1 3.1.01 f3 o -800.00"),
+                                         QStringLiteral("2023 2023-07-01 #4 3.1.01 f3 o -100.00")}));
+    QVERIFY(vendas.atual.diferenca().isZero());
+    const AccountLedgerResult outras = ledger.run(statement, QStringLiteral("3.10"));
+    QCOMPARE(itens(outras), QStringList{QStringLiteral("2024 2024-03-10 #1 3.10 f3 o -55.00")});
+    QVERIFY(outras.atual.diferenca().isZero());
 }
 
 void tst_Ledger::refusesALineTheStatementHasNot()

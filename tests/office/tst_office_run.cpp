@@ -92,7 +92,8 @@ private slots:
         const QList<QStringList> rows = indexRows(book, 6);
         QCOMPARE(rows[0][0], QStringLiteral("1"));
         QCOMPARE(rows[0][10], QStringLiteral("gerado"));
-        QCOMPARE(rows[0][9], QStringLiteral("DRE-1-2025.pdf, DRE-1-2025.xlsx"));
+        QCOMPARE(rows[0][9], QStringLiteral("DRE-1-2025.pdf"));
+        QCOMPARE(cellText(book, QStringLiteral("L2")), QStringLiteral("DRE-1-2025.xlsx"));
         QCOMPARE(rows[2][0], QStringLiteral("2"));
         QCOMPARE(rows[2][10], QStringLiteral("Empresa 2 não está entre as empresas permitidas."));
         QVERIFY(rows[2][3].isEmpty());
@@ -106,6 +107,7 @@ private slots:
         // Each company's files are those of a run of that company alone, and its row holds the
         // "Resultado" that statement prints.
         double totalAtual = 0;
+        double totalAnterior = 0;
         for (const QString &code : {QStringLiteral("1"), QStringLiteral("101"), QStringLiteral("110")}) {
             const QString single = dir.filePath(QStringLiteral("single-%1.pdf").arg(code));
             const BatchRun alone = runBatch(
@@ -128,9 +130,13 @@ private slots:
             QCOMPARE(row[5].toDouble(), amount(m.captured(3)));
             QCOMPARE(row[6], m.captured(4));
             totalAtual += (row[4] == QLatin1String("C") ? -1 : 1) * row[3].toDouble();
+            totalAnterior += (row[6] == QLatin1String("C") ? -1 : 1) * row[5].toDouble();
             QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("DRE-%1-2025.xlsx").arg(code))));
         }
         QVERIFY(qAbs(std::abs(totalAtual) - rows[5][3].toDouble()) < 0.005);
+        // Each year's total is that year's own (110's year before is not zero).
+        QVERIFY(qAbs(std::abs(totalAnterior) - rows[5][5].toDouble()) < 0.005);
+        QVERIFY(std::abs(totalAnterior) > 0);
         // 110 never closed 2024: its year before has figures; the closed ones net to zero.
         QVERIFY(rows[3][5].toDouble() > 0);
         QCOMPARE(rows[1][5].toDouble(), 0.0);
@@ -206,6 +212,147 @@ private slots:
         QVERIFY(pdfText(earlier).contains(QStringLiteral("Cliente 101")));
     }
 
+    // Every file the index names is a link by a relative "/" path that resolves from its folder.
+    void indexLinksResolveFromItsFolder()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        const BatchRun run = runBatch(office.connection() + QStringList{"--companies", "101,102", "--year", "2025",
+                                                                         "--out-dir", out, "--xlsx-dir",
+                                                                         dir.filePath(QStringLiteral("planilhas")),
+                                                                         "--jobs", "1"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        int links = 0;
+        for (const QString &cell : {"J2", "L2", "J3", "L3"}) {
+            const QJsonObject c = book.cell(QStringLiteral("Índice"), cell);
+            const QString link = c.value(QStringLiteral("link")).toString();
+            QCOMPARE(link, c.value(QStringLiteral("value")).toString()); // the link is the name shown
+            QVERIFY2(!link.contains(QLatin1Char('\\')) && QDir::isRelativePath(link), qPrintable(link));
+            QVERIFY2(QFileInfo(QDir(out).filePath(link)).isFile(), qPrintable(link));
+            ++links;
+        }
+        QCOMPARE(links, 4);
+        QCOMPARE(cellText(book, QStringLiteral("L2")), QStringLiteral("../planilhas/DRE-101-2025.xlsx"));
+    }
+
+    void earlierFileInTheWay_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the index's PDF") << "indice.pdf" << 2;
+        QTest::newRow("a company's workbook") << "DRE-101-2025.xlsx" << 3;
+    }
+    void earlierFileInTheWay()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(file);
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        const BatchRun run = runBatch(office.connection() + QStringList{"--companies", "101", "--year", "2025",
+                                                                         "--out-dir", dir.path(), "--with-xlsx",
+                                                                         "--jobs", "1"});
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(QStringLiteral("%1\" já existe").arg(file)), qPrintable(run.err));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("kept"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("DRE-101-2025.pdf")))); // neither file of the company
+    }
+
+    void secondRunIntoTheSameFolderRefused()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        const QStringList first = office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                     "--out-dir", out, "--with-xlsx", "--jobs", "2"};
+        QProcess batch;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(first);
+        batch.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (QDir(out).entryList({QStringLiteral("DRE-*.pdf")}, QDir::Files).isEmpty() && clock.elapsed() < 60000)
+            QThread::msleep(5);
+        // The second run, with another choice, is refused at once: it names the folder and the first run.
+        const BatchRun second = runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                            "--out-dir", out, "--with-xlsx",
+                                                                            "--desconsidera-encerramento"});
+        QCOMPARE(second.status, 2);
+        QCOMPARE(second.err, QStringLiteral("A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o "
+                                            "fim dela ou escolha outra pasta.\n")
+                                 .arg(QFileInfo(out).absoluteFilePath())
+                                 .arg(batch.processId()));
+        QVERIFY(second.out.isEmpty());
+        QVERIFY(batch.waitForFinished(300000));
+        QVERIFY2(batch.exitCode() == 0, batch.readAllStandardError().constData());
+
+        // The folder holds what the first run alone writes.
+        const QString alone = dir.filePath(QStringLiteral("sozinha"));
+        const BatchRun reference = runBatch(office.connection() + QStringList{"--all-companies", "--year", "2025",
+                                                                               "--out-dir", alone, "--with-xlsx",
+                                                                               "--jobs", "1"},
+                                            300000);
+        QVERIFY2(reference.status == 0, qPrintable(reference.err));
+        const auto contents = [](const QString &folder) {
+            QStringList text;
+            for (const QString &file :
+                 QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+                text << file + QLatin1Char('\n') + (file.endsWith(QLatin1String(".pdf")) ? pdfText(QDir(folder).filePath(file)) : QString());
+            XlsxReader book(QDir(folder).filePath(QStringLiteral("indice.xlsx")));
+            for (const QStringList &row : indexRows(book, 3 + kClients + 1))
+                text << row.join(QLatin1Char('|'));
+            return text;
+        };
+        QCOMPARE(contents(out), contents(alone));
+    }
+
+    void fileThatAppearsMidRunIsKept()
+    {
+        Office office(testserver::currentServer());
+        QVERIFY_SERVER(office.server);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("fechamento"));
+        QProcess batch;
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setArguments(office.connection() + QStringList{"--companies", "1,101,102,103,104,105,106,107,108,110",
+                                                             "--year", "2025", "--out-dir", out, "--jobs", "1"});
+        batch.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(QDir(out).filePath(QStringLiteral("DRE-1-2025.pdf"))) && clock.elapsed() < 60000)
+            QThread::msleep(2);
+        // Another program puts the last company's file there while the run goes on.
+        const QString intruder = QDir(out).filePath(QStringLiteral("DRE-110-2025.pdf"));
+        {
+            QFile f(intruder);
+            QVERIFY(f.open(QIODevice::NewOnly));
+            f.write("de outro programa");
+        }
+        QVERIFY(batch.waitForFinished(300000));
+        QCOMPARE(batch.exitCode(), 3);
+        QFile f(intruder);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("de outro programa"));
+        XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QVERIFY(cellText(book, QStringLiteral("K11")) != QLatin1String("gerado"));
+        QVERIFY(cellText(book, QStringLiteral("J11")).isEmpty());
+        QCOMPARE(cellText(book, QStringLiteral("K10")), QStringLiteral("gerado"));
+    }
+
     void analysisOfEveryCompany()
     {
         Office office(testserver::currentServer());
@@ -259,7 +406,17 @@ private slots:
         QVERIFY(batch.waitForFinished(120000));
         const QString err = QString::fromUtf8(batch.readAllStandardError());
         QCOMPARE(batch.exitCode(), 1);
-        QVERIFY2(err.contains(QStringLiteral("A execução parou")), qPrintable(err));
+        // What happened in Portuguese, naming the company; the server's words as the detail only.
+        static const QRegularExpression stopped(QStringLiteral(
+            "^A execução parou: A conexão com o servidor PostgreSQL foi encerrada pelo servidor durante a "
+            "empresa \\d+ \\(.*\\n(Detalhe técnico: .*)\\n$"),
+            QRegularExpression::MultilineOption);
+        const QString last = err.section(QLatin1Char('\n'), -3);
+        const QRegularExpressionMatch m = stopped.match(last);
+        QVERIFY2(m.hasMatch(), qPrintable(err));
+        QVERIFY2(m.captured(1).contains(QLatin1String("terminating connection")), qPrintable(err));
+        QVERIFY2(!err.left(err.indexOf(QStringLiteral("Detalhe técnico"))).contains(QLatin1String("FATAL")),
+                 qPrintable(err));
         // The index lists the companies done before the server went away, and no more.
         XlsxReader book(QDir(out).filePath(QStringLiteral("indice.xlsx")));
         QVERIFY2(book.ok(), qPrintable(book.error()));

@@ -115,15 +115,17 @@ using testpdf::pdfText;
 /// A result account whose classification has no top-level account ("6.1" without "6"), with a
 /// 2024 balance of 77,00 debit in branch 3: every line of the reconciliation sees it, the
 /// statement's roll-up does not.
-void contaSemTopo(DreFixture &fixture)
+void contaSemTopo(DreFixture &fixture, const QString &date = QStringLiteral("2024-07-31"))
 {
     fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (610, 1, '6.1', 'Sem topo', 61, '04', NULL)"));
-    fixture.exec(QStringLiteral("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (610, '2024-07-31 00:00:00', 10, NULL, 77, 0)"));
+    fixture.exec(
+        QStringLiteral("INSERT INTO KORVA_FIS.SALDO_CONTA VALUES (610, '%1 00:00:00', 10, NULL, 77, 0)").arg(date));
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Escolhas)
+Q_DECLARE_METATYPE(ReconciliationAmounts)
 
 class tst_Reconciliation : public QObject
 {
@@ -134,6 +136,7 @@ private slots:
     void fixtureLines();
     void demoRemainderIsResultado_data();
     void demoRemainderIsResultado();
+    void brokenIdentity_data();
     void brokenIdentity();
     void sectionOnlyWhenAsked();
     void previewSwitch();
@@ -280,21 +283,33 @@ void tst_Reconciliation::demoRemainderIsResultado()
 
 // A result account the roll-up misses: the remainder keeps it, "Resultado" does not, and the
 // difference is its amount, in its year alone.
+void tst_Reconciliation::brokenIdentity_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<Amounts>("diferenca");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("this year") << "2024-07-31" << Amounts{7700, 0}
+                               << "A conciliação do resultado não confere (2024: restante -738,00, Resultado "
+                                  "-815,00, diferença 77,00).";
+    QTest::newRow("the year before only") << "2023-07-31" << Amounts{0, 7700} << "(2023: ";
+}
+
 void tst_Reconciliation::brokenIdentity()
 {
+    QFETCH(QString, date);
+    QFETCH(Amounts, diferenca);
+    QFETCH(QString, message);
     DreFixture fixture;
-    contaSemTopo(fixture);
+    contaSemTopo(fixture, date);
     IncomeStatement statement;
     statement.setConciliacao(true);
     const IncomeStatementResult &result =
         statement.run(choices(alfa(), QStringLiteral("2024"), Escolhas{{QStringLiteral("0"), QStringLiteral("3")}}));
     const ResultReconciliation &r = *result.conciliacao;
     QVERIFY(!r.confere());
-    QCOMPARE(r.diferenca(), (Amounts{7700, 0}));
+    QCOMPARE(r.diferenca(), diferenca);
     QCOMPARE(r.situacao(), QStringLiteral("Não confere com o Resultado"));
-    QCOMPARE(r.mensagemDivergencia(2024),
-             QStringLiteral("A conciliação do resultado não confere (2024: restante -738,00, Resultado -815,00, "
-                            "diferença 77,00)."));
+    QVERIFY2(r.mensagemDivergencia(2024).contains(message), qPrintable(r.mensagemDivergencia(2024)));
 }
 
 // Off by default: the run reads no reconciliation and the pages are the statement's as before;
@@ -467,8 +482,12 @@ void tst_Reconciliation::batchSectionAndStatus()
     QVERIFY(brokenText.contains(QStringLiteral("não confere com o resultado")));
     QVERIFY(brokenText.contains(QStringLiteral("77,00")));
 
-    // The same data without the section is the statement as before.
+    // The same data without the section is the statement as before, with its workbook too (whose
+    // sheet holds the reconciliation all the same).
     QCOMPARE(runBatch(fixture, run).status, 0);
+    const BatchRun withWorkbook = runBatch(fixture, run + QStringList{"--xlsx", out.filePath(QStringLiteral("dre.xlsx"))});
+    QCOMPARE(withWorkbook.err, QString());
+    QCOMPARE(withWorkbook.status, 0);
 
     // Many companies: the company is written, its status names the difference, the run exits 4.
     QTemporaryDir dir;

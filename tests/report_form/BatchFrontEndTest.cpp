@@ -91,6 +91,70 @@ void BatchFrontEndTest::batch()
         QVERIFY(run.out.startsWith(QStringLiteral("PDF: ") + pdf));
 }
 
+// A 5,000-character value is refused as a short one is; the message repeats 60 characters of it.
+void BatchFrontEndTest::longValuesEchoedCut_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the long value
+    QTest::addColumn<int>("status");
+    const QStringList single{"--company", "1", "--year", "2024"};
+    QTest::newRow("--razao") << single + QStringList{"--razao", "@"} << 3;
+    QTest::newRow("--base-av") << single + QStringList{"--base-av", "@"} << 3;
+    QTest::newRow("--base-av=") << single + QStringList{"--base-av=@"} << 3;
+    QTest::newRow("--year") << QStringList{"--company", "1", "--year", "@"} << 3;
+    QTest::newRow("--branches") << single + QStringList{"--branches", "0,@"} << 3;
+    QTest::newRow("--cost-objects") << single + QStringList{"--cost-objects", "@"} << 3;
+    QTest::newRow("--company") << QStringList{"--company", "@", "--year", "2024"} << 2;
+    QTest::newRow("--companies") << QStringList{"--companies", "1,@", "--year", "2024", "--out-dir", "DIR"} << 2;
+    QTest::newRow("--jobs") << QStringList{"--companies", "1", "--jobs", "@", "--year", "2024", "--out-dir", "DIR"}
+                            << 2;
+    QTest::newRow("--server") << QStringList{"--server", "@"} + single << 2;
+    QTest::newRow("an unknown option") << single + QStringList{"--@"} << 2;
+}
+
+void BatchFrontEndTest::longValuesEchoedCut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString value = QStringLiteral("7").repeated(5000);
+    arguments.replaceInStrings(QStringLiteral("@"), value);
+    arguments.replaceInStrings(QStringLiteral("DIR"), out.path());
+    if (!arguments.contains(QStringLiteral("--companies")))
+        arguments << "--out" << out.filePath(QStringLiteral("dre.pdf"));
+    const BatchRun run = runBatch(fixture, arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(value.left(60) + QChar(0x2026)), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(value.left(61)), qPrintable(run.err.left(300)));
+    QVERIFY2(run.err.size() < 400, qPrintable(run.err.left(300)));
+}
+
+// The packaged manual page and --help name the same options.
+void BatchFrontEndTest::manPageNamesEveryOption()
+{
+    QFile page(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/docs/man/korva-dre-batch.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString man = QString::fromUtf8(page.readAll());
+    const QString options = man.section(QStringLiteral(".SH OPÇÕES"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QStringList inMan;
+    static const QRegularExpression entry(QStringLiteral("^\\.BI? \\\\-\\\\-([a-z-]+)"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = entry.globalMatch(options); it.hasNext();)
+        inMan << it.next().captured(1);
+
+    const BatchRun help = runBatch({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QStringList inHelp;
+    static const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?--([a-z-]+)"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = option.globalMatch(help.out); it.hasNext();)
+        inHelp << it.next().captured(1);
+    QVERIFY(inHelp.size() > 20); // the options' own lines, not their wrapped descriptions
+    inMan.sort();
+    inHelp.sort();
+    QCOMPARE(inMan, inHelp);
+}
+
 void BatchFrontEndTest::batchPdfText()
 {
     DreFixture fixture;

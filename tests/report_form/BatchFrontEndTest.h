@@ -11,6 +11,9 @@ class BatchFrontEndTest : public QObject
 private slots:
     void batch_data();
     void batch();
+    void longValuesEchoedCut_data();
+    void longValuesEchoedCut();
+    void manPageNamesEveryOption();
     void batchPdfText();
     void batchPdfOutline();
     void batchTakesTheFormsDefaults();

@@ -125,6 +125,43 @@ void tst_StatementData::storedRowsRefused_data()
                            " WHERE CODIGO_CONTA_CONTABIL = 901"}
         << none << 0 << QString();
 
+    // A posting kind the check constraint would refuse, once it is gone: refused with the closing
+    // taken from the balances too (the drill-down and the reconciliation read the items).
+    {
+        const bool postgres = DreFixture::server() == testserver::ServerKind::PostgreSQL;
+        const QStringList dropped =
+            postgres ? QStringList{"ALTER TABLE KORVA_FIS.ITEM_LANCAMENTO_CONTABIL DROP CONSTRAINT "
+                                   "item_lancamento_contabil_tipo_check",
+                                   "ALTER TABLE KORVA_FIS.ITEM_LANCAMENTO_CONTABIL ALTER COLUMN TIPO DROP NOT NULL"}
+                     : QStringList{"PRAGMA ignore_check_constraints = ON"};
+        const QString kinds = QStringLiteral("KORVA_FIS.ITEM_LANCAMENTO_CONTABIL");
+        const QString kindWhy = QStringLiteral("tipo que não é D nem C");
+        struct Kind
+        {
+            const char *name;
+            const char *value;
+            const char *shown;
+        };
+        for (const Kind &kind : {Kind{"lowercase c", "'c'", "'c'"}, Kind{"X", "'X'", "'X'"},
+                                 Kind{"empty", "''", "''"}, Kind{"NULL", "NULL", "NULL"}})
+            for (const QStringList &option : {none, closing}) {
+                QStringList damage = dropped;
+                if (!postgres && QByteArray(kind.value) == "NULL")
+                    // NOT NULL holds whatever the pragma: a table rebuilt from a plain copy.
+                    damage = QStringList{"CREATE TABLE KORVA_FIS.ITEM_COPIA AS SELECT * FROM "
+                                         "KORVA_FIS.ITEM_LANCAMENTO_CONTABIL",
+                                         "DROP TABLE KORVA_FIS.ITEM_LANCAMENTO_CONTABIL",
+                                         "ALTER TABLE KORVA_FIS.ITEM_COPIA RENAME TO ITEM_LANCAMENTO_CONTABIL"};
+                damage << QStringLiteral("UPDATE KORVA_FIS.ITEM_LANCAMENTO_CONTABIL SET TIPO = %1 WHERE "
+                                         "ID_ITEM_LANCAMENTO_CONTABIL IN (4, 5, 6)")
+                              .arg(QLatin1String(kind.value));
+                QTest::addRow("posting kind %s%s", kind.name, option.isEmpty() ? "" : ", closing left out")
+                    << damage << option << kRefused
+                    << dataRefusal(kinds, two, kindWhy,
+                                   QStringLiteral("item 4, conta 411, tipo %1").arg(QLatin1String(kind.shown)));
+            }
+    }
+
     if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
         // Typed columns: what a NUMERIC and a timestamp hold that the statement cannot sum or place.
         QTest::newRow("debit NaN") << QStringList{update + "TOTAL_DEBITO = 'NaN'" + kRow411} << none
@@ -216,8 +253,19 @@ void tst_StatementData::storedRowsRefused()
     QFETCH(int, status);
     QFETCH(QString, err);
     DreFixture fixture;
-    for (const QString &sql : damage)
+    for (const QString &sql : damage) {
+        if (DreFixture::server() == testserver::ServerKind::PostgreSQL && sql.startsWith(QLatin1String("ALTER TABLE"))) {
+            // A constraint is dropped by the table's owner.
+            {
+                QSqlDatabase admin = fixture.testServer().openAdmin(QStringLiteral("dre_fixture_admin"));
+                QSqlQuery q(admin);
+                QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            }
+            fixture.testServer().close(QStringLiteral("dre_fixture_admin"));
+            continue;
+        }
         fixture.exec(sql);
+    }
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
     const BatchRun run = runBatch(fixture, QStringList{"--company", "1", "--year", "2024"} + options +
@@ -233,9 +281,10 @@ void tst_StatementData::checkReadsOnlyTheBadRows_data()
 {
     QTest::addColumn<int>("desconsidera");
     QTest::addColumn<QStringList>("indexes");
-    QTest::newRow("balances") << 0 << QStringList{"saldo_conta_ilegivel"};
+    QTest::newRow("balances") << 0 << QStringList{"saldo_conta_ilegivel", "item_lancamento_tipo_ilegivel"};
     QTest::newRow("postings, closing left out")
-        << 1 << QStringList{"lancamento_contabil_ilegivel", "item_lancamento_ilegivel"};
+        << 1
+        << QStringList{"lancamento_contabil_ilegivel", "item_lancamento_ilegivel", "item_lancamento_tipo_ilegivel"};
 }
 
 void tst_StatementData::checkReadsOnlyTheBadRows()

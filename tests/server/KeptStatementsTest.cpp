@@ -154,6 +154,14 @@ void KeptStatementsTest::quantitiesPerRowFollowTheRows()
     exec(db, "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
              "CODIGO_CONTA_CONTABIL, DATA, QUANTIDADE) VALUES (1, 1, 1, '2024-12-01 00:00:00', 3)");
     QCOMPARE(run(), QStringLiteral("1:13:13 2:17:17 3:15:100"));
+    // The company changing from row to row at one period: each row its own company's quantities.
+    QSqlQuery companies(db);
+    QVERIFY(companies.exec("SELECT group_concat(e || ':' || PKG_CONTA_CONTABIL_QUANTIDADE_METRICA_DRE(e, "
+                           "'2024-12-01 00:00:00', '2024-12-31 00:00:00', 1, 1), ' ') "
+                           "FROM (SELECT 1 e UNION ALL SELECT 2 UNION ALL SELECT 1)"));
+    QVERIFY(companies.next());
+    QCOMPARE(companies.value(0).toString(), QStringLiteral("1:13 2:50 1:13"));
+    companies.finish();
     q.finish();
     exec(db, "DELETE FROM KORVA_FIS.QUANTIDADE_METRICA_DRE WHERE CODIGO_CONTA_CONTABIL IS NOT NULL");
 }

@@ -149,6 +149,8 @@ CREATE INDEX IF NOT EXISTS lancamento_contabil_ilegivel ON korva_fis.lancamento_
     WHERE data IS NULL OR NOT isfinite(data);
 CREATE INDEX IF NOT EXISTS item_lancamento_ilegivel ON korva_fis.item_lancamento_contabil (codigo_conta_contabil)
     WHERE valor NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308;
+CREATE INDEX IF NOT EXISTS item_lancamento_tipo_ilegivel ON korva_fis.item_lancamento_contabil (codigo_conta_contabil)
+    WHERE tipo IS NULL OR tipo NOT IN ('D', 'C');
 CREATE INDEX IF NOT EXISTS encerramento_configuracao ON korva_fis.encerramento_exercicio (id_configuracao_exercicio);
 CREATE INDEX IF NOT EXISTS quantidade_metrica_empresa
     ON korva_fis.quantidade_metrica_dre (codigo_empresa, codigo_metrica_dre, data);
