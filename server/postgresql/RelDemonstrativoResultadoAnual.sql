@@ -3,10 +3,16 @@
 -- years), then rolled up: the accounts summed into C are C itself and the classifications that
 -- begin with C followed by "." (a sibling "3.10" is not under "3.1"), read as the byte range
 -- [C, C || '/') (COLLATE "C") of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
--- The pass is planned from what it will meet, so that it runs in parallel and aggregates by hash:
--- the year bounds are expressions of the parameters (constants to the planner), and the session's
--- key lists are read once into arrays (init-plans the leader evaluates: parallel workers cannot
--- read a session's temporary table).
+-- The balances are read one of two ways, chosen by the reported chart's share of the balance
+-- rows as the planner's statistics of the account column tell it (its frequent values and its
+-- histogram; no balance row is read to know it): from half of them up, one parallel pass over
+-- every balance row of the two years; below, each of the chart's result accounts reads its own
+-- range of the (account, date) index, so that no other company's balance row is read. Without
+-- statistics, the parallel pass.
+-- The parallel pass is planned from what it will meet, so that it runs in parallel and aggregates
+-- by hash: the year bounds are expressions of the parameters (constants to the planner), and the
+-- session's key lists are read once into arrays (init-plans the leader evaluates: parallel
+-- workers cannot read a session's temporary table).
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
@@ -38,6 +44,29 @@ objetos(codigo) AS MATERIALIZED (
   UNION
   SELECT codigo FROM arvore_objetos
 ),
+contas_empresa(codigo) AS MATERIALIZED (
+  SELECT CODIGO_CONTA_CONTABIL
+    FROM KORVA_FIS.CONTA_CONTABIL
+   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
+     AND CLASSIFICACAO >= '3'
+),
+estatistica(valores, frequencias, limites) AS (
+  SELECT CAST(CAST(most_common_vals AS TEXT) AS NUMERIC[]), most_common_freqs,
+         CAST(CAST(histogram_bounds AS TEXT) AS NUMERIC[])
+    FROM pg_catalog.pg_stats
+   WHERE schemaname = 'korva_fis' AND tablename = 'saldo_conta' AND attname = 'codigo_conta_contabil'
+     AND NOT inherited
+),
+leitura(paralela) AS (
+  SELECT COALESCE(
+           (SELECT COALESCE((SELECT sum(v.f) FROM unnest(E.valores, E.frequencias) v(c, f)
+                              WHERE v.c IN (SELECT codigo FROM contas_empresa)), 0)
+                   + (1 - COALESCE((SELECT sum(f) FROM unnest(E.frequencias) f), 0))
+                     * (SELECT count(*) FROM unnest(E.limites) h(c) WHERE h.c IN (SELECT codigo FROM contas_empresa))
+                     / GREATEST(COALESCE(cardinality(E.limites), 0), 1)
+              FROM estatistica E),
+           1) >= 0.5
+),
 movimento(codigo_conta_contabil, mov_ant, mov) AS (
   SELECT S.CODIGO_CONTA_CONTABIL,
          sum(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
@@ -51,7 +80,25 @@ movimento(codigo_conta_contabil, mov_ant, mov) AS (
      AND (CAST(:VISUALIZA_MATRIZ AS NUMERIC) <> 0 OR S.ID_FILIAL IS NOT NULL)
      AND COALESCE(S.ID_FILIAL, 0) = ANY (ARRAY(SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 2))
      AND (CAST(:TODOS_OBJ_CUSTO AS NUMERIC) = 1 OR S.CODIGO_OBJETO_CUSTO = ANY (ARRAY(SELECT codigo FROM objetos)))
+     AND (SELECT paralela FROM leitura)
    GROUP BY S.CODIGO_CONTA_CONTABIL
+  UNION ALL
+  SELECT C.codigo, M.mov_ant, M.mov
+    FROM contas_empresa C
+   CROSS JOIN LATERAL (
+         SELECT sum(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
+                  FILTER (WHERE S.DATA <= make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0)) mov_ant,
+                sum(COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0))
+                  FILTER (WHERE S.DATA >= make_timestamp(CAST(:ano AS INTEGER), 1, 1, 0, 0, 0)) mov
+           FROM KORVA_FIS.SALDO_CONTA S
+          WHERE S.CODIGO_CONTA_CONTABIL = C.codigo
+            AND S.DATA BETWEEN make_timestamp(CAST(:ano_ant AS INTEGER), 1, 1, 0, 0, 0)
+                           AND make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0)
+            AND (CAST(:VISUALIZA_MATRIZ AS NUMERIC) <> 0 OR S.ID_FILIAL IS NOT NULL)
+            AND COALESCE(S.ID_FILIAL, 0) = ANY (ARRAY(SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 2))
+            AND (CAST(:TODOS_OBJ_CUSTO AS NUMERIC) = 1 OR S.CODIGO_OBJETO_CUSTO = ANY (ARRAY(SELECT codigo FROM objetos)))) M
+   WHERE CAST(:DESCONSIDERA_ENCERRAMENTO AS NUMERIC) = 0
+     AND NOT (SELECT paralela FROM leitura)
   UNION ALL
   SELECT I.CODIGO_CONTA_CONTABIL,
          sum(CASE WHEN I.TIPO = 'D' THEN I.VALOR WHEN I.TIPO = 'C' THEN -I.VALOR ELSE 0 END)
