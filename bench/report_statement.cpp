@@ -206,6 +206,56 @@ void measureClosingPath(IncomeStatement &statement, IncomeStatementChoices choic
     out.flush();
 }
 
+/// The bare read of a line's items: the items of the line's accounts (the classification and the
+/// ones below it) with their postings of the two years and the run's branches, the columns the
+/// drill-down lists, in the server's own plan and order; the closing postings left out when asked.
+QString bareItems(const QString &line, int year, bool desconsidera, bool sqlite)
+{
+    return QStringLiteral(
+               "SELECT L.DATA, L.ID_LANCAMENTO_CONTABIL, L.HISTORICO, C.CLASSIFICACAO, C.DESCRICAO, I.ID_FILIAL, "
+               "I.CODIGO_OBJETO_CUSTO, I.TIPO, I.VALOR FROM KORVA_FIS.CONTA_CONTABIL C "
+               "JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+               "JOIN KORVA_FIS.LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
+               "WHERE C.CODIGO_EMPRESA = 1 AND (C.CLASSIFICACAO = '%3' OR (C.CLASSIFICACAO >= '%3.' AND "
+               "C.CLASSIFICACAO < '%3/')) AND L.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
+               "AND COALESCE(I.ID_FILIAL, 0) IN (SELECT NUMERO FROM %4.CLAUSULA_IN WHERE CHAVE = 2)%5")
+        .arg(year - 1)
+        .arg(year)
+        .arg(line, sqlite ? QStringLiteral("KORVA") : QStringLiteral("pg_temp"),
+             desconsidera ? QStringLiteral(" AND L.ORIGEM <> 9") : QString());
+}
+
+/// The drill-down's statement of `line` (as `ledger` last bound it) against the bare read of the
+/// same items, taking turns over the rounds (each ratio the median of the rounds' own).
+void measureLedgerStatement(AccountLedger &ledger, const QString &line, int year, bool desconsidera, bool sqlite,
+                            QTextStream &out)
+{
+    double (*clock)() = sqlite ? threadCpuMs : wallMs;
+    platform::db::Query &razao = *ledger.Q_Razao;
+    platform::db::Query bare;
+    bare.setSqlText(bareItems(line, year, desconsidera, sqlite));
+    bare.open(); // warm
+    std::vector<double> razaoRuns, bareRuns, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = clock();
+        bare.close();
+        bare.open();
+        bareRuns.push_back(clock() - start);
+        start = clock();
+        razao.close();
+        razao.open();
+        razaoRuns.push_back(clock() - start);
+        ratios.push_back(razaoRuns.back() / bareRuns.back());
+    }
+    for (std::vector<double> *v : {&razaoRuns, &bareRuns, &ratios})
+        std::sort(v->begin(), v->end());
+    out << "    its statement alone, line " << line << " (" << razao.recordCount() << " rows): "
+        << QString::number(razaoRuns[kRounds / 2], 'f', 1) << " ms against the bare read of the same items ("
+        << bare.recordCount() << " rows) " << QString::number(bareRuns[kRounds / 2], 'f', 1) << " ms, ratio "
+        << QString::number(ratios[kRounds / 2], 'f', 2) << "\n";
+    out.flush();
+}
+
 /// "Razão da Conta" of the first top-level line, on the balance path and with the closing left
 /// out: its statement against the report statement's own time, the whole drill-down (statement,
 /// tie-out, layout of every page), and the tie-out of every line of the statement from the items
@@ -251,6 +301,11 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
                 << "; its first page laid out in " << QString::number(firstPageMs, 'f', 1)
                 << " ms (processor time)\n";
         }
+        measureLedgerStatement(ledger, tops.first(), statement.result().ano, desconsidera, sqlite, out);
+        // A line of a single account, the last of the statement.
+        ledger.run(statement, lines.last().classificacao);
+        measureLedgerStatement(ledger, lines.last().classificacao, statement.result().ano, desconsidera, sqlite,
+                               out);
 
         // Every line tied out from the items of the top-level lines.
         QHash<QString, std::pair<long double, long double>> sums; // by account: this year, the year before
