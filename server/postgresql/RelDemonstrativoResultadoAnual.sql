@@ -140,25 +140,34 @@ acumulado AS (
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    GROUP BY C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
 ),
+-- The metric quantities of the two Decembers, read once (instead of the package's function per
+-- account and year): per metric, those of no account and those of each account, what the
+-- function sums for an account being the two together.
+quantidades(metrica, conta, quantidade_ant, quantidade) AS (
+  SELECT Q.CODIGO_METRICA_DRE, Q.CODIGO_CONTA_CONTABIL,
+         sum(Q.QUANTIDADE) FILTER (WHERE Q.DATA <= make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0)),
+         sum(Q.QUANTIDADE) FILTER (WHERE Q.DATA >= make_timestamp(CAST(:ano AS INTEGER), 12, 1, 0, 0, 0))
+    FROM KORVA_FIS.QUANTIDADE_METRICA_DRE Q
+   WHERE Q.CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
+     AND (Q.DATA BETWEEN make_timestamp(CAST(:ano_ant AS INTEGER), 12, 1, 0, 0, 0)
+                     AND make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0)
+          OR Q.DATA BETWEEN make_timestamp(CAST(:ano AS INTEGER), 12, 1, 0, 0, 0)
+                        AND make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0))
+   GROUP BY Q.CODIGO_METRICA_DRE, Q.CODIGO_CONTA_CONTABIL
+),
 -- One line per account with both years side by side; an account without movement in either
--- year is listed only when asked for. The package answers 0 for an account without a metric, and
--- a year without movement has no value per unit: no need to ask it then.
+-- year is listed only when asked for. An account without a metric has no quantity, and a year
+-- without movement has no value per unit.
 linhas AS (
   SELECT A.*,
          korva_fis.pkg_conta_contabil_nivel(A.classificacao) nivel,
          CASE WHEN A.metrica_dre IS NULL OR A.mov_ant = 0 THEN 0
-              ELSE korva_fis.pkg_conta_contabil_quantidade_metrica_dre(CAST(:P_CODIGO_EMPRESA AS NUMERIC),
-                                                                       make_timestamp(CAST(:ano_ant AS INTEGER), 12, 1, 0, 0, 0),
-                                                                       make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0),
-                                                                       A.codigo_conta_contabil,
-                                                                       A.metrica_dre) END quantidade_ant,
+              ELSE COALESCE(G.quantidade_ant, 0) + COALESCE(P.quantidade_ant, 0) END quantidade_ant,
          CASE WHEN A.metrica_dre IS NULL OR A.mov = 0 THEN 0
-              ELSE korva_fis.pkg_conta_contabil_quantidade_metrica_dre(CAST(:P_CODIGO_EMPRESA AS NUMERIC),
-                                                                       make_timestamp(CAST(:ano AS INTEGER), 12, 1, 0, 0, 0),
-                                                                       make_timestamp(CAST(:ano AS INTEGER), 12, 31, 0, 0, 0),
-                                                                       A.codigo_conta_contabil,
-                                                                       A.metrica_dre) END quantidade
+              ELSE COALESCE(G.quantidade, 0) + COALESCE(P.quantidade, 0) END quantidade
     FROM acumulado A
+    LEFT JOIN quantidades G ON G.metrica = A.metrica_dre AND G.conta IS NULL
+    LEFT JOIN quantidades P ON P.metrica = A.metrica_dre AND P.conta = A.codigo_conta_contabil
    WHERE CAST(:ZERO AS TEXT) = 'S' OR A.mov_ant <> 0 OR A.mov <> 0
 )
 -- The value per unit is worked out in double precision, as the other servers do.
