@@ -3,16 +3,17 @@
 -- years), then rolled up: the accounts summed into C are C itself and the classifications that
 -- begin with C followed by "." (a sibling "3.10" is not under "3.1"), read as the byte range
 -- [C, C || '/') (COLLATE "C") of the (CODIGO_EMPRESA, CLASSIFICACAO) index.
--- The balances are read one of two ways, chosen by the reported chart's share of the balance
--- rows as the planner's statistics of the account column tell it (its frequent values and its
+-- The balances are read one of two ways, chosen by the share of the balance rows the reported
+-- chart holds, as the statistics of the planner on the account column tell it (frequent values and
 -- histogram; no balance row is read to know it): from half of them up, one parallel pass over
--- every balance row of the two years; below, each of the chart's result accounts reads its own
--- range of the (account, date) index, so that no other company's balance row is read. Without
+-- every balance row of the two years; below, each result account of the chart reads its own
+-- range of the (account, date) index, so that no balance row of another company is read. Without
 -- statistics, the parallel pass.
 -- The parallel pass is planned from what it will meet, so that it runs in parallel and aggregates
 -- by hash: the year bounds are expressions of the parameters (constants to the planner), and the
--- session's key lists are read once into arrays (init-plans the leader evaluates: parallel
--- workers cannot read a session's temporary table).
+-- key lists of the session are read once into arrays (init-plans the leader evaluates: parallel
+-- workers cannot read the temporary tables of a session). No apostrophe in these comments: the
+-- driver looks for placeholders outside quotes, comments included.
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
@@ -140,7 +141,7 @@ acumulado AS (
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    GROUP BY C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
 ),
--- The metric quantities of the two Decembers, read once (instead of the package's function per
+-- The metric quantities of the two Decembers, read once (instead of the package function per
 -- account and year): per metric, those of no account and those of each account, what the
 -- function sums for an account being the two together.
 quantidades(metrica, conta, quantidade_ant, quantidade) AS (

@@ -5,10 +5,11 @@
 -- the account group option, the branches of key 2 with the head-office rule, the cost objects of
 -- key 3 with or without their descendants, and the closing postings (ORIGEM 9) left out when the
 -- closing option is on. Each period has the same bounds as in the report statement.
--- The line's accounts are the classification asked for and the range [C || '.', C || '/') of the
--- classification index, bounds the planner knows: a line of many accounts joins its items by hash,
--- in parallel, and sorts them in parallel too; a line of few reads each account's items from the
--- (account, posting) index. The branch codes come from a join, not a look-up per item.
+-- The accounts of the line are the classification asked for and the range [C || '.', C || '/')
+-- of the classification index, bounds the planner knows: a line of many accounts joins its items
+-- by hash, in parallel, and sorts them in parallel too; a line of few reads the items of each
+-- account from the (account, posting) index. The branch codes come from a join, not a look-up
+-- per item.
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
