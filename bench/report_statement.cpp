@@ -206,6 +206,56 @@ void measureClosingPath(IncomeStatement &statement, IncomeStatementChoices choic
     out.flush();
 }
 
+/// The bare read of a line's items: the items of the line's accounts (the classification and the
+/// ones below it) with their postings of the two years and the run's branches, the columns the
+/// drill-down lists, in the server's own plan and order; the closing postings left out when asked.
+QString bareItems(const QString &line, int year, bool desconsidera, bool sqlite)
+{
+    return QStringLiteral(
+               "SELECT L.DATA, L.ID_LANCAMENTO_CONTABIL, L.HISTORICO, C.CLASSIFICACAO, C.DESCRICAO, I.ID_FILIAL, "
+               "I.CODIGO_OBJETO_CUSTO, I.TIPO, I.VALOR FROM KORVA_FIS.CONTA_CONTABIL C "
+               "JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I ON I.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+               "JOIN KORVA_FIS.LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
+               "WHERE C.CODIGO_EMPRESA = 1 AND (C.CLASSIFICACAO = '%3' OR (C.CLASSIFICACAO >= '%3.' AND "
+               "C.CLASSIFICACAO < '%3/')) AND L.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
+               "AND COALESCE(I.ID_FILIAL, 0) IN (SELECT NUMERO FROM %4.CLAUSULA_IN WHERE CHAVE = 2)%5")
+        .arg(year - 1)
+        .arg(year)
+        .arg(line, sqlite ? QStringLiteral("KORVA") : QStringLiteral("pg_temp"),
+             desconsidera ? QStringLiteral(" AND L.ORIGEM <> 9") : QString());
+}
+
+/// The drill-down's statement of `line` (as `ledger` last bound it) against the bare read of the
+/// same items, taking turns over the rounds (each ratio the median of the rounds' own).
+void measureLedgerStatement(AccountLedger &ledger, const QString &line, int year, bool desconsidera, bool sqlite,
+                            QTextStream &out)
+{
+    double (*clock)() = sqlite ? threadCpuMs : wallMs;
+    platform::db::Query &razao = *ledger.Q_Razao;
+    platform::db::Query bare;
+    bare.setSqlText(bareItems(line, year, desconsidera, sqlite));
+    bare.open(); // warm
+    std::vector<double> razaoRuns, bareRuns, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = clock();
+        bare.close();
+        bare.open();
+        bareRuns.push_back(clock() - start);
+        start = clock();
+        razao.close();
+        razao.open();
+        razaoRuns.push_back(clock() - start);
+        ratios.push_back(razaoRuns.back() / bareRuns.back());
+    }
+    for (std::vector<double> *v : {&razaoRuns, &bareRuns, &ratios})
+        std::sort(v->begin(), v->end());
+    out << "    its statement alone, line " << line << " (" << razao.recordCount() << " rows): "
+        << QString::number(razaoRuns[kRounds / 2], 'f', 1) << " ms against the bare read of the same items ("
+        << bare.recordCount() << " rows) " << QString::number(bareRuns[kRounds / 2], 'f', 1) << " ms, ratio "
+        << QString::number(ratios[kRounds / 2], 'f', 2) << "\n";
+    out.flush();
+}
+
 /// "Razão da Conta" of the first top-level line, on the balance path and with the closing left
 /// out: its statement against the report statement's own time, the whole drill-down (statement,
 /// tie-out, layout of every page), and the tie-out of every line of the statement from the items
@@ -251,6 +301,11 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
                 << "; its first page laid out in " << QString::number(firstPageMs, 'f', 1)
                 << " ms (processor time)\n";
         }
+        measureLedgerStatement(ledger, tops.first(), statement.result().ano, desconsidera, sqlite, out);
+        // A line of a single account, the last of the statement.
+        ledger.run(statement, lines.last().classificacao);
+        measureLedgerStatement(ledger, lines.last().classificacao, statement.result().ano, desconsidera, sqlite,
+                               out);
 
         // Every line tied out from the items of the top-level lines.
         QHash<QString, std::pair<platform::money::MoneySum, platform::money::MoneySum>> sums; // by account: this year, the year before
@@ -307,6 +362,98 @@ void measureReconciliation(const IncomeStatementResult &result, double reportMs,
     out.flush();
 }
 
+/// The bare aggregate of one company's own rows: the sums of its result accounts' balances over
+/// the two years (the server's own plan: parallel, or by the account index for a small share).
+QString bareOwnRows(int company, int year)
+{
+    return QStringLiteral("SELECT S.CODIGO_CONTA_CONTABIL, SUM(S.TOTAL_DEBITO - S.TOTAL_CREDITO) "
+                          "FROM KORVA_FIS.CONTA_CONTABIL C JOIN KORVA_FIS.SALDO_CONTA S "
+                          "ON S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
+                          "WHERE C.CODIGO_EMPRESA = %3 AND substr(C.CLASSIFICACAO, 1, 1) >= '3' "
+                          "AND S.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
+                          "GROUP BY S.CODIGO_CONTA_CONTABIL")
+        .arg(year - 1)
+        .arg(year)
+        .arg(company);
+}
+
+/// PostgreSQL: what the report statement reads of a database that holds several companies'
+/// books. For company 1 and for the company whose chart has the fewest balance rows of the two
+/// years: the balance rows the statement reads (SALDO_CONTA's sequential and index reads in the
+/// server's statistics, workers included) against the company's own rows, and the statement
+/// against the bare aggregate of those rows (taking turns over the rounds, each ratio the median
+/// of the rounds' own).
+void measureCompanyReads(IncomeStatement &statement, IncomeStatementChoices choices, int year, QTextStream &out)
+{
+    platform::db::Query owners;
+    owners.setSqlText(QStringLiteral("SELECT C.CODIGO_EMPRESA, COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C "
+                                     "JOIN KORVA_FIS.SALDO_CONTA S ON S.CODIGO_CONTA_CONTABIL = "
+                                     "C.CODIGO_CONTA_CONTABIL WHERE substr(C.CLASSIFICACAO, 1, 1) >= '3' "
+                                     "AND S.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
+                                     "GROUP BY C.CODIGO_EMPRESA ORDER BY 2, 1")
+                          .arg(year - 1)
+                          .arg(year));
+    owners.open();
+    QList<std::pair<int, qint64>> companies; // code, own balance rows
+    qint64 all = 0;
+    for (owners.first(); !owners.eof(); owners.next()) {
+        const std::pair<int, qint64> c{owners.field(0).asInteger(), owners.field(1).asLargeInt()};
+        all += c.second;
+        if (c.first == 1 || companies.isEmpty())
+            companies << c;
+    }
+    out << "  PostgreSQL, " << (companies.size() > 1 ? companies.size() : 1) << " of the companies ("
+        << all << " result-account balance rows in all):\n";
+    const auto rowsRead = [] {
+        scalar(QStringLiteral("SELECT 1 FROM pg_stat_force_next_flush()"));
+        scalar(QStringLiteral("SELECT 1 FROM pg_stat_clear_snapshot()"));
+        return scalar(QStringLiteral("SELECT seq_tup_read + COALESCE(idx_tup_fetch, 0) FROM pg_stat_user_tables "
+                                     "WHERE schemaname = 'korva_fis' AND relname = 'saldo_conta'"));
+    };
+    platform::db::Query list;
+    list.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
+    list.open();
+    for (const auto &[company, own] : companies) {
+        for (list.first(); !list.eof(); list.next())
+            if (list.fieldByName(QStringLiteral("Código")).asInteger() == company)
+                break;
+        if (list.eof())
+            continue;
+        choices.empresa = EmpresaEscolhida::fromQuery(list);
+        platform::db::Query branches;
+        choices.filiais = IncomeStatementAction::filiaisPadrao(branches, company);
+        statement.run(choices); // stages the keys; warms the caches
+        platform::db::Query &report = *statement.action().Q_Relatorio;
+        const qint64 before = rowsRead();
+        report.close();
+        report.open();
+        const qint64 read = rowsRead() - before;
+        platform::db::Query bare;
+        bare.setSqlText(bareOwnRows(company, year));
+        bare.open(); // warm
+        std::vector<double> reportRuns, bareRuns, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            double start = wallMs();
+            bare.close();
+            bare.open();
+            bareRuns.push_back(wallMs() - start);
+            start = wallMs();
+            report.close();
+            report.open();
+            reportRuns.push_back(wallMs() - start);
+            ratios.push_back(reportRuns.back() / bareRuns.back());
+        }
+        for (std::vector<double> *v : {&reportRuns, &bareRuns, &ratios})
+            std::sort(v->begin(), v->end());
+        out << "    company " << company << ": " << own << " own balance rows ("
+            << QString::number(100.0 * own / std::max<qint64>(all, 1), 'f', 1) << " %); the statement read "
+            << read << " balance rows; statement " << QString::number(reportRuns[kRounds / 2], 'f', 1)
+            << " ms against the bare aggregate of its own rows " << QString::number(bareRuns[kRounds / 2], 'f', 1)
+            << " ms, ratio " << QString::number(ratios[kRounds / 2], 'f', 2) << "\n";
+        out.flush();
+    }
+}
+
 /// The report statement, the bare scan and the first page on the server session `db`.
 StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 {
@@ -332,15 +479,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
                 .arg(year);
         // The same sums over the reported company's result accounts only (what the statement
         // needs of a database that holds other companies' books too).
-        const QString bareChart =
-            QStringLiteral("SELECT S.CODIGO_CONTA_CONTABIL, SUM(S.TOTAL_DEBITO - S.TOTAL_CREDITO) "
-                           "FROM KORVA_FIS.CONTA_CONTABIL C JOIN KORVA_FIS.SALDO_CONTA S "
-                           "ON S.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL "
-                           "WHERE C.CODIGO_EMPRESA = 1 AND substr(C.CLASSIFICACAO, 1, 1) >= '3' "
-                           "AND S.DATA BETWEEN '%1-01-01 00:00:00' AND '%2-12-31 00:00:00' "
-                           "GROUP BY S.CODIGO_CONTA_CONTABIL")
-                .arg(year - 1)
-                .arg(year);
+        const QString bareChart = bareOwnRows(1, year);
         const QString bareIndexed = bareSums.arg(QString());
         const QString bareFull = sqlite ? bareSums.arg(QStringLiteral("NOT INDEXED")) : QString();
         const qint64 scanned =
@@ -462,6 +601,8 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         viewer.setReport(nullptr);
         measureClosingPath(statement, choices, sqlite, out);
         measureLedger(statement, choices, sqlite, out);
+        if (!sqlite)
+            measureCompanyReads(statement, choices, year, out);
         database.close();
         figures = {year, reportMs};
     }

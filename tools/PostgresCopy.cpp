@@ -199,7 +199,8 @@ std::int64_t copyToPostgres(const QString &folder, QSqlDatabase &db,
     try {
         // One index build after the rows instead of millions of index updates.
         for (const char *index :
-             {"saldo_conta_conta_data", "lancamento_contabil_data_origem", "item_lancamento_lancamento"})
+             {"saldo_conta_conta_data", "lancamento_contabil_data_origem", "item_lancamento_lancamento",
+              "item_lancamento_conta"})
             run(db, QStringLiteral("DROP INDEX IF EXISTS korva_fis.%1").arg(QLatin1String(index)));
         for (const auto &f : files) {
             const QString path = dir.filePath(QLatin1String(f.file));

@@ -98,6 +98,11 @@ void prepareConnection(QSqlDatabase &db)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT korva.inicia_sessao()")))
         throw platform::Error(QStringLiteral("Sessão do servidor: %1").arg(serverText(q.lastError())));
+    // The module's statements run for well under a second; compiling them (the server does when a
+    // plan's estimated cost is high, as a statement with branches for every company's size has)
+    // costs seconds and saves nothing.
+    if (!q.exec(QStringLiteral("SET jit = off")))
+        throw platform::Error(QStringLiteral("Sessão do servidor: %1").arg(serverText(q.lastError())));
 }
 
 namespace {

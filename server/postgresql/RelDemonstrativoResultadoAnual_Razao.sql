@@ -5,6 +5,11 @@
 -- the account group option, the branches of key 2 with the head-office rule, the cost objects of
 -- key 3 with or without their descendants, and the closing postings (ORIGEM 9) left out when the
 -- closing option is on. Each period has the same bounds as in the report statement.
+-- The accounts of the line are the classification asked for and the range [C || '.', C || '/')
+-- of the classification index, bounds the planner knows: a line of many accounts joins its items
+-- by hash, in parallel, and sorts them in parallel too; a line of few reads the items of each
+-- account from the (account, posting) index. The branch codes come from a join, not a look-up
+-- per item.
 WITH RECURSIVE
 empresa_grupo AS (
   SELECT codigo_empresa
@@ -36,16 +41,16 @@ objetos(codigo) AS MATERIALIZED (
   UNION
   SELECT codigo FROM arvore_objetos
 ),
--- The line and the accounts summed into it, as the report statement rolls them up.
-contas AS MATERIALIZED (
+-- The line and the accounts summed into it, as the report statement rolls them up (the
+-- classification itself and those that begin with it followed by ".").
+contas AS NOT MATERIALIZED (
   SELECT F.CODIGO_CONTA_CONTABIL codigo_conta_contabil, F.CLASSIFICACAO classificacao, F.DESCRICAO descricao
     FROM KORVA_FIS.CONTA_CONTABIL C
     JOIN KORVA_FIS.CONTA_CONTABIL F
       ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-     AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
-     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
-          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
+     AND (F.CLASSIFICACAO = CAST(:CLASSIFICACAO AS TEXT)
+          OR (F.CLASSIFICACAO >= CAST(:CLASSIFICACAO AS TEXT) || '.'
+              AND F.CLASSIFICACAO < CAST(:CLASSIFICACAO AS TEXT) || '/'))
    WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
      AND C.CLASSIFICACAO = CAST(:CLASSIFICACAO AS TEXT)
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
@@ -82,9 +87,10 @@ SELECT T.ano,
        T.historico,
        T.classificacao,
        T.descricao,
-       COALESCE((SELECT FI.CODIGO_FILIAL FROM KORVA_FIS.FILIAL FI WHERE FI.ID_FILIAL = T.id_filial), 0) filial,
+       COALESCE(FI.CODIGO_FILIAL, 0) filial,
        T.objeto_custo,
        T.tipo,
        T.valor
   FROM itens T
+  LEFT JOIN KORVA_FIS.FILIAL FI ON FI.ID_FILIAL = T.id_filial
  ORDER BY T.ano DESC, T.DATA, T.lancamento, T.classificacao, T.tipo DESC, filial, T.objeto_custo, T.valor

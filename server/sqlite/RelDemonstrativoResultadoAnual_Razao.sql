@@ -5,9 +5,8 @@
 -- the account group option, the branches of key 2 with the head-office rule, the cost objects of
 -- key 3 with or without their descendants, and the closing postings (ORIGEM 9) left out when the
 -- closing option is on. Each period has the same bounds as in the report statement.
--- The postings of both years are read as one range of the (DATA, ORIGEM, ID) index and their
--- items from the covering (posting, account, ...) index, in that order whatever the number of
--- accounts: a line with many sub-accounts must not drive the join account by account.
+-- Each account of the line reads its own items from the covering (account, posting, ...) index,
+-- and each item its posting by key: the line's items only, never every item of the two years.
 WITH RECURSIVE
 empresa_grupo(codigo_empresa) AS (
   SELECT codigo_empresa
@@ -69,9 +68,9 @@ itens AS (
          I.CODIGO_OBJETO_CUSTO objeto_custo,
          I.TIPO tipo,
          I.VALOR valor
-    FROM KORVA_FIS.LANCAMENTO_CONTABIL L
+    FROM contas A
    CROSS JOIN KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I
-   CROSS JOIN contas A
+   CROSS JOIN KORVA_FIS.LANCAMENTO_CONTABIL L
    WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
      AND A.codigo_conta_contabil = I.CODIGO_CONTA_CONTABIL
      AND L.DATA BETWEEN printf('%04d-01-01 00:00:00', :ano_ant) AND printf('%04d-12-31 00:00:00', :ano)

@@ -128,6 +128,11 @@ const char *const fisIndexes[] = {
     "CREATE INDEX ENCERRAMENTO_CONFIGURACAO ON ENCERRAMENTO_EXERCICIO (ID_CONFIGURACAO_EXERCICIO)",
     "CREATE INDEX QUANTIDADE_METRICA_EMPRESA ON QUANTIDADE_METRICA_DRE (CODIGO_EMPRESA, CODIGO_METRICA_DRE, "
     "DATA)",
+
+    // The items of an account, with what the drill-down reads of them: a line's items are read
+    // account by account, never every item of the two years.
+    "CREATE INDEX ITEM_LANCAMENTO_CONTA ON ITEM_LANCAMENTO_CONTABIL (CODIGO_CONTA_CONTABIL, "
+    "ID_LANCAMENTO_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR)",
 };
 
 const char *const gerTables[] = {

@@ -78,7 +78,7 @@ private slots:
     void siblingIsNoSubAccount();
     void demoEveryLineTiesOut_data();
     void demoEveryLineTiesOut();
-    void sqliteReadsThePostingsFirst();
+    void sqliteReadsTheLinesItems();
     void batchWritesTheLedger();
     void batchRefusesAnUnknownLine();
 };
@@ -298,10 +298,10 @@ void tst_Ledger::demoEveryLineTiesOut()
     }
 }
 
-// A line with many sub-accounts must not drive the join account by account (each account then
-// reads every posting of the two years: minutes at a third of a million balance rows): the
-// postings' date range leads, their items come from the covering index by posting alone.
-void tst_Ledger::sqliteReadsThePostingsFirst()
+// The drill-down reads its line's items, not every item of the two years: each of the line's
+// accounts reads its own items from the covering (account, posting, ...) index, and each item its
+// posting by key.
+void tst_Ledger::sqliteReadsTheLinesItems()
 {
     if (testserver::currentServer() != testserver::ServerKind::SQLite)
         QSKIP("the join order is SQLite's; PostgreSQL plans by its statistics (LedgerParityTest)");
@@ -327,12 +327,12 @@ void tst_Ledger::sqliteReadsThePostingsFirst()
     QStringList plan;
     while (explain.next())
         plan << explain.value(3).toString();
-    const qsizetype postings = plan.indexOf(
-        QRegularExpression(QStringLiteral("^SEARCH L USING INDEX LANCAMENTO_CONTABIL_DATA_ORIGEM \\(DATA>\\? AND DATA<\\?\\)$")));
-    const qsizetype items = plan.indexOf(
-        QStringLiteral("SEARCH I USING COVERING INDEX ITEM_LANCAMENTO_MOVIMENTO (ID_LANCAMENTO_CONTABIL=?)"));
-    const qsizetype accounts = plan.indexOf(QRegularExpression(QStringLiteral("^(SCAN|SEARCH) A\\b")));
-    QVERIFY2(postings >= 0 && items == postings + 1 && accounts > items, qPrintable(plan.join(QLatin1Char('\n'))));
+    const qsizetype accounts = plan.indexOf(QRegularExpression(QStringLiteral("^SCAN A$")));
+    const qsizetype items = plan.indexOf(QStringLiteral(
+        "SEARCH I USING COVERING INDEX ITEM_LANCAMENTO_CONTA (CODIGO_CONTA_CONTABIL=?)"));
+    const qsizetype postings = plan.indexOf(QRegularExpression(
+        QStringLiteral("^SEARCH L USING INDEX sqlite_autoindex_LANCAMENTO_CONTABIL_1 \\(ID_LANCAMENTO_CONTABIL=\\?\\)$")));
+    QVERIFY2(accounts >= 0 && items > accounts && postings > items, qPrintable(plan.join(QLatin1Char('\n'))));
 }
 
 void tst_Ledger::batchWritesTheLedger()

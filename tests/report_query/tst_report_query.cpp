@@ -121,6 +121,7 @@ private slots:
     void columnsInOrder();
     void rowTexts();
     void valuePerMetric();
+    void valuePerMetricOfTheAccount();
     void rollUpBySegment();
     void resultGroupOnPostings_data();
     void resultGroupOnPostings();
@@ -350,6 +351,32 @@ void tst_ReportQuery::valuePerMetric()
         QCOMPARE(q.fieldByName(QStringLiteral("sigla_saldo_atual_mes_1_ant")).asString(),
                  q.fieldByName(QStringLiteral("sigla_saldo_atual_tri_ant")).asString());
     }
+}
+
+void tst_ReportQuery::valuePerMetricOfTheAccount()
+{
+    // Quantities of the account itself add to those of no account, in each year's December up to
+    // its 31st at midnight: 2024 holds 10 + 5 units, 2023 holds 4 + 6 (the 31st at noon is out).
+    DreFixture fixture;
+    fixture.exec(QStringLiteral(
+        "INSERT INTO KORVA_FIS.QUANTIDADE_METRICA_DRE VALUES (1, 1, 311, '2024-12-31 00:00:00', 5), "
+        "(1, 1, NULL, '2023-12-10 00:00:00', 4), (1, 1, 311, '2023-12-01 00:00:00', 6), "
+        "(1, 1, 311, '2023-12-31 12:00:00', 7), (1, 1, 312, '2023-12-20 00:00:00', 1000)"));
+    for (double id : {0, 10, 11})
+        fixture.stage(2, id);
+    Query q;
+    q.loadStatement(reportStatement);
+    bind(q, {});
+    q.open();
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.fieldByName(QStringLiteral("classificacao")).asString().trimmed() != QLatin1String("3.1.01"))
+            continue;
+        ++seen;
+        QCOMPARE(q.fieldByName(QStringLiteral("valor_unidade_mes_1")).asFloat(), -1190.0 / 15);
+        QCOMPARE(q.fieldByName(QStringLiteral("valor_unidade_mes_1_ant")).asFloat(), -500.0 / 10);
+    }
+    QCOMPARE(seen, 1);
 }
 
 void tst_ReportQuery::rollUpBySegment()

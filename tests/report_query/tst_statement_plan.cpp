@@ -117,17 +117,28 @@ void tst_StatementPlan::rollUpUsesClassificationRanges()
 
 // The pass over the movement on a database big enough for the planners to choose as they would
 // on an office's server: 250,000 balance rows of the two years, or 60,000 postings of three items
-// each over eight years.
+// each over eight years. On PostgreSQL the balances are read by a parallel pass when the reported
+// chart holds most of them, and by the (account, date) index, its own rows only, when another
+// company's books hold most of them.
 void tst_StatementPlan::movementPass_data()
 {
     QTest::addColumn<int>("desconsidera");
-    QTest::addColumn<QString>("postgres"); // what PostgreSQL's plan must show
+    QTest::addColumn<QString>("account");  // of each row, by n
+    QTest::addColumn<QString>("postgres"); // what PostgreSQL's plan must show (a pattern)
     QTest::addColumn<QString>("sqlite");   // what SQLite's must show
-    QTest::newRow("balances") << 0 << QStringLiteral("Parallel Seq Scan on saldo_conta")
-                              << QStringLiteral("SEARCH S USING INDEX SALDO_CONTA_CONTA_DATA "
+    const QString chart = QStringLiteral("CASE n % 3 WHEN 0 THEN 311 WHEN 1 THEN 312 ELSE 411 END");
+    const QString balanceIndex = QStringLiteral("SEARCH S USING INDEX SALDO_CONTA_CONTA_DATA "
                                                 "(CODIGO_CONTA_CONTABIL=? AND DATA>? AND DATA<?)");
+    QTest::newRow("balances") << 0 << chart << QStringLiteral("Parallel Seq Scan on saldo_conta \\w+ \\(actual")
+                              << balanceIndex;
+    QTest::newRow("balances, most of them another company's")
+        << 0 << QStringLiteral("CASE n % 10 WHEN 0 THEN 311 ELSE 901 END")
+        << QStringLiteral("Parallel Seq Scan on saldo_conta \\w+ \\(never executed\\)[\\s\\S]*"
+                          "(Index Scan using saldo_conta_conta_data on saldo_conta \\w+|"
+                          "Bitmap Index Scan on saldo_conta_conta_data) \\(actual rows=[1-9]")
+        << balanceIndex;
     QTest::newRow("postings, closing left out")
-        << 1 << QStringLiteral("Parallel Seq Scan on item_lancamento_contabil")
+        << 1 << chart << QStringLiteral("Parallel Seq Scan on item_lancamento_contabil")
         << QStringLiteral(
                "SEARCH L USING COVERING INDEX LANCAMENTO_CONTABIL_DATA_ORIGEM (DATA>? AND DATA<?)\n"
                "SEARCH I USING COVERING INDEX ITEM_LANCAMENTO_MOVIMENTO (ID_LANCAMENTO_CONTABIL=?)");
@@ -136,6 +147,7 @@ void tst_StatementPlan::movementPass_data()
 void tst_StatementPlan::movementPass()
 {
     QFETCH(int, desconsidera);
+    QFETCH(QString, account);
     QFETCH(QString, postgres);
     QFETCH(QString, sqlite);
     DreFixture fixture;
@@ -152,7 +164,6 @@ void tst_StatementPlan::movementPass()
                                     "'-1 day') || ' 00:00:00'")
                          .arg(months);
     };
-    const QString account = QStringLiteral("CASE n % 3 WHEN 0 THEN 311 WHEN 1 THEN 312 ELSE 411 END");
     fixture.exec(QStringLiteral("BEGIN"));
     if (desconsidera == 0) {
         fixture.exec(
@@ -180,7 +191,7 @@ void tst_StatementPlan::movementPass()
         fixture.exec(QStringLiteral("SET work_mem = '4MB'"));
         const QString shown =
             plan(fixture, text, QStringLiteral("ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF"));
-        QVERIFY2(shown.contains(postgres), qPrintable(shown));
+        QVERIFY2(shown.contains(QRegularExpression(postgres)), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1String("external"), Qt::CaseInsensitive), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1String("Disk:")), qPrintable(shown));
         QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("Batches: ([2-9]|[0-9]{2})"))),

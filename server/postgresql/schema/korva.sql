@@ -156,6 +156,11 @@ CREATE INDEX IF NOT EXISTS quantidade_metrica_empresa
     ON korva_fis.quantidade_metrica_dre (codigo_empresa, codigo_metrica_dre, data);
 CREATE INDEX IF NOT EXISTS objeto_custo_pai ON korva_ger.objeto_custo (codigo_objeto_custo_pai);
 
+-- The items of an account: the drill-down of a line with few items reads them account by account
+-- instead of every item of the two years.
+CREATE INDEX IF NOT EXISTS item_lancamento_conta
+    ON korva_fis.item_lancamento_contabil (codigo_conta_contabil, id_lancamento_contabil);
+
 -- --- The DRE in the form of the law ---------------------------------------------------------------
 
 -- A model of lines: the built-in ones have no company and a short name (sigla) the batch chooses
