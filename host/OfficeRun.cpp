@@ -28,6 +28,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <algorithm>
@@ -77,6 +79,16 @@ public:
 
     /// The company the session's own routines (its logo) read.
     void setCompany(int company) { HostSession::setCompany(m_connection, company); }
+
+    /// Whether the server ended the session: a statement cut off that way may fail with no text
+    /// of its own, or with one that does not say so (the driver marks the connection closed).
+    bool lost()
+    {
+        if (!m_connection.isOpen())
+            return true;
+        QSqlQuery probe(m_connection);
+        return !probe.exec(QStringLiteral("SELECT 1"));
+    }
 
 private:
     QSqlDatabase m_connection;
@@ -168,12 +180,14 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, Session &session, 
     return c;
 }
 
-// A worker's answer for one company: the company, or the fault that stopped it.
-QByteArray toJson(const OfficeCompany &c, const QString &fault = {})
+// A worker's answer for one company: the company, or the fault that stopped it (and whether the
+// server had ended the session).
+QByteArray toJson(const OfficeCompany &c, const std::optional<QString> &fault = {}, bool lost = false)
 {
     QJsonObject o{{QStringLiteral("code"), c.code}};
-    if (!fault.isEmpty()) {
-        o.insert(QStringLiteral("fault"), fault);
+    if (fault) {
+        o.insert(QStringLiteral("fault"), *fault);
+        o.insert(QStringLiteral("lost"), lost);
     } else {
         o.insert(QStringLiteral("name"), c.name);
         o.insert(QStringLiteral("cnpj"), c.cnpj);
@@ -277,11 +291,13 @@ private:
     QElapsedTimer m_clock;
 };
 
-/// The fault that stopped the run at `code`, in the user's words.
-QString companyFault(int code, const QString &fault)
+/// The fault that stopped the run at `code`, in the user's words; `lost`: the session was found
+/// gone after it.
+QString companyFault(int code, const QString &fault, bool lost)
 {
-    if (server::sessionEnded(fault))
-        return server::sessionEndedMessage(fault, QStringLiteral("durante a empresa %1").arg(code));
+    if (lost || server::sessionEnded(fault))
+        return server::sessionEndedMessage(fault.isEmpty() ? QStringLiteral("(sem texto do servidor)") : fault,
+                                           QStringLiteral("durante a empresa %1").arg(code));
     return QStringLiteral("empresa %1: %2").arg(code).arg(fault);
 }
 
@@ -300,7 +316,7 @@ void runHere(const BatchOptions &o, const QList<int> &codes, Session &session, C
         try {
             outcome.companies[std::size_t(i)] = produceCompany(o, codes[i], session, list);
         } catch (const platform::Error &e) {
-            outcome.fault = companyFault(codes[i], o.bounded(e.message()));
+            outcome.fault = companyFault(codes[i], o.bounded(e.message()), session.lost());
             return;
         }
         progress.done(*outcome.companies[std::size_t(i)]);
@@ -333,11 +349,11 @@ void runInWorkers(const BatchOptions &o, const QList<int> &codes, Progress &prog
         progress.started(codes[w.current]);
         w.process->write(QByteArray::number(codes[w.current]) + '\n');
     };
-    const auto finished = [&](Worker &w, const QString &fault) {
+    const auto finished = [&](Worker &w, const QString &fault, bool lost) {
         if (w.current >= 0) {
             --busy;
             if (outcome.fault.isEmpty())
-                outcome.fault = companyFault(codes[w.current], fault);
+                outcome.fault = companyFault(codes[w.current], fault, lost);
             w.current = -1;
         }
         if (busy == 0 && std::all_of(workers.begin(), workers.end(), [](const Worker &x) {
@@ -362,7 +378,8 @@ void runInWorkers(const BatchOptions &o, const QList<int> &codes, Progress &prog
                 if (w.current < 0)
                     continue;
                 if (answer.contains(QStringLiteral("fault"))) {
-                    finished(w, answer.value(QStringLiteral("fault")).toString());
+                    finished(w, answer.value(QStringLiteral("fault")).toString(),
+                             answer.value(QStringLiteral("lost")).toBool());
                     continue;
                 }
                 outcome.companies[std::size_t(w.current)] = fromJson(answer);
@@ -372,11 +389,11 @@ void runInWorkers(const BatchOptions &o, const QList<int> &codes, Progress &prog
             }
         });
         QObject::connect(w.process.get(), &QProcess::finished, &loop, [&] {
-            finished(w, QStringLiteral("o processo de trabalho terminou sem resposta."));
+            finished(w, QStringLiteral("o processo de trabalho terminou sem resposta."), false);
         });
         QObject::connect(w.process.get(), &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
-                finished(w, QStringLiteral("não foi possível iniciar um processo de trabalho."));
+                finished(w, QStringLiteral("não foi possível iniciar um processo de trabalho."), false);
         });
         w.process->start();
         handOut(w);
@@ -410,7 +427,7 @@ int runWorker(const BatchOptions &o)
             }
             output.write(toJson(produceCompany(o, c.code, *session, *list)));
         } catch (const platform::Error &e) {
-            output.write(toJson(c, o.bounded(e.message())));
+            output.write(toJson(c, o.bounded(e.message()), session && session->lost()));
             output.flush();
             return OfficeRun::RunFailed;
         }

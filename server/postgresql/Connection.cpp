@@ -2,8 +2,11 @@
 
 #include "platform/Error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace server::postgresql {
 
@@ -91,10 +94,26 @@ ConnectionSettings settingsFromServerName(const QString &serverName)
     return s;
 }
 
+namespace {
+
+/// The server's notices (and an error it sends while the session is idle, such as the end of the
+/// session by an administrator) as warnings of the program, not libpq's own lines on standard
+/// error: a batch reports an ended session in Portuguese, with the server's words as the detail.
+void noticeAsWarning(void *, const char *message)
+{
+    qWarning("%s", message);
+}
+
+} // namespace
+
 void prepareConnection(QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driverName().startsWith(QLatin1String("QPSQL")))
         throw platform::Error(QStringLiteral("A conexão com o servidor PostgreSQL não está aberta."));
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
+            PQsetNoticeProcessor(connection, &noticeAsWarning, nullptr);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT korva.inicia_sessao()")))
         throw platform::Error(QStringLiteral("Sessão do servidor: %1").arg(serverText(q.lastError())));

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include "server/ServerFault.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -414,7 +416,13 @@ private slots:
         const QString last = err.section(QLatin1Char('\n'), -3);
         const QRegularExpressionMatch m = stopped.match(last);
         QVERIFY2(m.hasMatch(), qPrintable(err));
-        QVERIFY2(m.captured(1).contains(QLatin1String("terminating connection")), qPrintable(err));
+        // The driver's words: the server's own ("terminating connection …") when the statement
+        // was running, the driver's ("server closed the connection …") or ours on a connection it
+        // marked closed when it was between two, and a mark when the failure had no text at all.
+        const QString detail = m.captured(1);
+        QVERIFY2(server::sessionEnded(detail) || detail.contains(QStringLiteral("não está conectado")) ||
+                     detail.endsWith(QStringLiteral("(sem texto do servidor)")),
+                 qPrintable(err));
         QVERIFY2(!err.left(err.indexOf(QStringLiteral("Detalhe técnico"))).contains(QLatin1String("FATAL")),
                  qPrintable(err));
         // The index lists the companies done before the server went away, and no more.
