@@ -13,6 +13,7 @@
 #include "reports/legal/DreLegalSheet.h"
 #include "reports/legal/widgets/TF_DreContasLinha.h"
 #include "reports/legal/widgets/TF_DreMapeamento.h"
+#include "reports/legal/widgets/TF_Ecd.h"
 #include "platform/output/Workbook.h"
 
 #include "data/U_FuncoesBanco.h"
@@ -539,7 +540,26 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
                 return;
             QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
             TF_DreContasLinha::mostra(result, chave, [this](const QString &c) { mostraRazaoDre(c); }, janela);
-        });
+        },
+        {}, false, ecdEntradas(result));
+}
+
+QList<TF_Preview::Entrada> TF_RelDemonstrativoResultadoAnual::ecdEntradas(const DreLegalResult &result)
+{
+    const double empresa = choices().empresa.codigo;
+    const auto janela = [this] { return F_Preview ? static_cast<QWidget *>(F_Preview) : static_cast<QWidget *>(this); };
+    const auto linha = [this, &result, janela](const QString &codigo) {
+        TF_DreContasLinha::mostra(result, codigo, [this](const QString &c) { mostraRazaoDre(c); },
+                                  QApplication::activeModalWidget() ? QApplication::activeModalWidget() : janela());
+    };
+    const auto conta = [this](const QString &c) { mostraRazaoDre(c); };
+    return {{QStringLiteral("ExportarEcd1"), QStringLiteral("Exportar ECD (J150)"),
+             [=, &result] { EcdJanelas::exporta(empresa, result.modelo, result.ano, linha, conta, janela()); }},
+            {QStringLiteral("ValidarEcd1"), QStringLiteral("Validar ECD"),
+             [=, &result] { EcdJanelas::valida(empresa, result.modelo, result.ano, linha, conta, janela()); }},
+            {QStringLiteral("ImportarEcd1"), QStringLiteral("Importar ECD anterior"),
+             [=, &result] { EcdJanelas::importa(empresa, result.ano, QString(), janela()); }},
+            {QStringLiteral("DadosEcd1"), QStringLiteral("Dados da ECD"), [=] { EcdJanelas::dados(empresa, janela()); }}};
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classificacao)

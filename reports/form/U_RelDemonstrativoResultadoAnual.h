@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/print/C_Print_Form5.h"
+#include "forms/print/U_Preview.h"
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
@@ -109,6 +110,8 @@ private:
     void output(QObject *Sender);
     void exportarRazao(const AccountLedgerResult &result);
     void exportarDreLegal(const DreLegalResult &result);
+    /// The preview's ECD entries of the DRE: export, validation, last year's import, the company's data.
+    QList<TF_Preview::Entrada> ecdEntradas(const DreLegalResult &result);
     /// "Razão da Conta" of an account from the DRE's list of a line's accounts.
     void mostraRazaoDre(const QString &classificacao);
     /// The control of a choice the action refuses, or nothing.

@@ -90,12 +90,12 @@ Money money(qint64 cents, const QString &codigo)
     return *m;
 }
 
-ecd::Finding achado(const char *id, int linha, const QString &mensagem)
+ecd::Finding achado(const char *id, int linha, const QString &mensagem, const QString &conta = {})
 {
     for (const ecd::Rule &r : regras())
         if (qstrcmp(r.id, id) == 0)
-            return {QString::fromLatin1(id), QString::fromLatin1(r.validatorRules), r.severity, linha, mensagem};
-    return {QString::fromLatin1(id), QString(), ecd::Severity::Error, linha, mensagem};
+            return {QString::fromLatin1(id), QString::fromLatin1(r.validatorRules), r.severity, linha, mensagem, conta};
+    return {QString::fromLatin1(id), QString(), ecd::Severity::Error, linha, mensagem, conta};
 }
 
 } // namespace
@@ -684,7 +684,7 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
             if (!a.codAgl.isEmpty())
                 out.push_back(achado("MAP-SYNTHETIC", 0,
                                      QStringLiteral("A conta %1 (%2) é sintética e tem o código %3.")
-                                         .arg(a.classificacao, a.descricao, a.codAgl)));
+                                         .arg(a.classificacao, a.descricao, a.codAgl), a.classificacao));
             continue;
         }
         todasAtual += a.movAtual.cents();
@@ -700,7 +700,7 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
                                          .arg(e.ano)
                                          .arg(valorTexto(a.movAtual.cents()))
                                          .arg(e.ano - 1)
-                                         .arg(valorTexto(a.movAnterior.cents()))));
+                                         .arg(valorTexto(a.movAnterior.cents())), a.classificacao));
             }
             continue;
         }
@@ -710,20 +710,20 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
                 "MAP-NOT-DETAIL", 0,
                 QStringLiteral("A conta %1 (%2) tem o código %3, que %4.")
                     .arg(a.classificacao, a.descricao, a.codAgl,
-                         linha ? QStringLiteral("é um total do modelo") : QStringLiteral("não está no modelo"))));
+                         linha ? QStringLiteral("é um total do modelo") : QStringLiteral("não está no modelo")), a.classificacao));
             continue;
         }
         if (!a.confirmado)
             out.push_back(achado("MAP-UNCONFIRMED", 0,
                                  QStringLiteral("O código %1 da conta %2 (%3) foi preenchido e não foi confirmado.")
-                                     .arg(a.codAgl, a.classificacao, a.descricao)));
+                                     .arg(a.codAgl, a.classificacao, a.descricao), a.classificacao));
         const bool natureza = linha->grupo == u'D' ? a.movAtual.isNegative() : a.movAtual.isPositive();
         if (natureza)
             out.push_back(achado("MAP-SIDE", linhaDoCodigo(file, a.codAgl),
                                  QStringLiteral("A conta %1 (%2) tem saldo %3 numa linha de %4 (%5).")
                                      .arg(a.classificacao, a.descricao, valorTexto(a.movAtual.cents()),
                                           linha->grupo == u'D' ? QStringLiteral("despesa") : QStringLiteral("receita"),
-                                          a.codAgl)));
+                                          a.codAgl), a.classificacao));
     }
     // Coverage: the mapped and the unmapped accounts sum to all of them (an internal invariant).
     const Somas s = somas(e.contas);
