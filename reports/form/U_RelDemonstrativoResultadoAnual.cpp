@@ -553,8 +553,23 @@ QList<TF_Preview::Entrada> TF_RelDemonstrativoResultadoAnual::ecdEntradas(const 
                                   QApplication::activeModalWidget() ? QApplication::activeModalWidget() : janela());
     };
     const auto conta = [this](const QString &c) { mostraRazaoDre(c); };
+    // The export covers the whole company: it names the choices of the report it does not follow.
+    const IncomeStatementChoices c = choices();
+    QStringList naoSegue{QStringLiteral("as filiais escolhidas (%1)").arg(c.filiais.join(QStringLiteral(", ")))};
+    if (!c.objetos().isEmpty())
+        naoSegue << QStringLiteral("os objetos de custo (%1)").arg(c.objetos().join(QStringLiteral(", ")));
+    if (c.somenteResultado)
+        naoSegue << QStringLiteral("\"Somente contas de resultado\"");
+    if (!c.listarSemSaldo)
+        naoSegue << QStringLiteral("\"Listar Contas Sem Saldo\" desmarcado");
+    const QString sobrescritas =
+        QStringLiteral("A exportação vale para a empresa inteira (todas as filiais e objetos de custo, o exercício "
+                       "inteiro, sem o encerramento) e não segue: %1.")
+            .arg(naoSegue.join(QStringLiteral(", ")));
     return {{QStringLiteral("ExportarEcd1"), QStringLiteral("Exportar ECD (J150)"),
-             [=, &result] { EcdJanelas::exporta(empresa, result.modelo, result.ano, linha, conta, janela()); }},
+             [=, &result] {
+                 EcdJanelas::exporta(empresa, result.modelo, result.ano, linha, conta, janela(), sobrescritas);
+             }},
             {QStringLiteral("ValidarEcd1"), QStringLiteral("Validar ECD"),
              [=, &result] { EcdJanelas::valida(empresa, result.modelo, result.ano, linha, conta, janela()); }},
             {QStringLiteral("ImportarEcd1"), QStringLiteral("Importar ECD anterior"),

@@ -21,7 +21,10 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +32,22 @@
 using platform::app::RecordingMessageBoxes;
 
 namespace {
+
+/// A save dialog answering with a fixed path.
+class FixedSaveDialog : public platform::app::SaveDialogs
+{
+public:
+    explicit FixedSaveDialog(QString path) : m_path(std::move(path)) {}
+    QString getSaveFileName(const Request &request, QWidget *) override
+    {
+        proposto = request.fileName;
+        return m_path;
+    }
+    QString proposto;
+
+private:
+    QString m_path;
+};
 
 void guarda(QWidget &w, const QString &nome)
 {
@@ -48,6 +67,7 @@ private slots:
     void cleanup();
     void companyData();
     void validationDrillDown();
+    void exportAndImport();
     void previewEntries();
 
 private:
@@ -123,6 +143,43 @@ void tst_EcdWindow::validationDrillDown()
     }
     QCOMPARE(conta, QStringLiteral("4.2.01.002.0001"));
     QCOMPARE(linha, QStringLiteral("3"));
+}
+
+// "Exportar ECD (J150)" writes the file chosen (its name proposed) and names the choices it does
+// not follow; "Importar ECD anterior" refuses another company's file with the reason, stores the
+// company's own of the year before and, asked, opens "Dados da ECD" filled from it.
+void tst_EcdWindow::exportAndImport()
+{
+    testserver::AdoptedDemo demo;
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("2024.txt"));
+    auto dialog = std::make_shared<FixedSaveDialog>(arquivo);
+    platform::app::setSaveDialogs(dialog);
+    EcdJanelas::exporta(1, DreModel::embutido(QStringLiteral("pratica")), 2024, {}, {}, nullptr,
+                        QStringLiteral("não segue: X"));
+    platform::app::setSaveDialogs(nullptr);
+    QCOMPARE(dialog->proposto, QStringLiteral("12345678000195_2024_ECD_J150.txt"));
+    QVERIFY(QFile::exists(arquivo));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->shown.last().text.contains(QStringLiteral("não segue: X")));
+
+    EcdJanelas::importa(5, 2025, arquivo, nullptr);
+    QCOMPARE(m_boxes->shown.size(), 2);
+    QVERIFY2(m_boxes->shown.last().text.contains(QStringLiteral("ECD anterior recusada")),
+             qPrintable(m_boxes->shown.last().text));
+    QVERIFY(!DreEcd::leAnterior(5, 2024));
+
+    m_boxes->answers = {QMessageBox::Yes};
+    int livro = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto *w = qobject_cast<TF_DadosEcd *>(QApplication::activeModalWidget())) {
+            livro = w->edNumOrd->value();
+            w->reject();
+        }
+    });
+    EcdJanelas::importa(1, 2025, arquivo, nullptr);
+    QVERIFY(DreEcd::leAnterior(1, 2024));
+    QCOMPARE(livro, DreEcd::Dados::le(1).numeroLivro(2025));
 }
 
 // The DRE's preview (from the statement preview's menu) offers the ECD entries; "Validar ECD"

@@ -328,7 +328,7 @@ std::optional<DreEcd::Exportacao> calcula(double empresa, const DreModel &modelo
 } // namespace
 
 void exporta(double empresa, const DreModel &modelo, int ano, std::function<void(const QString &)> linha,
-             std::function<void(const QString &)> conta, QWidget *parent)
+             std::function<void(const QString &)> conta, QWidget *parent, const QString &sobrescritas)
 {
     const std::optional<DreEcd::Exportacao> e = calcula(empresa, modelo, ano, parent);
     if (!e)
@@ -359,9 +359,10 @@ void exporta(double empresa, const DreModel &modelo, int ano, std::function<void
     }
     platform::app::messages().information(
         QStringLiteral("ECD gravada em %1 (%2 linha(s) J150). O fragmento não tem o balanço (J100): serve para juntar "
-                       "à ECD da escrituração, comparar e arquivar, não para transmitir sozinho.")
+                       "à ECD da escrituração, comparar e arquivar, não para transmitir sozinho.%3")
             .arg(QDir::toNativeSeparators(arquivo))
-            .arg(e->fragmento.lines.size()),
+            .arg(e->fragmento.lines.size())
+            .arg(sobrescritas.isEmpty() ? QString() : QStringLiteral("\n\n") + sobrescritas),
         parent);
 }
 

@@ -74,8 +74,9 @@ namespace EcdJanelas {
 
 /// "Exportar ECD (J150)": the export validated; with an error the findings are shown and the
 /// file is written only as a draft ("_RASCUNHO") when the user asks; the file name is asked.
+/// `sobrescritas` names the report's choices the export does not follow (told with the result).
 void exporta(double empresa, const DreModel &modelo, int ano, std::function<void(const QString &)> linha,
-             std::function<void(const QString &)> conta, QWidget *parent);
+             std::function<void(const QString &)> conta, QWidget *parent, const QString &sobrescritas = {});
 /// "Validar ECD": the findings of the export, nothing written.
 void valida(double empresa, const DreModel &modelo, int ano, std::function<void(const QString &)> linha,
             std::function<void(const QString &)> conta, QWidget *parent);
