@@ -34,25 +34,29 @@ QString rascunho(const QString &path)
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
-    const QString name = base + QStringLiteral("_RASCUNHO") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    return info.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? name
-                                                                                      : QDir(info.path()).filePath(name);
+    const QString name =
+        base + QStringLiteral("_RASCUNHO") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return info.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
+               ? name
+               : QDir(info.path()).filePath(name);
 }
 
 /// The choices of the run the export does not follow: it covers the whole company.
 QString sobrescritas(const BatchOptions &o)
 {
     QStringList s;
-    s << (o.branchesGiven ? QStringLiteral("as filiais escolhidas (%1)").arg(o.branches.join(QStringLiteral(", ")))
-                          : QStringLiteral("a lista padrão de filiais"));
+    s << (o.branchesGiven
+              ? QStringLiteral("as filiais escolhidas (%1)").arg(o.branches.join(QStringLiteral(", ")))
+              : QStringLiteral("a lista padrão de filiais"));
     if (!o.costObjects.isEmpty())
         s << QStringLiteral("os objetos de custo (%1)").arg(o.costObjects.join(QStringLiteral(", ")));
     if (o.somenteResultado)
         s << QStringLiteral("\"Somente contas de resultado\"");
     if (!o.semSaldo)
         s << QStringLiteral("\"Listar Contas Sem Saldo\" desmarcado");
-    return QStringLiteral("ECD: a exportação vale para a empresa inteira (todas as filiais e objetos de custo, o "
-                          "exercício inteiro, sem o encerramento) e não segue: %1.")
+    return QStringLiteral(
+               "ECD: a exportação vale para a empresa inteira (todas as filiais e objetos de custo, o "
+               "exercício inteiro, sem o encerramento) e não segue: %1.")
         .arg(s.join(QStringLiteral(", ")));
 }
 
@@ -61,7 +65,8 @@ int importa(const BatchOptions &o, int ano, QTextStream &out, QTextStream &err)
 {
     QFile file(o.ecdAnterior);
     if (!QFileInfo(o.ecdAnterior).isFile() || !file.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QDir::toNativeSeparators(o.ecdAnterior))
+        err << QStringLiteral("Não foi possível ler o arquivo \"%1\".")
+                   .arg(QDir::toNativeSeparators(o.ecdAnterior))
             << '\n';
         return 1;
     }
@@ -89,30 +94,35 @@ int importa(const BatchOptions &o, int ano, QTextStream &out, QTextStream &err)
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        QCommandLineOption(kEcd,
-                           QStringLiteral("Com --dre-legal, grava a DRE do ano como fragmento da ECD (J005/J150, "
-                                          "ISO-8859-1): a empresa inteira, sem o encerramento. Um erro da "
-                                          "validação bloqueia o arquivo (saída 5)."),
-                           QStringLiteral("FILE")),
-        QCommandLineOption(kI052,
-                           QStringLiteral("Com --dre-legal, grava as linhas I050/I052 do mapeamento das contas com "
-                                          "movimento no ano, para juntar à ECD da escrituração."),
-                           QStringLiteral("FILE")),
-        QCommandLineOption(kJson,
-                           QStringLiteral("Com --dre-legal, grava em JSON as regras da validação da ECD que o "
-                                          "arquivo não cumpre (sem --ecd, só valida)."),
-                           QStringLiteral("FILE")),
-        QCommandLineOption(kRascunho,
-                           QStringLiteral("Grava o fragmento da ECD mesmo com erros, com \"_RASCUNHO\" antes da "
-                                          "extensão.")),
-        QCommandLineOption(kValida,
-                           QStringLiteral("Com --dre-legal, valida um fragmento da ECD já gravado (o arquivo, a "
-                                          "ECD anterior importada e o banco de dados); saída 5 com erros."),
-                           QStringLiteral("FILE")),
-        QCommandLineOption(kAnterior,
-                           QStringLiteral("Importa a ECD do ano anterior (a ECD inteira ou o arquivo \"Exportar "
-                                          "Demonstrações\"): o valor inicial de cada linha J150 passa a vir dela."),
-                           QStringLiteral("FILE")),
+        QCommandLineOption(
+            kEcd,
+            QStringLiteral("Com --dre-legal, grava a DRE do ano como fragmento da ECD (J005/J150, "
+                           "ISO-8859-1): a empresa inteira, sem o encerramento. Um erro da "
+                           "validação bloqueia o arquivo (saída 5)."),
+            QStringLiteral("FILE")),
+        QCommandLineOption(
+            kI052,
+            QStringLiteral("Com --dre-legal, grava as linhas I050/I052 do mapeamento das contas com "
+                           "movimento no ano, para juntar à ECD da escrituração."),
+            QStringLiteral("FILE")),
+        QCommandLineOption(
+            kJson,
+            QStringLiteral("Com --dre-legal, grava em JSON as regras da validação da ECD que o "
+                           "arquivo não cumpre (sem --ecd, só valida)."),
+            QStringLiteral("FILE")),
+        QCommandLineOption(
+            kRascunho, QStringLiteral("Grava o fragmento da ECD mesmo com erros, com \"_RASCUNHO\" antes da "
+                                      "extensão.")),
+        QCommandLineOption(
+            kValida,
+            QStringLiteral("Com --dre-legal, valida um fragmento da ECD já gravado (o arquivo, a "
+                           "ECD anterior importada e o banco de dados); saída 5 com erros."),
+            QStringLiteral("FILE")),
+        QCommandLineOption(
+            kAnterior,
+            QStringLiteral("Importa a ECD do ano anterior (a ECD inteira ou o arquivo \"Exportar "
+                           "Demonstrações\"): o valor inicial de cada linha J150 passa a vir dela."),
+            QStringLiteral("FILE")),
     });
 }
 
@@ -123,9 +133,8 @@ bool importOnly(const QCommandLineParser &parser)
 
 bool withoutPdf(const QCommandLineParser &parser)
 {
-    return importOnly(parser) || (parser.isSet(QStringLiteral("dre-legal")) &&
-                                  (parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) ||
-                                   parser.isSet(kValida)));
+    return importOnly(parser) || parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) ||
+           parser.isSet(kValida);
 }
 
 QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
@@ -136,8 +145,8 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
     o.rascunho = parser.isSet(kRascunho);
     o.ecdAnterior = parser.value(kAnterior);
     o.validaEcd = parser.value(kValida);
-    const bool algum = parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) || parser.isSet(kAnterior) ||
-                       parser.isSet(kValida);
+    const bool algum = parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) ||
+                       parser.isSet(kAnterior) || parser.isSet(kValida);
     if (!algum) {
         if (o.rascunho)
             return QStringLiteral("--rascunho vale com --ecd.");
@@ -148,20 +157,25 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
             return QStringLiteral("--%1: informe o arquivo.").arg(name);
     if (o.manyCompanies())
         return QStringLiteral("A ECD vale para uma empresa (--company).");
-    if (!o.dreLegal && (parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) || parser.isSet(kValida)))
+    if (!o.dreLegal &&
+        (parser.isSet(kEcd) || parser.isSet(kI052) || parser.isSet(kJson) || parser.isSet(kValida)))
         return QStringLiteral("--ecd, --ecd-i052, --valida-ecd e --validacao-json valem com --dre-legal.");
     if (parser.isSet(kValida) && (parser.isSet(kEcd) || parser.isSet(kI052)))
         return QStringLiteral("--valida-ecd não se combina com --ecd nem --ecd-i052.");
     if (o.rascunho && o.ecd.isEmpty())
         return QStringLiteral("--rascunho vale com --ecd.");
     if (importOnly(parser) && (!o.out.isEmpty() || !o.xlsx.isEmpty()))
-        return QStringLiteral("Sem --dre-legal, --ecd-anterior só importa o arquivo: não se combina com --out nem --xlsx.");
+        return QStringLiteral(
+            "Sem --dre-legal, --ecd-anterior só importa o arquivo: não se combina com --out nem --xlsx.");
     QStringList files;
-    for (const QString *f : {&o.ecd, &o.ecdI052, &o.validacaoJson, &o.out, &o.xlsx, &o.ecdAnterior, &o.validaEcd})
+    for (const QString *f :
+         {&o.ecd, &o.ecdI052, &o.validacaoJson, &o.out, &o.xlsx, &o.ecdAnterior, &o.validaEcd})
         if (!f->isEmpty()) {
             for (const QString &g : files)
                 if (platform::output::sameTarget(g, *f))
-                    return QStringLiteral("\"%1\" e \"%2\" indicam o mesmo arquivo; escolha nomes diferentes.").arg(g, *f);
+                    return QStringLiteral(
+                               "\"%1\" e \"%2\" indicam o mesmo arquivo; escolha nomes diferentes.")
+                        .arg(g, *f);
             files << *f;
         }
     return {};
@@ -169,8 +183,8 @@ QString readOptions(const QCommandLineParser &parser, BatchOptions &o)
 
 bool wanted(const BatchOptions &o)
 {
-    return !o.ecd.isEmpty() || !o.ecdI052.isEmpty() || !o.validacaoJson.isEmpty() || !o.ecdAnterior.isEmpty() ||
-           !o.validaEcd.isEmpty();
+    return !o.ecd.isEmpty() || !o.ecdI052.isEmpty() || !o.validacaoJson.isEmpty() ||
+           !o.ecdAnterior.isEmpty() || !o.validaEcd.isEmpty();
 }
 
 int runImport(const BatchOptions &o, QTextStream &out, QTextStream &err)
@@ -200,13 +214,15 @@ int run(const BatchOptions &o, const DreLegalResult &dre, QTextStream &out, QTex
     if (!o.validaEcd.isEmpty()) {
         QFile file(o.validaEcd);
         if (!QFileInfo(o.validaEcd).isFile() || !file.open(QIODevice::ReadOnly)) {
-            err << QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QDir::toNativeSeparators(o.validaEcd))
+            err << QStringLiteral("Não foi possível ler o arquivo \"%1\".")
+                       .arg(QDir::toNativeSeparators(o.validaEcd))
                 << '\n';
             return 1;
         }
         validado = DreEcd::valida(file.read(512 * 1024 * 1024), o.company, dre.modelo, dre.ano);
     }
-    const DreEcd::Exportacao e = validado ? std::move(*validado) : DreEcd::exporta(o.company, dre.modelo, dre.ano);
+    const DreEcd::Exportacao e =
+        validado ? std::move(*validado) : DreEcd::exporta(o.company, dre.modelo, dre.ano);
     for (const QString &aviso : e.arquivo.warnings) // the writer's adjustments (none when validating)
         err << QStringLiteral("ECD: ") << aviso << '\n';
     int erros = 0;
@@ -249,8 +265,9 @@ int run(const BatchOptions &o, const DreLegalResult &dre, QTextStream &out, QTex
     }
     if (e.bloqueada()) {
         err << (o.rascunho ? QStringLiteral("ECD: %1 erro(s) da validação; gravado como rascunho.").arg(erros)
-                           : QStringLiteral("ECD: %1 erro(s) da validação; o arquivo não foi gravado (use --rascunho "
-                                            "para gravá-lo assim mesmo).")
+                           : QStringLiteral(
+                                 "ECD: %1 erro(s) da validação; o arquivo não foi gravado (use --rascunho "
+                                 "para gravá-lo assim mesmo).")
                                  .arg(erros))
             << '\n';
         return Blocked;

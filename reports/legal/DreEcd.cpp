@@ -78,7 +78,8 @@ QString codigoUf(const QString &uf)
 
 QString valorTexto(qint64 cents)
 {
-    return QString::fromLatin1(ecd::text::amount(cents)) + (cents < 0 ? QStringLiteral(" C") : QStringLiteral(" D"));
+    return QString::fromLatin1(ecd::text::amount(cents)) +
+           (cents < 0 ? QStringLiteral(" C") : QStringLiteral(" D"));
 }
 
 /// Signed cents as Money; a sum outside the amounts' range is refused.
@@ -86,7 +87,8 @@ Money money(qint64 cents, const QString &codigo)
 {
     const std::optional<Money> m = Money::fromCents(cents);
     if (!m)
-        throw platform::Error(QStringLiteral("Valor fora do intervalo dos valores do relatório (linha %1).").arg(codigo));
+        throw platform::Error(
+            QStringLiteral("Valor fora do intervalo dos valores do relatório (linha %1).").arg(codigo));
     return *m;
 }
 
@@ -94,7 +96,12 @@ ecd::Finding achado(const char *id, int linha, const QString &mensagem, const QS
 {
     for (const ecd::Rule &r : regras())
         if (qstrcmp(r.id, id) == 0)
-            return {QString::fromLatin1(id), QString::fromLatin1(r.validatorRules), r.severity, linha, mensagem, conta};
+            return {QString::fromLatin1(id),
+                    QString::fromLatin1(r.validatorRules),
+                    r.severity,
+                    linha,
+                    mensagem,
+                    conta};
     return {QString::fromLatin1(id), QString(), ecd::Severity::Error, linha, mensagem, conta};
 }
 
@@ -176,8 +183,10 @@ QStringList Dados::recusas() const
         r << QStringLiteral("O CNPJ da empresa (%1) não confere com os dígitos verificadores.").arg(cgc);
     if (codigoUf(uf).isEmpty())
         r << QStringLiteral("A UF da empresa (%1) não está na tabela de UFs.").arg(uf);
-    if (!codMun.isEmpty() && (codMun.size() != 7 || soDigitos(codMun) != codMun || !codMun.startsWith(codigoUf(uf))))
-        r << QStringLiteral("O código do município (%1) não é um código IBGE de 7 dígitos da UF %2.").arg(codMun, uf);
+    if (!codMun.isEmpty() &&
+        (codMun.size() != 7 || soDigitos(codMun) != codMun || !codMun.startsWith(codigoUf(uf))))
+        r << QStringLiteral("O código do município (%1) não é um código IBGE de 7 dígitos da UF %2.")
+                 .arg(codMun, uf);
     if (indNire == 1 && (nire.size() != 11 || soDigitos(nire) != nire || !nire.startsWith(codigoUf(uf))))
         r << QStringLiteral("O NIRE (%1) deve ter 11 dígitos, os dois primeiros os da UF %2.").arg(nire, uf);
     if (indNire == 0 && !nire.isEmpty())
@@ -209,14 +218,16 @@ QStringList Dados::recusas() const
             r << QStringLiteral("Signatário %1: o CPF ou CNPJ (%2) não confere com os dígitos verificadores.")
                      .arg(quem, s.cpfCnpj);
         if (s.code.size() != 3 || soDigitos(s.code) != s.code)
-            r << QStringLiteral("Signatário %1: o código de qualificação (%2) deve ter 3 dígitos.").arg(quem, s.code);
+            r << QStringLiteral("Signatário %1: o código de qualificação (%2) deve ter 3 dígitos.")
+                     .arg(quem, s.code);
         if (chaves.contains(s.cpfCnpj + s.code))
             r << QStringLiteral("Signatário %1: repetido com o mesmo código de qualificação.").arg(quem);
         chaves.insert(s.cpfCnpj + s.code);
         if (s.code == QLatin1String("900")) {
             contador = true;
             if (s.crc.isEmpty() || s.email.isEmpty() || s.phone.isEmpty() || s.crcUf.isEmpty())
-                r << QStringLiteral("Signatário %1: o contador precisa do CRC, e-mail, telefone e UF do CRC.").arg(quem);
+                r << QStringLiteral("Signatário %1: o contador precisa do CRC, e-mail, telefone e UF do CRC.")
+                         .arg(quem);
             if (s.legalResponsible)
                 r << QStringLiteral("Signatário %1: o contador não pode ser o responsável legal.").arg(quem);
         } else {
@@ -405,7 +416,8 @@ std::optional<Anterior> leAnterior(double empresa, int ano, const QString &datab
         l.parentCode = q.fieldByName(QStringLiteral("COD_AGL_SUP")).asString();
         l.order = q.fieldByName(QStringLiteral("NU_ORDEM")).asLargeInt();
         const qint64 valor = q.fieldByName(QStringLiteral("VALOR")).asLargeInt();
-        l.current = money(ecd::signedCents(valor, q.fieldByName(QStringLiteral("IND_DC")).asString().at(0)), l.code);
+        l.current =
+            money(ecd::signedCents(valor, q.fieldByName(QStringLiteral("IND_DC")).asString().at(0)), l.code);
         a.linhas.push_back(l);
     }
     return a;
@@ -436,7 +448,8 @@ int gravaAnterior(double empresa, const ecd::Fragment &arquivo, const QByteArray
 {
     const int ano = arquivo.book.fiscalYearEnd.isValid() ? arquivo.book.fiscalYearEnd.year()
                                                          : arquivo.company.periodEnd.year();
-    const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    const QString sha1 =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     QSqlDatabase db = platform::db::Database::find(databaseName)->connection();
     if (!db.transaction())
         throw platform::Error(QStringLiteral("Não foi possível iniciar a gravação da ECD anterior."));
@@ -501,7 +514,8 @@ Somas somas(const QList<DreAccount> &contas)
 /// The J150 lines of `modelo`: a detail line when an account mapped to it moved in the year; a
 /// total when a line under it is exported (the root always). The current value of a total sums its
 /// exported children, the prior one all of them; a prior value comes from `anterior` by code.
-std::vector<ecd::Line> linhasJ150(const DreModel &modelo, const Somas &s, const std::optional<Anterior> &anterior)
+std::vector<ecd::Line> linhasJ150(const DreModel &modelo, const Somas &s,
+                                  const std::optional<Anterior> &anterior)
 {
     std::vector<ecd::Line> out;
     struct Valor
@@ -592,7 +606,8 @@ ecd::Written Exportacao::mapeamento() const
         escritas.insert(a.classificacao);
     };
     for (const DreAccount &a : contas)
-        if (a.analitica && !a.codAgl.isEmpty() && !a.movAtual.isZero() && modelo.recusaCodigo(a.codAgl).isEmpty())
+        if (a.analitica && !a.codAgl.isEmpty() && !a.movAtual.isZero() &&
+            modelo.recusaCodigo(a.codAgl).isEmpty())
             escreve(a);
     return ecd::writeMapping(list);
 }
@@ -684,7 +699,8 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
             if (!a.codAgl.isEmpty())
                 out.push_back(achado("MAP-SYNTHETIC", 0,
                                      QStringLiteral("A conta %1 (%2) é sintética e tem o código %3.")
-                                         .arg(a.classificacao, a.descricao, a.codAgl), a.classificacao));
+                                         .arg(a.classificacao, a.descricao, a.codAgl),
+                                     a.classificacao));
             continue;
         }
         todasAtual += a.movAtual.cents();
@@ -694,36 +710,43 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
             if (movimento) {
                 semCodigoAtual += a.movAtual.cents();
                 semCodigoAnterior += a.movAnterior.cents();
-                out.push_back(achado("MAP-UNMAPPED", 0,
-                                     QStringLiteral("A conta %1 (%2) tem movimento (%3: %4; %5: %6) e não tem código.")
-                                         .arg(a.classificacao, a.descricao)
-                                         .arg(e.ano)
-                                         .arg(valorTexto(a.movAtual.cents()))
-                                         .arg(e.ano - 1)
-                                         .arg(valorTexto(a.movAnterior.cents())), a.classificacao));
+                out.push_back(
+                    achado("MAP-UNMAPPED", 0,
+                           QStringLiteral("A conta %1 (%2) tem movimento (%3: %4; %5: %6) e não tem código.")
+                               .arg(a.classificacao, a.descricao)
+                               .arg(e.ano)
+                               .arg(valorTexto(a.movAtual.cents()))
+                               .arg(e.ano - 1)
+                               .arg(valorTexto(a.movAnterior.cents())),
+                           a.classificacao));
             }
             continue;
         }
         const DreModelLine *linha = e.modelo.linha(a.codAgl);
         if (!linha || linha->total) {
-            out.push_back(achado(
-                "MAP-NOT-DETAIL", 0,
-                QStringLiteral("A conta %1 (%2) tem o código %3, que %4.")
-                    .arg(a.classificacao, a.descricao, a.codAgl,
-                         linha ? QStringLiteral("é um total do modelo") : QStringLiteral("não está no modelo")), a.classificacao));
+            out.push_back(achado("MAP-NOT-DETAIL", 0,
+                                 QStringLiteral("A conta %1 (%2) tem o código %3, que %4.")
+                                     .arg(a.classificacao, a.descricao, a.codAgl,
+                                          linha ? QStringLiteral("é um total do modelo")
+                                                : QStringLiteral("não está no modelo")),
+                                 a.classificacao));
             continue;
         }
         if (!a.confirmado)
-            out.push_back(achado("MAP-UNCONFIRMED", 0,
-                                 QStringLiteral("O código %1 da conta %2 (%3) foi preenchido e não foi confirmado.")
-                                     .arg(a.codAgl, a.classificacao, a.descricao), a.classificacao));
+            out.push_back(
+                achado("MAP-UNCONFIRMED", 0,
+                       QStringLiteral("O código %1 da conta %2 (%3) foi preenchido e não foi confirmado.")
+                           .arg(a.codAgl, a.classificacao, a.descricao),
+                       a.classificacao));
         const bool natureza = linha->grupo == u'D' ? a.movAtual.isNegative() : a.movAtual.isPositive();
         if (natureza)
-            out.push_back(achado("MAP-SIDE", linhaDoCodigo(file, a.codAgl),
-                                 QStringLiteral("A conta %1 (%2) tem saldo %3 numa linha de %4 (%5).")
-                                     .arg(a.classificacao, a.descricao, valorTexto(a.movAtual.cents()),
-                                          linha->grupo == u'D' ? QStringLiteral("despesa") : QStringLiteral("receita"),
-                                          a.codAgl), a.classificacao));
+            out.push_back(
+                achado("MAP-SIDE", linhaDoCodigo(file, a.codAgl),
+                       QStringLiteral("A conta %1 (%2) tem saldo %3 numa linha de %4 (%5).")
+                           .arg(a.classificacao, a.descricao, valorTexto(a.movAtual.cents()),
+                                linha->grupo == u'D' ? QStringLiteral("despesa") : QStringLiteral("receita"),
+                                a.codAgl),
+                       a.classificacao));
     }
     // Coverage: the mapped and the unmapped accounts sum to all of them (an internal invariant).
     const Somas s = somas(e.contas);
@@ -740,9 +763,10 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
         }
     if (mapeadasAtual + semCodigoAtual + foraDoModeloAtual != todasAtual ||
         mapeadasAnterior + semCodigoAnterior + foraDoModeloAnterior != todasAnterior)
-        out.push_back(achado("MAP-COVERAGE", 0,
-                             QStringLiteral("As contas mapeadas e as sem código não somam o total das contas de "
-                                            "resultado.")));
+        out.push_back(
+            achado("MAP-COVERAGE", 0,
+                   QStringLiteral("As contas mapeadas e as sem código não somam o total das contas de "
+                                  "resultado.")));
 
     if (!lido)
         return out;
@@ -756,33 +780,35 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
                                          .arg(l.code)
                                          .arg(e.ano)));
             if (l.current.cents() != s.atual.value(l.code))
-                out.push_back(achado("V-FIN", n,
-                                     QStringLiteral("A linha %1 tem %2 e as suas contas somam %3 antes do "
-                                                    "encerramento.")
-                                         .arg(l.code, valorTexto(l.current.cents()),
-                                              valorTexto(s.atual.value(l.code)))));
+                out.push_back(achado(
+                    "V-FIN", n,
+                    QStringLiteral("A linha %1 tem %2 e as suas contas somam %3 antes do "
+                                   "encerramento.")
+                        .arg(l.code, valorTexto(l.current.cents()), valorTexto(s.atual.value(l.code)))));
         }
         if (l.parentCode.isEmpty() && l.current.cents() != todasAtual)
-            out.push_back(achado("J-ROOT", n,
-                                 QStringLiteral("A raiz %1 tem %2 e as contas de resultado da empresa somam %3.")
-                                     .arg(l.code, valorTexto(l.current.cents()), valorTexto(todasAtual))));
+            out.push_back(
+                achado("J-ROOT", n,
+                       QStringLiteral("A raiz %1 tem %2 e as contas de resultado da empresa somam %3.")
+                           .arg(l.code, valorTexto(l.current.cents()), valorTexto(todasAtual))));
     }
     // The prior column without last year's file: the database's figures under this mapping.
     if (!e.anterior) {
-        out.push_back(achado("LOC-INI-NO-PRIOR-ECD", 0,
-                             QStringLiteral("A coluna do ano anterior foi calculada do banco de dados: importe a "
-                                            "ECD de %1 para comparar com o arquivo transmitido.")
-                                 .arg(e.ano - 1)));
+        out.push_back(
+            achado("LOC-INI-NO-PRIOR-ECD", 0,
+                   QStringLiteral("A coluna do ano anterior foi calculada do banco de dados: importe a "
+                                  "ECD de %1 para comparar com o arquivo transmitido.")
+                       .arg(e.ano - 1)));
         const std::vector<ecd::Line> calculadas = linhasJ150(e.modelo, s, std::nullopt);
         QHash<QString, qint64> esperado;
         for (const ecd::Line &l : calculadas)
             esperado.insert(l.code, l.prior ? l.prior->cents() : 0);
         for (const ecd::Line &l : lido->lines)
             if (l.prior && esperado.contains(l.code) && l.prior->cents() != esperado.value(l.code))
-                out.push_back(achado("V-INI-DB", linhaDoCodigo(file, l.code),
-                                     QStringLiteral("O valor inicial da linha %1 (%2) difere do banco de dados (%3).")
-                                         .arg(l.code, valorTexto(l.prior->cents()),
-                                              valorTexto(esperado.value(l.code)))));
+                out.push_back(achado(
+                    "V-INI-DB", linhaDoCodigo(file, l.code),
+                    QStringLiteral("O valor inicial da linha %1 (%2) difere do banco de dados (%3).")
+                        .arg(l.code, valorTexto(l.prior->cents()), valorTexto(esperado.value(l.code)))));
     }
     return out;
 }

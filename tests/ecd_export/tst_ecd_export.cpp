@@ -42,14 +42,17 @@ void exec(const QSqlDatabase &db, const QString &sql)
 QHash<QString, qint64> itensPorCodigo(const QSqlDatabase &db, int ano)
 {
     QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral(
-        "SELECT M.COD_AGL, SUM(CASE WHEN I.TIPO = 'D' THEN I.VALOR ELSE -I.VALOR END) "
-        "  FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I "
-        "  JOIN KORVA_FIS.LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
-        "  JOIN KORVA_FIS.DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
-        " WHERE M.CODIGO_EMPRESA = 1 AND L.ORIGEM <> 9 "
-        "   AND L.DATA >= '%1-01-01' AND L.DATA < '%2-01-01' "
-        " GROUP BY M.COD_AGL").arg(ano).arg(ano + 1));
+    const bool ok = q.exec(
+        QStringLiteral(
+            "SELECT M.COD_AGL, SUM(CASE WHEN I.TIPO = 'D' THEN I.VALOR ELSE -I.VALOR END) "
+            "  FROM KORVA_FIS.ITEM_LANCAMENTO_CONTABIL I "
+            "  JOIN KORVA_FIS.LANCAMENTO_CONTABIL L ON L.ID_LANCAMENTO_CONTABIL = I.ID_LANCAMENTO_CONTABIL "
+            "  JOIN KORVA_FIS.DRE_MAPEAMENTO M ON M.CODIGO_CONTA_CONTABIL = I.CODIGO_CONTA_CONTABIL "
+            " WHERE M.CODIGO_EMPRESA = 1 AND L.ORIGEM <> 9 "
+            "   AND L.DATA >= '%1-01-01' AND L.DATA < '%2-01-01' "
+            " GROUP BY M.COD_AGL")
+            .arg(ano)
+            .arg(ano + 1));
     if (!ok)
         qFatal("%s", qPrintable(q.lastError().text()));
     QHash<QString, qint64> sums;
@@ -130,6 +133,8 @@ private slots:
     void priorYearFile();
     void priorYearFileRefused_data();
     void priorYearFileRefused();
+    void batchOptionsRefused_data();
+    void batchOptionsRefused();
 };
 
 // Every demo company's CNPJ passes its check digits; the ECD data of the demo's companies is
@@ -204,7 +209,9 @@ void tst_EcdExport::demoExport()
     testserver::AdoptedDemo demo;
     const DreEcd::Exportacao e = DreEcd::exporta(1, DreModel::embutido(modelo), ano);
     QVERIFY2(!e.bloqueada(), qPrintable(ids(e.achados, ecd::Severity::Error).join(QLatin1Char('\n'))));
-    QVERIFY(ids(e.achados, ecd::Severity::Warning).join(QLatin1Char(' ')).contains(QStringLiteral("LOC-INI-NO-PRIOR-ECD")));
+    QVERIFY(ids(e.achados, ecd::Severity::Warning)
+                .join(QLatin1Char(' '))
+                .contains(QStringLiteral("LOC-INI-NO-PRIOR-ECD")));
     QCOMPARE(e.nomeArquivo(), QStringLiteral("12345678000195_%1_ECD_J150.txt").arg(ano));
 
     QTemporaryDir dir;
@@ -231,8 +238,8 @@ void tst_EcdExport::demoExport()
     QCOMPARE(qint64(resumo.value(QStringLiteral("root_fin")).toDouble()), total);
     // The bytes of the batch are the export's.
     const QString batchFile = dir.filePath(QStringLiteral("batch.txt"));
-    const BatchRun run = batch(demo, {"--company", "1", "--year", QString::number(ano), "--dre-legal", "--modelo",
-                                      modelo, "--branches", "0,1", "--ecd", batchFile});
+    const BatchRun run = batch(demo, {"--company", "1", "--year", QString::number(ano), "--dre-legal",
+                                      "--modelo", modelo, "--branches", "0,1", "--ecd", batchFile});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("as filiais escolhidas (0, 1)")), qPrintable(run.err));
     QCOMPARE(lido(batchFile), e.arquivo.bytes);
@@ -245,14 +252,16 @@ void tst_EcdExport::closingPostingLeftOut()
     const DreModel modelo = DreModel::embutido(QStringLiteral("pratica"));
     const QByteArray antes = DreEcd::exporta(1, modelo, 2025).arquivo.bytes;
     exec(demo.connection(),
-         QStringLiteral("INSERT INTO KORVA_FIS.LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA, DATA, "
-                        "ORIGEM, HISTORICO) VALUES (990001, 1, '2025-06-30 00:00:00', 9, 'Encerramento')"));
+         QStringLiteral(
+             "INSERT INTO KORVA_FIS.LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, CODIGO_EMPRESA, DATA, "
+             "ORIGEM, HISTORICO) VALUES (990001, 1, '2025-06-30 00:00:00', 9, 'Encerramento')"));
     exec(demo.connection(),
-         QStringLiteral("INSERT INTO KORVA_FIS.ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO_CONTABIL, "
-                        "ID_LANCAMENTO_CONTABIL, CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR) "
-                        "SELECT 990001, 990001, CODIGO_CONTA_CONTABIL, NULL, NULL, 'D', 1234.56 "
-                        "  FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_EMPRESA = 1 AND COD_AGL = '3.01.01' "
-                        " ORDER BY CODIGO_CONTA_CONTABIL LIMIT 1"));
+         QStringLiteral(
+             "INSERT INTO KORVA_FIS.ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO_CONTABIL, "
+             "ID_LANCAMENTO_CONTABIL, CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR) "
+             "SELECT 990001, 990001, CODIGO_CONTA_CONTABIL, NULL, NULL, 'D', 1234.56 "
+             "  FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_EMPRESA = 1 AND COD_AGL = '3.01.01' "
+             " ORDER BY CODIGO_CONTA_CONTABIL LIMIT 1"));
     const DreEcd::Exportacao depois = DreEcd::exporta(1, modelo, 2025);
     QVERIFY(!depois.bloqueada());
     QCOMPARE(depois.arquivo.bytes, antes);
@@ -264,23 +273,27 @@ void tst_EcdExport::unmappedAccountBlocks()
 {
     testserver::AdoptedDemo demo;
     exec(demo.connection(),
-         QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL IN (SELECT "
-                        "C.CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = 1 AND "
-                        "C.CLASSIFICACAO = '4.2.01.002.0001')"));
+         QStringLiteral(
+             "DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL IN (SELECT "
+             "C.CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = 1 AND "
+             "C.CLASSIFICACAO = '4.2.01.002.0001')"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ecd.txt"));
     const QString json = dir.filePath(QStringLiteral("v.json"));
-    const QStringList base = {"--company", "1", "--year", "2025", "--dre-legal", "--ecd", file, "--validacao-json", json};
+    const QStringList base = {"--company", "1",  "--year",           "2025", "--dre-legal",
+                              "--ecd",     file, "--validacao-json", json};
     BatchRun run = batch(demo, base);
     QCOMPARE(run.status, 5);
-    QVERIFY2(run.err.contains(QStringLiteral("Erro MAP-UNMAPPED: A conta 4.2.01.002.0001")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Erro MAP-UNMAPPED: A conta 4.2.01.002.0001")),
+             qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("Erro J-ROOT")));
     QVERIFY(!QFile::exists(file));
     const QJsonArray achados = QJsonDocument::fromJson(lido(json)).array();
     bool temRegra = false;
     for (const QJsonValue &v : achados)
-        temRegra = temRegra || (v.toObject().value(QStringLiteral("regra")).toString() == QLatin1String("MAP-UNMAPPED") &&
-                                v.toObject().value(QStringLiteral("severidade")).toString() == QLatin1String("Erro"));
+        temRegra = temRegra ||
+                   (v.toObject().value(QStringLiteral("regra")).toString() == QLatin1String("MAP-UNMAPPED") &&
+                    v.toObject().value(QStringLiteral("severidade")).toString() == QLatin1String("Erro"));
     QVERIFY(temRegra);
 
     run = batch(demo, base + QStringList{"--rascunho"});
@@ -318,7 +331,8 @@ void tst_EcdExport::priorYearFile()
     QVERIFY(!run.err.contains(QStringLiteral("LOC-INI-NO-PRIOR-ECD")));
 
     // Imported as written: the export copies it and validates clean.
-    run = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--ecd-anterior", anterior, "--ecd", atual});
+    run = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--ecd-anterior", anterior, "--ecd",
+                       atual});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(!run.err.contains(QStringLiteral("V-INI")));
     const ecd::Fragment f2025 = ecd::readFragment(lido(atual));
@@ -352,9 +366,44 @@ void tst_EcdExport::priorYearFileRefused()
              0);
     const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--ecd-anterior", arquivo});
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.err.contains(QStringLiteral("ECD anterior recusada")) && run.err.contains(motivo), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("ECD anterior recusada")) && run.err.contains(motivo),
+             qPrintable(run.err));
     QVERIFY(!DreEcd::leAnterior(1, 2024));
     QVERIFY(!DreEcd::leAnterior(1, 2025));
+}
+
+void tst_EcdExport::batchOptionsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--ecd without --dre-legal")
+        << QStringList{"--company", "1", "--year", "2025", "--ecd", "e.txt"}
+        << QStringLiteral("valem com --dre-legal");
+    QTest::newRow("--rascunho without --ecd")
+        << QStringList{"--company", "1", "--year", "2025", "--dre-legal", "--out", "d.pdf", "--rascunho"}
+        << QStringLiteral("--rascunho vale com --ecd");
+    QTest::newRow("several companies") << QStringList{"--companies", "1,5", "--year", "2025", "--dre-legal",
+                                                      "--out-dir",   "x",   "--ecd",  "e.txt"}
+                                       << QStringLiteral("uma empresa");
+    QTest::newRow("--valida-ecd with --ecd")
+        << QStringList{"--company", "1",     "--year",       "2025", "--dre-legal",
+                       "--ecd",     "e.txt", "--valida-ecd", "v.txt"}
+        << QStringLiteral("não se combina");
+    QTest::newRow("one file twice") << QStringList{"--company", "1",           "--year",
+                                                   "2025",      "--dre-legal", "--ecd",
+                                                   "e.txt",     "--ecd-i052",  "./e.txt"}
+                                    << QStringLiteral("o mesmo arquivo");
+}
+
+// Misplaced ECD options: exit status 2 with the reason, nothing run.
+void tst_EcdExport::batchOptionsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    testserver::AdoptedDemo demo;
+    const BatchRun run = batch(demo, arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 int main(int argc, char *argv[])

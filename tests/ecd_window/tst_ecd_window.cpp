@@ -97,7 +97,8 @@ void tst_EcdWindow::companyData()
     QTest::keyClicks(w.edNire, QStringLiteral("35200000099"));
     QTest::mouseClick(w.B_Grava, Qt::LeftButton);
     QCOMPARE(m_boxes->shown.size(), 1);
-    QVERIFY2(m_boxes->shown.first().text.contains(QStringLiteral("UF PR")), qPrintable(m_boxes->shown.first().text));
+    QVERIFY2(m_boxes->shown.first().text.contains(QStringLiteral("UF PR")),
+             qPrintable(m_boxes->shown.first().text));
     QVERIFY(w.isVisible());
     QCOMPARE(DreEcd::Dados::le(5).nire, QStringLiteral("41200000005"));
 
@@ -114,14 +115,16 @@ void tst_EcdWindow::validationDrillDown()
 {
     testserver::AdoptedDemo demo;
     QSqlQuery q(demo.connection());
-    QVERIFY2(q.exec(QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL IN (SELECT "
-                                   "C.CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = 1 "
-                                   "AND C.CLASSIFICACAO = '4.2.01.002.0001')")),
+    QVERIFY2(q.exec(QStringLiteral(
+                 "DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL IN (SELECT "
+                 "C.CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = 1 "
+                 "AND C.CLASSIFICACAO = '4.2.01.002.0001')")),
              qPrintable(q.lastError().text()));
     const DreEcd::Exportacao e = DreEcd::exporta(1, DreModel::embutido(QStringLiteral("pratica")), 2025);
     QVERIFY(e.bloqueada());
     QString conta, linha;
-    TF_EcdValidacao w(e, [&](const QString &c) { linha = c; }, [&](const QString &c) { conta = c; });
+    TF_EcdValidacao w(
+        e, [&](const QString &c) { linha = c; }, [&](const QString &c) { conta = c; });
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(50);

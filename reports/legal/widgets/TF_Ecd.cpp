@@ -42,11 +42,19 @@ QDate dataDe(const QString &texto)
     return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-const QStringList kColunas = {QStringLiteral("Nome"),       QStringLiteral("CPF/CNPJ"), QStringLiteral("Qualificação"),
-                              QStringLiteral("Código"),     QStringLiteral("CRC"),      QStringLiteral("E-mail"),
-                              QStringLiteral("Telefone"),   QStringLiteral("UF do CRC"), QStringLiteral("Nº seq. CRC"),
-                              QStringLiteral("Data CRC"),   QStringLiteral("Resp. legal (S/N)"),
-                              QStringLiteral("Assina de"),  QStringLiteral("Assina até")};
+const QStringList kColunas = {QStringLiteral("Nome"),
+                              QStringLiteral("CPF/CNPJ"),
+                              QStringLiteral("Qualificação"),
+                              QStringLiteral("Código"),
+                              QStringLiteral("CRC"),
+                              QStringLiteral("E-mail"),
+                              QStringLiteral("Telefone"),
+                              QStringLiteral("UF do CRC"),
+                              QStringLiteral("Nº seq. CRC"),
+                              QStringLiteral("Data CRC"),
+                              QStringLiteral("Resp. legal (S/N)"),
+                              QStringLiteral("Assina de"),
+                              QStringLiteral("Assina até")};
 
 } // namespace
 
@@ -66,8 +74,9 @@ TF_EcdValidacao::TF_EcdValidacao(const DreEcd::Exportacao &e, std::function<void
         avisos += a.severity == ecd::Severity::Warning ? 1 : 0;
     }
     auto *resumo = new QLabel(
-        erros ? QStringLiteral("%1 erro(s) e %2 aviso(s): o arquivo não pode ser exportado sem correção (só como "
-                               "rascunho).")
+        erros ? QStringLiteral(
+                    "%1 erro(s) e %2 aviso(s): o arquivo não pode ser exportado sem correção (só como "
+                    "rascunho).")
                     .arg(erros)
                     .arg(avisos)
               : QStringLiteral("Nenhum erro; %1 aviso(s). Duplo clique abre a conta ou a linha.").arg(avisos),
@@ -78,8 +87,9 @@ TF_EcdValidacao::TF_EcdValidacao(const DreEcd::Exportacao &e, std::function<void
     grid = new QTableWidget(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumnCount(5);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Regra"), QStringLiteral("Severidade"), QStringLiteral("Linha"),
-                                     QStringLiteral("Mensagem"), QStringLiteral("Regra do validador")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Regra"), QStringLiteral("Severidade"),
+                                     QStringLiteral("Linha"), QStringLiteral("Mensagem"),
+                                     QStringLiteral("Regra do validador")});
     grid->verticalHeader()->setVisible(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setWordWrap(true);
@@ -143,7 +153,8 @@ TF_DadosEcd::TF_DadosEcd(const DreEcd::Dados &d, QWidget *parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Dados da ECD – %1").arg(d.razaoSocial));
     resize(980, 620);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("%1 – CNPJ %2 – %3/%4").arg(d.razaoSocial, d.cgc, d.cidade, d.uf), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("%1 – CNPJ %2 – %3/%4").arg(d.razaoSocial, d.cgc, d.cidade, d.uf), this));
     auto *form = new QFormLayout;
     const auto linha = [this](const QString &nome, const QString &texto) {
         auto *e = new QLineEdit(texto, this);
@@ -156,7 +167,8 @@ TF_DadosEcd::TF_DadosEcd(const DreEcd::Dados &d, QWidget *parent) : QDialog(pare
     cbIndNire->setCurrentIndex(d.indNire);
     form->addRow(QStringLiteral("Indicador de NIRE:"), cbIndNire);
     form->addRow(QStringLiteral("NIRE:"), edNire = linha(QStringLiteral("edNire"), d.nire));
-    form->addRow(QStringLiteral("Município (código IBGE):"), edCodMun = linha(QStringLiteral("edCodMun"), d.codMun));
+    form->addRow(QStringLiteral("Município (código IBGE):"),
+                 edCodMun = linha(QStringLiteral("edCodMun"), d.codMun));
     form->addRow(QStringLiteral("Inscrição municipal:"),
                  edInscricaoMunicipal = linha(QStringLiteral("edInscricaoMunicipal"), d.inscricaoMunicipal));
     auto *livro = new QHBoxLayout;
@@ -173,7 +185,8 @@ TF_DadosEcd::TF_DadosEcd(const DreEcd::Dados &d, QWidget *parent) : QDialog(pare
     livro->addWidget(edAnoNumOrd);
     livro->addStretch();
     form->addRow(QStringLiteral("Número do livro:"), livro);
-    form->addRow(QStringLiteral("Natureza do livro:"), edNatLivr = linha(QStringLiteral("edNatLivr"), d.natLivr));
+    form->addRow(QStringLiteral("Natureza do livro:"),
+                 edNatLivr = linha(QStringLiteral("edNatLivr"), d.natLivr));
     cbIndEsc = new QComboBox(this);
     cbIndEsc->setObjectName(QStringLiteral("cbIndEsc"));
     cbIndEsc->addItems({QStringLiteral("G"), QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("B"),
@@ -200,7 +213,8 @@ TF_DadosEcd::TF_DadosEcd(const DreEcd::Dados &d, QWidget *parent) : QDialog(pare
                  edCodPlanRef = linha(QStringLiteral("edCodPlanRef"), d.codPlanRef));
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(QStringLiteral("Signatários (J930): um contador, código 900, e ao menos outro"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Signatários (J930): um contador, código 900, e ao menos outro"), this));
     gridSignatarios = new QTableWidget(this);
     gridSignatarios->setObjectName(QStringLiteral("gridSignatarios"));
     gridSignatarios->setColumnCount(int(kColunas.size()));
@@ -210,11 +224,19 @@ TF_DadosEcd::TF_DadosEcd(const DreEcd::Dados &d, QWidget *parent) : QDialog(pare
     for (int r = 0; r < int(d.signatarios.size()); ++r) {
         const DreEcd::Signatario &g = d.signatarios[r];
         const ecd::Signatory &s = g.dados;
-        const QStringList valores = {s.name,     s.cpfCnpj,           s.qualification,
-                                     s.code,     s.crc,               s.email,
-                                     s.phone,    s.crcUf,             s.crcSequence,
-                                     dataTexto(s.crcDate), s.legalResponsible ? QStringLiteral("S") : QStringLiteral("N"),
-                                     dataTexto(g.inicio), dataTexto(g.fim)};
+        const QStringList valores = {s.name,
+                                     s.cpfCnpj,
+                                     s.qualification,
+                                     s.code,
+                                     s.crc,
+                                     s.email,
+                                     s.phone,
+                                     s.crcUf,
+                                     s.crcSequence,
+                                     dataTexto(s.crcDate),
+                                     s.legalResponsible ? QStringLiteral("S") : QStringLiteral("N"),
+                                     dataTexto(g.inicio),
+                                     dataTexto(g.fim)};
         for (int c = 0; c < int(valores.size()); ++c)
             gridSignatarios->setItem(r, c, item(valores[c], true));
     }
@@ -337,8 +359,9 @@ void exporta(double empresa, const DreModel &modelo, int ano, std::function<void
         TF_EcdValidacao janela(*e, linha, conta, parent);
         janela.exec();
         if (platform::app::messages().question(
-                QStringLiteral("A validação encontrou erros: o arquivo não pode ser transmitido nem juntado à ECD. "
-                               "Gravar assim mesmo como rascunho?"),
+                QStringLiteral(
+                    "A validação encontrou erros: o arquivo não pode ser transmitido nem juntado à ECD. "
+                    "Gravar assim mesmo como rascunho?"),
                 QMessageBox::Yes | QMessageBox::No, parent) != QMessageBox::Yes)
             return;
     }
@@ -358,8 +381,9 @@ void exporta(double empresa, const DreModel &modelo, int ano, std::function<void
         return;
     }
     platform::app::messages().information(
-        QStringLiteral("ECD gravada em %1 (%2 linha(s) J150). O fragmento não tem o balanço (J100): serve para juntar "
-                       "à ECD da escrituração, comparar e arquivar, não para transmitir sozinho.%3")
+        QStringLiteral(
+            "ECD gravada em %1 (%2 linha(s) J150). O fragmento não tem o balanço (J100): serve para juntar "
+            "à ECD da escrituração, comparar e arquivar, não para transmitir sozinho.%3")
             .arg(QDir::toNativeSeparators(arquivo))
             .arg(e->fragmento.lines.size())
             .arg(sobrescritas.isEmpty() ? QString() : QStringLiteral("\n\n") + sobrescritas),
@@ -379,14 +403,16 @@ void valida(double empresa, const DreModel &modelo, int ano, std::function<void(
 void importa(double empresa, int ano, QString caminho, QWidget *parent)
 {
     if (caminho.isEmpty())
-        caminho = QFileDialog::getOpenFileName(parent, QStringLiteral("Importar ECD anterior"), QString(),
-                                               QStringLiteral("Arquivo da ECD (*.txt);;Todos os arquivos (*)"));
+        caminho =
+            QFileDialog::getOpenFileName(parent, QStringLiteral("Importar ECD anterior"), QString(),
+                                         QStringLiteral("Arquivo da ECD (*.txt);;Todos os arquivos (*)"));
     if (caminho.isEmpty())
         return;
     QFile file(caminho);
     if (!file.open(QIODevice::ReadOnly)) {
         platform::app::messages().error(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QDir::toNativeSeparators(caminho)), parent);
+            QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QDir::toNativeSeparators(caminho)),
+            parent);
         return;
     }
     const QByteArray bytes = file.read(512 * 1024 * 1024);
@@ -394,13 +420,15 @@ void importa(double empresa, int ano, QString caminho, QWidget *parent)
         DreEcd::Dados d = DreEcd::Dados::le(empresa);
         const DreEcd::Importacao lido = DreEcd::leArquivoAnterior(bytes, d, ano);
         if (!lido.arquivo) {
-            platform::app::messages().warning(QStringLiteral("ECD anterior recusada: %1").arg(lido.recusa), parent);
+            platform::app::messages().warning(QStringLiteral("ECD anterior recusada: %1").arg(lido.recusa),
+                                              parent);
             return;
         }
         const int gravado = DreEcd::gravaAnterior(empresa, *lido.arquivo, bytes);
         if (platform::app::messages().question(
-                QStringLiteral("ECD de %1 importada (%2 linha(s) J150). Preencher os dados da ECD da empresa com os do "
-                               "arquivo (0000, I030 e J930)?")
+                QStringLiteral(
+                    "ECD de %1 importada (%2 linha(s) J150). Preencher os dados da ECD da empresa com os do "
+                    "arquivo (0000, I030 e J930)?")
                     .arg(gravado)
                     .arg(lido.arquivo->lines.size()),
                 QMessageBox::Yes | QMessageBox::No, parent) != QMessageBox::Yes)
