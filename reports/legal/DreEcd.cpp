@@ -633,6 +633,16 @@ Exportacao prepara(double empresa, const DreModel &modelo, int ano, const QStrin
     p.todosObjCusto = 1;
     e.contas = DreMapping::contas(p, databaseName);
     e.anterior = leAnterior(empresa, ano - 1, databaseName);
+    Query q;
+    q.setDatabaseName(databaseName);
+    q.loadStatement(kPrefixo + QStringLiteral("EcdEncerramentoIntermediario"));
+    bind(q, "CODIGO_EMPRESA", DreMapping::empresaPlano(empresa, databaseName));
+    bind(q, "INICIO", QDate(ano, 1, 1).toString(Qt::ISODate));
+    bind(q, "FIM", QDate(ano, 12, 31).toString(Qt::ISODate));
+    q.open();
+    q.first();
+    e.encerramentosNoAno = q.fieldByName(QStringLiteral("QUANTOS")).asInteger();
+    e.primeiroEncerramento = data(q, QStringLiteral("PRIMEIRA"));
     return e;
 }
 
@@ -768,6 +778,15 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
                    QStringLiteral("As contas mapeadas e as sem código não somam o total das contas de "
                                   "resultado.")));
 
+    if (e.encerramentosNoAno > 0)
+        out.push_back(achado(
+            "LOC-ENC-INTERMED", 0,
+            QStringLiteral("Há %1 lançamento(s) de encerramento dentro do exercício (o primeiro em %2): "
+                           "as contas de resultado foram zeradas antes de %3 e a ECD precisaria de "
+                           "um J005 por período de encerramento.")
+                .arg(e.encerramentosNoAno)
+                .arg(e.primeiroEncerramento.toString(QStringLiteral("dd/MM/yyyy")),
+                     QDate(e.ano, 12, 31).toString(QStringLiteral("dd/MM/yyyy")))));
     if (!lido)
         return out;
     // Each detail line against its accounts, the root against every result account.
@@ -830,6 +849,7 @@ const std::vector<ecd::Rule> &regras()
                               {"MAP-COVERAGE", "", E},
                               {"V-INI-DB", "", W},
                               {"LOC-INI-NO-PRIOR-ECD", "", W},
+                              {"LOC-ENC-INTERMED", "", W},
                           });
         return r;
     }();

@@ -125,6 +125,8 @@ struct Exportacao
     DreModel modelo;
     QList<DreAccount> contas; ///< every result account, all branches and cost objects, closing left out
     std::optional<Anterior> anterior;
+    int encerramentosNoAno = 0; ///< closing postings inside the year, before its last day
+    QDate primeiroEncerramento;
     ecd::Fragment fragmento;
     ecd::Written arquivo;
     std::vector<ecd::Finding> achados;

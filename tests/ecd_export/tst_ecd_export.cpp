@@ -245,7 +245,8 @@ void tst_EcdExport::demoExport()
     QCOMPARE(lido(batchFile), e.arquivo.bytes);
 }
 
-// A closing posting inside the year does not count in the export (origin 9 is left out).
+// A closing posting inside the year does not count in the export (origin 9 is left out), and
+// is warned of; the closed year's closing on 31/12 is not.
 void tst_EcdExport::closingPostingLeftOut()
 {
     testserver::AdoptedDemo demo;
@@ -265,6 +266,15 @@ void tst_EcdExport::closingPostingLeftOut()
     const DreEcd::Exportacao depois = DreEcd::exporta(1, modelo, 2025);
     QVERIFY(!depois.bloqueada());
     QCOMPARE(depois.arquivo.bytes, antes);
+    // ... and is told: the year was closed before its end.
+    const QString avisos = ids(depois.achados, ecd::Severity::Warning).join(QLatin1Char('\n'));
+    QVERIFY2(avisos.contains(
+                 QStringLiteral("LOC-ENC-INTERMED: Há 1 lançamento(s) de encerramento dentro do exercício "
+                                "(o primeiro em 30/06/2025)")),
+             qPrintable(avisos));
+    QVERIFY(!ids(DreEcd::exporta(1, modelo, 2024).achados, ecd::Severity::Warning)
+                 .join(QLatin1Char(' '))
+                 .contains(QStringLiteral("LOC-ENC-INTERMED")));
 }
 
 // An account with movement and no code: the batch writes no fragment (status 5) and names the
