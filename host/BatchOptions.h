@@ -40,6 +40,14 @@ struct BatchOptions
     QString mapeamentoCsv;                  ///< --mapeamento-csv: the mapping written as CSV
     QString importaMapeamento;              ///< --importa-mapeamento: the mapping read from CSV
 
+    // The ECD fragment (EcdBatch)
+    QString ecd;            ///< --ecd: the J150 fragment
+    QString ecdI052;        ///< --ecd-i052: the I050/I052 lines of the mapping
+    QString validacaoJson;  ///< --validacao-json: the findings as JSON
+    bool rascunho = false;  ///< --rascunho: written despite errors, "_RASCUNHO" in the name
+    QString ecdAnterior;    ///< --ecd-anterior: last year's ECD, imported first
+    QString validaEcd;      ///< --valida-ecd: a fragment written before, validated
+
     // Many companies in one run
     QList<int> companies;      ///< --companies, as given
     bool allCompanies = false; ///< --all-companies

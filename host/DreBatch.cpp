@@ -7,6 +7,7 @@
 #include "reports/core/AccountLedgerSheet.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 #include "host/DreLegalBatch.h"
+#include "host/EcdBatch.h"
 
 #include "platform/Error.h"
 #include "platform/db/Database.h"
@@ -157,17 +158,23 @@ int produceDreLegal(const Options &o, Outputs &outputs, const CompanyStatement &
         out << QStringLiteral("Planilha: %1 (%2 linha(s))").arg(QFileInfo(o.xlsx).absoluteFilePath()).arg(lines) << '\n';
     if (const QString aviso = DreLegalBatch::aviso(*company.dreLegal); !aviso.isEmpty())
         err << aviso << '\n';
+    int status = 0;
     if (const QString divergencia = DreLegalBatch::divergencia(*company.dreLegal); !divergencia.isEmpty()) {
         err << divergencia << '\n';
-        return DreBatch::Unreconciled;
+        status = DreBatch::Unreconciled;
     }
-    return 0;
+    if (EcdBatch::wanted(o))
+        if (const int ecd = EcdBatch::run(o, *company.dreLegal, out, err); ecd != 0)
+            status = ecd;
+    return status;
 }
 
 int produce(const Options &o, Outputs &outputs, QTextStream &out, QTextStream &err)
 {
     if (!o.mapeamentoCsv.isEmpty() || !o.importaMapeamento.isEmpty())
         return DreLegalBatch::runMapping(o, out, err);
+    if (!o.ecdAnterior.isEmpty() && !o.dreLegal)
+        return EcdBatch::runImport(o, out, err);
     platform::db::Query Q_Empresa;
     Q_Empresa.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
     Q_Empresa.open();
@@ -338,6 +345,7 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &s
                        conciliacao});
     parser.addOption(razao);
     DreLegalBatch::addOptions(parser);
+    EcdBatch::addOptions(parser);
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << usage << '\n';
         return BadArguments;
@@ -368,6 +376,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &s
         if ((required == &company || required == &outFile) && many)
             continue;
         if ((required == &outFile || required == &year) && DreLegalBatch::mappingOnly(parser))
+            continue;
+        if (required == &outFile && EcdBatch::withoutPdf(parser))
             continue;
         if (required == &outDir && !many)
             continue;
@@ -473,6 +483,8 @@ int DreBatch::run(const QStringList &arguments, QTextStream &out, QTextStream &s
             return badArgument(QStringLiteral("--base-av: informe a classificação da linha base."));
     }
     if (const QString wrong = DreLegalBatch::readOptions(parser, o); !wrong.isEmpty())
+        return badArgument(wrong);
+    if (const QString wrong = EcdBatch::readOptions(parser, o); !wrong.isEmpty())
         return badArgument(wrong);
     if (many)
         return OfficeRun::run(o, out, shownErr);

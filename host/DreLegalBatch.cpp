@@ -27,7 +27,13 @@ const QString kAcoes = QStringLiteral("acoes");
 const QString kCsv = QStringLiteral("mapeamento-csv");
 const QString kImporta = QStringLiteral("importa-mapeamento");
 
-/// Whether the user may report on `company` (the company list of the session).
+QString texto(platform::money::Money m)
+{
+    return m.magnitudeText() + QLatin1Char(' ') + m.letter(platform::money::Money::Zero::Digit);
+}
+
+} // namespace
+
 bool permitida(int company)
 {
     platform::db::Query q;
@@ -38,13 +44,6 @@ bool permitida(int company)
             return true;
     return false;
 }
-
-QString texto(platform::money::Money m)
-{
-    return m.magnitudeText() + QLatin1Char(' ') + m.letter(platform::money::Money::Zero::Digit);
-}
-
-} // namespace
 
 void addOptions(QCommandLineParser &parser)
 {

@@ -17,6 +17,8 @@ struct IncomeStatementChoices;
 namespace DreLegalBatch {
 
 void addOptions(QCommandLineParser &parser);
+/// Whether the user may report on `company` (the company list of the session).
+bool permitida(int company);
 /// Whether the run only writes or reads the mapping: no statement, no --out, no --year.
 bool mappingOnly(const QCommandLineParser &parser);
 /// Reads the options into `o`; the message of a malformed or misplaced one, else empty.

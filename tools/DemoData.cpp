@@ -1,6 +1,7 @@
 #include "tools/DemoData.h"
 
 #include "tools/DemoLogo.h"
+#include "reports/ecd/TaxId.h"
 #include "platform/Error.h"
 
 #include <QDate>
@@ -28,30 +29,31 @@ struct CompanyRow
     const char *endereco;
     const char *cidade;
     const char *uf;
-    QRgb logo; // 0: none
+    QRgb logo;          // 0: none
+    const char *codMun; // IBGE municipality code
 };
 
 // 1 heads the group; 2, 3, 6, 7, 8 are its non-affiliated branches, 4 an affiliated one;
 // 5 is nobody's branch and heads 9.
 const CompanyRow companies[] = {
-    {1, "Comércio São João Ltda", "12.345.678/0001-90", "110.042.490.114", "Rua das Acácias, 1500",
-     "São Paulo", "SP", 0x1f3a93},
-    {2, "Comércio São João Filial Campinas Ltda", "12.345.678/0002-71", "244.163.551.117",
-     "Av. Norte-Sul, 820", "Campinas", "SP", 0},
-    {3, "Distribuidora Açaí do Pará Ltda", "23.456.789/0001-01", "15.230.447-8", "Travessa Piedade, 45",
-     "Belém", "PA", 0},
-    {4, "Indústria Pão de Açúcar Ltda", "34.567.890/0001-12", "407.118.932.110", "Rodovia Anhanguera, km 58",
-     "Jundiaí", "SP", 0},
-    {5, "Transportes Irmãos Conceição S.A.", "45.678.901/0001-23", "90.412.335-61", "Rua XV de Novembro, 300",
-     "Curitiba", "PR", 0x1e6b3a},
-    {6, "Comércio São João Filial Santos Ltda", "12.345.678/0003-52", "633.540.118.119", "Av. Ana Costa, 77",
-     "Santos", "SP", 0},
-    {7, "Depósito Central Jundiaí Ltda", "12.345.678/0004-33", "407.552.871.113", "Rua do Retiro, 1200",
-     "Jundiaí", "SP", 0},
-    {8, "Posto Avançado Guarulhos Ltda", "12.345.678/0005-14", "336.871.224.110", "Av. Monteiro Lobato, 10",
-     "Guarulhos", "SP", 0},
-    {9, "Conceição Logística Joinville Ltda", "45.678.901/0002-04", "255.871.334", "Rua do Príncipe, 95",
-     "Joinville", "SC", 0},
+    {1, "Comércio São João Ltda", "12.345.678/0001-95", "110.042.490.114", "Rua das Acácias, 1500",
+     "São Paulo", "SP", 0x1f3a93, "3550308"},
+    {2, "Comércio São João Filial Campinas Ltda", "12.345.678/0002-76", "244.163.551.117",
+     "Av. Norte-Sul, 820", "Campinas", "SP", 0, "3509502"},
+    {3, "Distribuidora Açaí do Pará Ltda", "23.456.789/0001-95", "15.230.447-8", "Travessa Piedade, 45",
+     "Belém", "PA", 0, "1501402"},
+    {4, "Indústria Pão de Açúcar Ltda", "34.567.890/0001-30", "407.118.932.110", "Rodovia Anhanguera, km 58",
+     "Jundiaí", "SP", 0, "3525904"},
+    {5, "Transportes Irmãos Conceição S.A.", "45.678.901/0001-75", "90.412.335-61", "Rua XV de Novembro, 300",
+     "Curitiba", "PR", 0x1e6b3a, "4106902"},
+    {6, "Comércio São João Filial Santos Ltda", "12.345.678/0003-57", "633.540.118.119", "Av. Ana Costa, 77",
+     "Santos", "SP", 0, "3548500"},
+    {7, "Depósito Central Jundiaí Ltda", "12.345.678/0004-38", "407.552.871.113", "Rua do Retiro, 1200",
+     "Jundiaí", "SP", 0, "3525904"},
+    {8, "Posto Avançado Guarulhos Ltda", "12.345.678/0005-19", "336.871.224.110", "Av. Monteiro Lobato, 10",
+     "Guarulhos", "SP", 0, "3518800"},
+    {9, "Conceição Logística Joinville Ltda", "45.678.901/0002-56", "255.871.334", "Rua do Príncipe, 95",
+     "Joinville", "SC", 0, "3209102"},
 };
 
 struct BranchRow
@@ -291,6 +293,7 @@ void DemoData::writeCompanies()
         else
             company.row(c.code, name, c.cgc, c.inscricao, endereco, cidade, c.uf, std::nullopt);
         ++m_summary.companies;
+        writeEcd(c.code, QString::fromLatin1(c.uf), QString::fromLatin1(c.codMun));
     }
     BulkInserter branch(
         m_fis, "INSERT INTO FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, "
@@ -305,6 +308,31 @@ void DemoData::writeCompanies()
         if (c.code != 4)
             permission.row("OPERADOR", c.code);
     }
+}
+
+void DemoData::writeEcd(std::int64_t company, const QString &uf, const QString &codMun)
+{
+    // The IBGE code of the state opens both the municipality code and the NIRE.
+    const QString nire = codMun.left(2) + QStringLiteral("2%1").arg(company, 8, 10, QLatin1Char('0'));
+    BulkInserter ecd(m_fis, "INSERT INTO ECD_EMPRESA (CODIGO_EMPRESA, IND_NIRE, NIRE, COD_MUN, NUM_ORD, "
+                            "ANO_NUM_ORD, NAT_LIVR, IND_ESC, IND_GRANDE_PORTE, TIP_ECD, IND_CENTRALIZADA, "
+                            "COD_PLAN_REF, DT_ARQ) VALUES (?, 1, ?, ?, ?, ?, 'DIARIO GERAL', 'G', ?, 0, 1, '1', ?)");
+    ecd.row(company, nire, codMun, std::int64_t(company % 7 + 3), std::int64_t(m_lastYear),
+            std::int64_t(company == 1 ? 1 : 0), dateText(m_firstYear - 5, 3, 15));
+    // A director, the one legally responsible, and the accountant (COD_ASSIN 900).
+    BulkInserter signatory(
+        m_fis, "INSERT INTO ECD_SIGNATARIO (CODIGO_EMPRESA, SEQUENCIA, NOME, CPF_CNPJ, QUALIFICACAO, COD_ASSIN, "
+               "IND_CRC, EMAIL, FONE, UF_CRC, NUM_SEQ_CRC, DT_CRC, IND_RESP_LEGAL) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    signatory.row(company, std::int64_t(1), QStringLiteral("José Antônio da Conceição"),
+                  QStringLiteral("52998224725"), QStringLiteral("Administrador"), QStringLiteral("205"),
+                  std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                  QStringLiteral("S"));
+    signatory.row(company, std::int64_t(2), QStringLiteral("Maria Aparecida Lima"), QStringLiteral("39053344705"),
+                  QStringLiteral("Contador"), QStringLiteral("900"), uf + QStringLiteral("123456O8"),
+                  QStringLiteral("contabilidade@example.com.br"), QStringLiteral("1133334444"), uf,
+                  QStringLiteral("%1/%2/001234").arg(uf).arg(m_lastYear), dateText(m_lastYear, 12, 31),
+                  QStringLiteral("N"));
 }
 
 void DemoData::writeCostObjects()
@@ -613,23 +641,26 @@ void DemoData::writeClients()
     BulkInserter closing(
         m_fis, "INSERT INTO ENCERRAMENTO_EXERCICIO (ID_ENCERRAMENTO_EXERCICIO, "
                "ID_CONFIGURACAO_EXERCICIO, DATA_ENCERRAMENTO, DATA_CANCELAMENTO) VALUES (?, ?, ?, NULL)");
-    static const char *const cities[][2] = {{"Ribeirão Preto", "SP"},   {"Londrina", "PR"},
-                                            {"Uberlândia", "MG"},       {"Caxias do Sul", "RS"},
-                                            {"Feira de Santana", "BA"}, {"Anápolis", "GO"}};
+    static const char *const cities[][3] = {
+        {"Ribeirão Preto", "SP", "3543402"}, {"Londrina", "PR", "4113700"},         {"Uberlândia", "MG", "3170206"},
+        {"Caxias do Sul", "RS", "4305108"},  {"Feira de Santana", "BA", "2910800"}, {"Anápolis", "GO", "5201108"}};
     for (int i = 0; i < m_clients; ++i) {
         const std::int64_t code = kFirstClient + i;
         const auto &city = cities[i % std::size(cities)];
-        // A CNPJ-shaped number of its own per client (not a checked one).
-        const QString cgc = QStringLiteral("%1.%2.%3/0001-%4")
-                                .arg(60 + i / 1000, 2, 10, QLatin1Char('0'))
-                                .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                                .arg(code % 1000, 3, 10, QLatin1Char('0'))
-                                .arg(code % 97, 2, 10, QLatin1Char('0'));
+        // A CNPJ of its own per client, with its check digits.
+        const QString base = QStringLiteral("%1%2%30001")
+                                 .arg(60 + i / 1000, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                                 .arg(code % 1000, 3, 10, QLatin1Char('0'));
+        const QString cgc = QStringLiteral("%1.%2.%3/%4-%5")
+                                .arg(base.mid(0, 2), base.mid(2, 3), base.mid(5, 3), base.mid(8, 4),
+                                     ecd::cnpjCheckDigits(base));
         company.row(code, QStringLiteral("Cliente %1 Comércio e Serviços Ltda").arg(code), cgc,
                     QStringLiteral("%1.%2").arg(300 + i).arg(code, 6, 10, QLatin1Char('0')),
                     QStringLiteral("Rua %1, %2").arg(i % 50 + 1).arg(code), QString::fromUtf8(city[0]),
                     city[1]);
         ++m_summary.companies;
+        writeEcd(code, QString::fromLatin1(city[1]), QString::fromLatin1(city[2]));
         // Its own head-office record (code 0): the company heads itself.
         branch.row(1000 + code, code, code);
         permission.row("KORVA", code);

@@ -71,6 +71,8 @@ private:
         std::int64_t cents;
     };
     void writeCompanies();
+    /// The ECD data of a company (0000, I030, J930): a NIRE, its municipality, a director and an accountant.
+    void writeEcd(std::int64_t company, const QString &uf, const QString &codMun);
     void writeCostObjects();
     void writeChart(std::int64_t company);
     /// The chart's DRE pre-fill rules and its accounts mapped by them, confirmed.

@@ -118,7 +118,9 @@ QByteArray field(const QString &value, bool *altered)
             for (QChar d : QString(value.at(i)).normalized(QString::NormalizationForm_KD))
                 if (d.unicode() < 0x80 && isLatin1Printable(d.unicode()) && d != u'|')
                     base.append(char(d.unicode()));
-            out.append(base.isEmpty() ? QByteArray("?") : base);
+            // Dashes and the minus sign ("(−) Custos") keep their meaning as a hyphen.
+            const bool dash = (c >= 0x2010 && c <= 0x2015) || c == 0x2212;
+            out.append(dash ? QByteArray("-") : base.isEmpty() ? QByteArray("?") : base);
             if (value.at(i).isHighSurrogate() && i + 1 < value.size())
                 ++i;
         }

@@ -39,6 +39,7 @@ struct Finding
     Severity severity = Severity::Error;
     int line = 0;
     QString message;
+    QString account; ///< the account's classification when the finding is about one
 };
 
 /// The rules of the file alone on the bytes of a J150 fragment, read again from the bytes: encoding,

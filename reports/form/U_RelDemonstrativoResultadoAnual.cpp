@@ -13,6 +13,7 @@
 #include "reports/legal/DreLegalSheet.h"
 #include "reports/legal/widgets/TF_DreContasLinha.h"
 #include "reports/legal/widgets/TF_DreMapeamento.h"
+#include "reports/legal/widgets/TF_Ecd.h"
 #include "platform/output/Workbook.h"
 
 #include "data/U_FuncoesBanco.h"
@@ -582,8 +583,48 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
         QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
         TF_DreContasLinha::mostra(result, chave, [this](const QString &c) { mostraRazaoDre(c); }, janela);
     };
-    TF_Preview::showReport(layout.report, parent,
-                           {acaoExportarPlanilha([this, &result] { exportarDreLegal(result); }), analise, contas});
+    QList<PreviewAction> acoes{acaoExportarPlanilha([this, &result] { exportarDreLegal(result); }), analise, contas};
+    acoes += ecdEntradas(result);
+    TF_Preview::showReport(layout.report, parent, acoes);
+}
+
+QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::ecdEntradas(const DreLegalResult &result)
+{
+    const double empresa = choices().empresa.codigo;
+    const auto janela = [this] { return F_Preview ? static_cast<QWidget *>(F_Preview) : static_cast<QWidget *>(this); };
+    const auto linha = [this, &result, janela](const QString &codigo) {
+        TF_DreContasLinha::mostra(result, codigo, [this](const QString &c) { mostraRazaoDre(c); },
+                                  QApplication::activeModalWidget() ? QApplication::activeModalWidget() : janela());
+    };
+    const auto conta = [this](const QString &c) { mostraRazaoDre(c); };
+    // The export covers the whole company: it names the choices of the report it does not follow.
+    const IncomeStatementChoices c = choices();
+    QStringList naoSegue{QStringLiteral("as filiais escolhidas (%1)").arg(c.filiais.join(QStringLiteral(", ")))};
+    if (!c.objetos().isEmpty())
+        naoSegue << QStringLiteral("os objetos de custo (%1)").arg(c.objetos().join(QStringLiteral(", ")));
+    if (c.somenteResultado)
+        naoSegue << QStringLiteral("\"Somente contas de resultado\"");
+    if (!c.listarSemSaldo)
+        naoSegue << QStringLiteral("\"Listar Contas Sem Saldo\" desmarcado");
+    const QString sobrescritas =
+        QStringLiteral("A exportação vale para a empresa inteira (todas as filiais e objetos de custo, o exercício "
+                       "inteiro, sem o encerramento) e não segue: %1.")
+            .arg(naoSegue.join(QStringLiteral(", ")));
+    const auto entrada = [](const QString &caption, std::function<void()> run) {
+        PreviewAction action;
+        action.caption = caption;
+        action.handler = [run = std::move(run)](const QString &, bool) { run(); };
+        return action;
+    };
+    return {entrada(QStringLiteral("Exportar ECD (J150)"),
+                    [=, &result] {
+                        EcdJanelas::exporta(empresa, result.modelo, result.ano, linha, conta, janela(), sobrescritas);
+                    }),
+            entrada(QStringLiteral("Validar ECD"),
+                    [=, &result] { EcdJanelas::valida(empresa, result.modelo, result.ano, linha, conta, janela()); }),
+            entrada(QStringLiteral("Importar ECD anterior"),
+                    [=, &result] { EcdJanelas::importa(empresa, result.ano, QString(), janela()); }),
+            entrada(QStringLiteral("Dados da ECD"), [=] { EcdJanelas::dados(empresa, janela()); })};
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classificacao)

@@ -116,6 +116,8 @@ private:
     void output(QObject *Sender);
     void exportarRazao(const AccountLedgerResult &result);
     void exportarDreLegal(const DreLegalResult &result);
+    /// The preview's ECD entries of the DRE: export, validation, last year's import, the company's data.
+    QList<PreviewAction> ecdEntradas(const DreLegalResult &result);
     /// "Razão da Conta" of an account from the DRE's list of a line's accounts.
     void mostraRazaoDre(const QString &classificacao);
     /// The control of a choice the action refuses, or nothing.

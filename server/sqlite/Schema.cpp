@@ -1,6 +1,7 @@
 #include "server/sqlite/Schema.h"
 
 #include "server/sqlite/DreSchema.h"
+#include "server/sqlite/EcdSchema.h"
 #include "server/sqlite/ServerNames.h"
 #include "platform/Error.h"
 
@@ -169,7 +170,7 @@ template <std::size_t N> QStringList toList(const char *const (&items)[N])
 QStringList tableStatements(const QString &schema)
 {
     if (schema.compare(QLatin1String(names::schemaFis), Qt::CaseInsensitive) == 0)
-        return toList(fisTables) + dreTableStatements();
+        return toList(fisTables) + dreTableStatements() + ecdTableStatements();
     if (schema.compare(QLatin1String(names::schemaGer), Qt::CaseInsensitive) == 0)
         return toList(gerTables);
     return {};

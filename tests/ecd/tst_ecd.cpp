@@ -454,6 +454,8 @@ void TestEcd::latin1Fields_data()
     QTest::newRow("accent outside Latin-1 dropped") << QStringLiteral("Ŝão") << QByteArray("S\xe3o") << true;
     QTest::newRow("ligature decomposed") << QStringLiteral("ﬁm") << QByteArray("fim") << true;
     QTest::newRow("no Latin-1 form") << QStringLiteral("5 €") << QByteArray("5 ?") << true;
+    QTest::newRow("minus sign and dashes as a hyphen")
+        << QStringLiteral("(−) Custos – vendas") << QByteArray("(-) Custos - vendas") << true;
     QTest::newRow("pipe") << QStringLiteral("a|b") << QByteArray("a b") << true;
     QTest::newRow("tab and line feed") << QStringLiteral("a\tb\nc") << QByteArray("a b c") << true;
     QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << QByteArray("a b") << true;

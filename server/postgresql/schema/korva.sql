@@ -296,6 +296,66 @@ VALUES
     (2, '3', 'RESULTADO LÍQUIDO DO EXERCÍCIO', 'R', 'T', NULL, 410)
 ON CONFLICT DO NOTHING;
 
+-- --- The ECD data of a company -------------------------------------------------------------------
+
+-- The bookkeeping of a company: num_ord is the book number of ano_num_ord, each later year's
+-- book one more.
+CREATE TABLE IF NOT EXISTS korva_fis.ecd_empresa (
+    codigo_empresa NUMERIC NOT NULL PRIMARY KEY,
+    ind_nire NUMERIC DEFAULT 0 NOT NULL CHECK (ind_nire IN (0, 1)),
+    nire VARCHAR(11),
+    cod_mun VARCHAR(7),
+    inscricao_municipal VARCHAR(20),
+    num_ord NUMERIC NOT NULL,
+    ano_num_ord NUMERIC NOT NULL,
+    nat_livr VARCHAR(80) NOT NULL,
+    ind_esc CHAR(1) DEFAULT 'G' NOT NULL CHECK (ind_esc IN ('G', 'R', 'A', 'B', 'Z')),
+    ind_grande_porte NUMERIC DEFAULT 0 NOT NULL CHECK (ind_grande_porte IN (0, 1)),
+    tip_ecd NUMERIC DEFAULT 0 NOT NULL CHECK (tip_ecd IN (0, 1, 2)),
+    cod_scp VARCHAR(14),
+    ind_centralizada NUMERIC DEFAULT 0 NOT NULL CHECK (ind_centralizada IN (0, 1)),
+    cod_plan_ref VARCHAR(2),
+    dt_arq TIMESTAMP(0),
+    dt_arq_conv TIMESTAMP(0));
+
+-- The signatories of J930; a signatory signs the books whose closing lies between data_inicio
+-- and data_fim (either empty: no limit).
+CREATE TABLE IF NOT EXISTS korva_fis.ecd_signatario (
+    codigo_empresa NUMERIC NOT NULL,
+    sequencia NUMERIC NOT NULL,
+    nome VARCHAR(100) NOT NULL,
+    cpf_cnpj VARCHAR(14) NOT NULL,
+    qualificacao VARCHAR(100) NOT NULL,
+    cod_assin CHAR(3) NOT NULL,
+    ind_crc VARCHAR(20),
+    email VARCHAR(60),
+    fone VARCHAR(14),
+    uf_crc CHAR(2),
+    num_seq_crc VARCHAR(30),
+    dt_crc TIMESTAMP(0),
+    ind_resp_legal CHAR(1) DEFAULT 'N' NOT NULL CHECK (ind_resp_legal IN ('S', 'N')),
+    data_inicio TIMESTAMP(0),
+    data_fim TIMESTAMP(0),
+    PRIMARY KEY (codigo_empresa, sequencia));
+
+-- Last year's J150 (or C650) lines as imported: one row per code of a company's fiscal year (ano:
+-- the year of that file), valor in centavos with its side.
+CREATE TABLE IF NOT EXISTS korva_fis.ecd_anterior (
+    codigo_empresa NUMERIC NOT NULL,
+    ano NUMERIC NOT NULL,
+    origem VARCHAR(4) NOT NULL CHECK (origem IN ('J150', 'C650')),
+    sha1 CHAR(40) NOT NULL,
+    data_importacao TIMESTAMP(0) NOT NULL,
+    cod_agl VARCHAR(30) COLLATE "C" NOT NULL,
+    nivel NUMERIC NOT NULL,
+    descricao VARCHAR(255) NOT NULL,
+    tipo CHAR(1) NOT NULL CHECK (tipo IN ('T', 'D')),
+    cod_agl_sup VARCHAR(30) COLLATE "C",
+    nu_ordem NUMERIC NOT NULL,
+    valor NUMERIC NOT NULL,
+    ind_dc CHAR(1) NOT NULL CHECK (ind_dc IN ('D', 'C')),
+    PRIMARY KEY (codigo_empresa, ano, cod_agl));
+
 -- --- The session -------------------------------------------------------------------------------
 
 -- Creates the session's own tables (temporary: never seen by another session, dropped with it)

@@ -1,0 +1,61 @@
+-- The ECD data of a company on the production server (Oracle), in KORVA_FIS. Run once by the
+-- schema's owner on a schema that lacks them; the SQLite contract (server/sqlite/EcdSchema.cpp)
+-- and server/postgresql/schema/korva.sql hold the same tables.
+
+-- The bookkeeping of a company: NUM_ORD is the book number of ANO_NUM_ORD, each later year's book
+-- one more.
+CREATE TABLE KORVA_FIS.ECD_EMPRESA (
+    CODIGO_EMPRESA NUMBER NOT NULL PRIMARY KEY,
+    IND_NIRE NUMBER(1) DEFAULT 0 NOT NULL CHECK (IND_NIRE IN (0, 1)),
+    NIRE VARCHAR2(11),
+    COD_MUN VARCHAR2(7),
+    INSCRICAO_MUNICIPAL VARCHAR2(20),
+    NUM_ORD NUMBER NOT NULL,
+    ANO_NUM_ORD NUMBER(4) NOT NULL,
+    NAT_LIVR VARCHAR2(80) NOT NULL,
+    IND_ESC CHAR(1) DEFAULT 'G' NOT NULL CHECK (IND_ESC IN ('G', 'R', 'A', 'B', 'Z')),
+    IND_GRANDE_PORTE NUMBER(1) DEFAULT 0 NOT NULL CHECK (IND_GRANDE_PORTE IN (0, 1)),
+    TIP_ECD NUMBER(1) DEFAULT 0 NOT NULL CHECK (TIP_ECD IN (0, 1, 2)),
+    COD_SCP VARCHAR2(14),
+    IND_CENTRALIZADA NUMBER(1) DEFAULT 0 NOT NULL CHECK (IND_CENTRALIZADA IN (0, 1)),
+    COD_PLAN_REF VARCHAR2(2),
+    DT_ARQ DATE,
+    DT_ARQ_CONV DATE);
+
+-- The signatories of J930; a signatory signs the books whose closing lies between DATA_INICIO
+-- and DATA_FIM (either empty: no limit).
+CREATE TABLE KORVA_FIS.ECD_SIGNATARIO (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    SEQUENCIA NUMBER NOT NULL,
+    NOME VARCHAR2(100) NOT NULL,
+    CPF_CNPJ VARCHAR2(14) NOT NULL,
+    QUALIFICACAO VARCHAR2(100) NOT NULL,
+    COD_ASSIN CHAR(3) NOT NULL,
+    IND_CRC VARCHAR2(20),
+    EMAIL VARCHAR2(60),
+    FONE VARCHAR2(14),
+    UF_CRC CHAR(2),
+    NUM_SEQ_CRC VARCHAR2(30),
+    DT_CRC DATE,
+    IND_RESP_LEGAL CHAR(1) DEFAULT 'N' NOT NULL CHECK (IND_RESP_LEGAL IN ('S', 'N')),
+    DATA_INICIO DATE,
+    DATA_FIM DATE,
+    PRIMARY KEY (CODIGO_EMPRESA, SEQUENCIA));
+
+-- Last year's J150 (or C650) lines as imported: one row per code of a company's fiscal year (ANO:
+-- the year of that file), VALOR in centavos with its side.
+CREATE TABLE KORVA_FIS.ECD_ANTERIOR (
+    CODIGO_EMPRESA NUMBER NOT NULL,
+    ANO NUMBER(4) NOT NULL,
+    ORIGEM VARCHAR2(4) NOT NULL CHECK (ORIGEM IN ('J150', 'C650')),
+    SHA1 CHAR(40) NOT NULL,
+    DATA_IMPORTACAO DATE NOT NULL,
+    COD_AGL VARCHAR2(30) NOT NULL,
+    NIVEL NUMBER NOT NULL,
+    DESCRICAO VARCHAR2(255) NOT NULL,
+    TIPO CHAR(1) NOT NULL CHECK (TIPO IN ('T', 'D')),
+    COD_AGL_SUP VARCHAR2(30),
+    NU_ORDEM NUMBER NOT NULL,
+    VALOR NUMBER NOT NULL,
+    IND_DC CHAR(1) NOT NULL CHECK (IND_DC IN ('D', 'C')),
+    PRIMARY KEY (CODIGO_EMPRESA, ANO, COD_AGL));
