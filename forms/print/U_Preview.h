@@ -37,8 +37,11 @@ struct PreviewAction
     /// out again.
     bool checkable = false;
     bool checked = false;
-    /// A double click on a keyed line runs the entry for that line.
+    /// A double click on a keyed line runs the entry for that line, as do Enter on the line
+    /// highlighted from the keyboard and the menu entry that names that line.
     bool onDoubleClick = false;
+    /// The name of a line, for the entry that names it ("3.1.01 – VENDAS"; nothing: the key).
+    std::function<QString(const QString &key)> lineName;
 };
 
 /// The modal window that shows a report before printing: the page viewer with a toolbar (print,
@@ -96,6 +99,11 @@ public:
     QList<QAction *> callerActions() const { return m_callerActions; }
     /// The caller's entry captioned `caption`, or nothing.
     QAction *callerAction(const QString &caption) const;
+    /// The entry that runs the double-click entry for the current line, named after it ("Razão
+    /// da conta 3.1.01 – VENDAS"); shown while the menu is open on a line.
+    QAction *lineAction() const { return m_lineAction; }
+    /// Opens the context menu as the Menu key and Shift+F10 do: for the highlighted line.
+    void openMenuFromKeyboard();
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -128,10 +136,19 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
+    static void markFocus(QFrame *group, bool focused);
+    void openMenu(const QString &key, const QPoint &globalPos);
+    /// Up/Down on the viewer: the next line, on the next page past the last one.
+    void stepLine(int step);
+    void runDoubleClick(const QString &key);
+    /// The caller's entry a double click runs, or -1.
+    qsizetype doubleClickIndex() const;
 
     QList<PreviewAction> m_actions;
     QList<QAction *> m_callerActions; ///< one per action, in its order
     QString m_chaveMenu;              ///< the key under the pointer when the context menu opened
+    QAction *m_lineAction = nullptr;
+    QAction *m_menuKey = nullptr;     ///< the Menu key and Shift+F10
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

@@ -490,6 +490,13 @@ QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
     razao.handler = [this](const QString &classificacao, bool) { mostraRazao(classificacao); };
     razao.enabled = [](const QString &classificacao) { return !classificacao.isEmpty(); };
     razao.onDoubleClick = true;
+    razao.lineName = [this](const QString &classificacao) {
+        if (m_statement->hasResult())
+            for (const IncomeStatementLine &line : m_statement->result().lines)
+                if (line.classificacao.trimmed() == classificacao)
+                    return classificacao + QStringLiteral(" – ") + line.descricao.trimmed();
+        return classificacao;
+    };
     PreviewAction conciliacao;
     conciliacao.caption = ResultReconciliation::titulo();
     conciliacao.checkable = true;

@@ -179,6 +179,9 @@ private slots:
         // Ctrl+Z goes to the zoom list, even from the page box (whose undo would take it).
         QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(preview->AdrockComboBox1->hasFocus());
+        // Where the focus went shows: the zoom group's frame in the highlight colour.
+        const QColor mark = preview->palette().color(QPalette::Highlight);
+        QTRY_COMPARE(preview->Panel3->grab().toImage().pixelColor(0, 20), mark);
         // The user picks the entry from the list.
         preview->AdrockComboBox1->showPopup();
         QAbstractItemView *list = preview->AdrockComboBox1->view();
@@ -189,6 +192,7 @@ private slots:
         QCOMPARE(preview->ppViewer1->zoomSetting(), setting);
         QCOMPARE(preview->ppViewer1->zoomPercentage(), percentage);
         QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QVERIFY(preview->Panel3->grab().toImage().pixelColor(0, 20) != mark);
         QCOMPARE(m_fixture->generations, 1);
     }
 

@@ -19,6 +19,68 @@ ReportViewer::ReportViewer(QWidget *parent) : QScrollArea(parent), m_view(new Pa
         if (!key.isEmpty())
             emit keyActivated(key);
     });
+    connect(m_view, &PageView::currentChanged, this, &ReportViewer::currentChanged);
+}
+
+int ReportViewer::current() const
+{
+    return m_view->current();
+}
+
+void ReportViewer::setCurrent(int region)
+{
+    m_view->setCurrent(region);
+    const QRect rect = m_view->regionRect(m_view->current());
+    if (!rect.isEmpty())
+        ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2 + 4);
+}
+
+int ReportViewer::lineCount() const
+{
+    return m_view->regionCount();
+}
+
+QString ReportViewer::currentKey() const
+{
+    const int region = m_view->current();
+    if (region < 0 || m_pageNo <= 0)
+        return {};
+    return m_report->pages()[size_t(m_pageNo - 1)].regions[size_t(region)].key;
+}
+
+QRect ReportViewer::currentRect() const
+{
+    const QRect rect = m_view->regionRect(m_view->current());
+    if (rect.isEmpty())
+        return {};
+    return QRect(m_view->mapTo(this, rect.topLeft()), rect.size());
+}
+
+bool ReportViewer::moveCurrent(int step)
+{
+    const int count = m_view->regionCount();
+    if (count == 0 || step == 0)
+        return false;
+    int next = -1;
+    if (m_view->current() < 0) {
+        // From what the viewport shows.
+        const QRect seen(m_view->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+        if (step > 0) {
+            for (int i = 0; i < count && next < 0; ++i)
+                if (m_view->regionRect(i).bottom() >= seen.top())
+                    next = i;
+        } else {
+            for (int i = count - 1; i >= 0 && next < 0; --i)
+                if (m_view->regionRect(i).top() <= seen.bottom())
+                    next = i;
+        }
+    } else {
+        next = m_view->current() + step;
+    }
+    if (next < 0 || next >= count)
+        return false;
+    setCurrent(next);
+    return true;
 }
 
 QString ReportViewer::keyAt(const QPoint &pos) const
