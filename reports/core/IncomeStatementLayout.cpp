@@ -220,6 +220,11 @@ void IncomeStatementLayout::buildGroup()
 
     ppGroupHeaderBand1 = &ppGroup1->header();
     ppGroupHeaderBand1->setHeight(5.03);
+    // Under the header, once: a closed year counted with its closing postings.
+    lblAvisoEncerramento = label(*ppGroupHeaderBand1, QStringLiteral("lblAvisoEncerramento"),
+                                 {0, 0.3, kBandWidth, 4.6}, {}, arial(6, true, true), Qt::AlignLeft, true);
+    lblAvisoEncerramento->setWordWrap(true);
+    lblAvisoEncerramento->setVisible(false);
 
     ppGroupFooterBand1 = &ppGroup1->footer();
     Band &f = *ppGroupFooterBand1;
@@ -413,6 +418,8 @@ void IncomeStatementLayout::show(const IncomeStatementResult &result)
     myCheckBox2->setChecked(h.objetosFilhos);
     myCheckBox2->setVisible(h.objetosFilhosHabilitado);
     ppLabel11->setVisible(h.objetosFilhosHabilitado);
+    lblAvisoEncerramento->setText(result.avisoEncerramento());
+    lblAvisoEncerramento->setVisible(!result.anosEncerrados.isEmpty());
 
     ppTitleBand2->setVisible(h.imprimirCapa);
     LabelAno->setText(h.ano);
