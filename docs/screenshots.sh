@@ -126,7 +126,8 @@ sleep 0.5
 xdotool windowactivate --sync "$preview"
 xdotool mousemove --window "$preview" 700 500 click 3
 sleep 0.5
-xdotool key Down Down Down Down Return   # the fourth entry, after "Análise horizontal e vertical"
+# "Conciliação do resultado": after "Razão da conta" and the entry naming the line under the pointer
+xdotool key Down Down Down Down Down Return
 sleep 1
 xdotool key ctrl+End Home   # the last page, from its top
 shoot "$preview" conciliacao.png

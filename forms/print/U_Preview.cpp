@@ -396,6 +396,9 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent, Q
     QPointer<TF_Preview> previous = F_Preview;
     F_Preview = window;
     window->setActions(std::move(actions));
+    // The window names its report, as its PDF does ("Visualização – Razão da Conta 3.1.01 – …").
+    if (Report && !Report->documentTitle().trimmed().isEmpty())
+        window->setWindowTitle(QStringLiteral("Visualização – ") + Report->documentTitle().trimmed());
     struct Release
     {
         QPointer<TF_Preview> &window;

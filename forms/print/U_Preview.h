@@ -59,7 +59,8 @@ public:
     /// the report and releases the window.
     void Execute(platform::report::Report *Report);
     /// Shows `Report` in a new window (F_Preview while it is open), modally, with the caller's
-    /// `actions` in its menu, and releases the window when it closes. The window that was
+    /// `actions` in its menu, and releases the window when it closes. Its title names the report
+    /// ("Visualização – " and the report's document title) when the report has one. The window that was
     /// F_Preview before is F_Preview again when this one closes.
     static void showReport(platform::report::Report *Report, QWidget *parent,
                            QList<PreviewAction> actions = {});

@@ -205,7 +205,7 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     LabelAvisoEncerramento->setObjectName(QStringLiteral("LabelAvisoEncerramento"));
     LabelAvisoEncerramento->setWordWrap(true);
     LabelAvisoEncerramento->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelAvisoEncerramento->setGeometry(250, 247, 282, 76);
+    LabelAvisoEncerramento->setGeometry(240, 108, 296, 60); // beside the branches, above the options
     {
         QPalette palette = LabelAvisoEncerramento->palette();
         palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));

@@ -447,6 +447,33 @@ private slots:
         QCOMPARE(F_Preview, nullptr);
     }
 
+    // A window opened for a report names it; a report without a title leaves the plain caption.
+    void windowTitleNamesTheReport_data()
+    {
+        QTest::addColumn<QString>("documentTitle");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("ledger") << QStringLiteral("Razão da Conta 3.1.01 – 2025")
+                                << QStringLiteral("Visualização – Razão da Conta 3.1.01 – 2025");
+        QTest::newRow("no title") << QString() << QStringLiteral("Visualização");
+    }
+    void windowTitleNamesTheReport()
+    {
+        QFETCH(QString, documentTitle);
+        QFETCH(QString, caption);
+        platform::output::DocumentProperties properties;
+        properties.title = documentTitle;
+        m_fixture->report.setDocumentProperties(properties);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (F_Preview) {
+                seen = F_Preview->windowTitle();
+                F_Preview->B_Sair->click();
+            }
+        });
+        TF_Preview::showReport(&m_fixture->report, nullptr);
+        QCOMPARE(seen, caption);
+    }
+
     void thumbnailsFollowThePageAndPageOnClick()
     {
         auto preview = openPreview();

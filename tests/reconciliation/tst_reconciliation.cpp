@@ -567,6 +567,9 @@ void tst_Reconciliation::closedYearSaysSoUnderTheHeader()
     platform::report::Report &report = statement.report();
     report.generate();
     const QString texto = pageText(report);
+    // The footer names the user, as the analysis and the drill-down do.
+    QVERIFY(!result.header.documento.author.isEmpty());
+    QVERIFY(texto.split(QLatin1Char('\n')).contains(result.header.documento.author));
     // The aviso's box wraps it: its words, in order, on the first page.
     const QString juntos = QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
     QCOMPARE(juntos.contains(QStringLiteral("encerrado: os valores incluem")), !aviso.isEmpty());
@@ -603,6 +606,9 @@ void tst_Reconciliation::formHintsAClosedYear()
     // Whole inside the form.
     QVERIFY(form->rect().contains(hint->geometry()));
     QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+    for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (other != hint && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(hint->geometry()), qPrintable(other->objectName()));
     QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(6, form->CheckBox2->height() / 2));
     QVERIFY(form->CheckBox2->isChecked());
     QVERIFY(!hint->isVisible());
