@@ -124,10 +124,9 @@ sleep 0.5
 # "Conciliação do resultado" switched on: the report is laid out again with the section after
 # the "Resultado" line, on its last page.
 xdotool windowactivate --sync "$preview"
-xdotool mousemove --window "$preview" 700 500 click 3
+xdotool mousemove --window "$preview" 140 500 click 3   # beside the page: no line, "Razão da conta" greyed
 sleep 0.5
-# "Conciliação do resultado": after "Razão da conta" and the entry naming the line under the pointer
-xdotool key Down Down Down Down Down Return
+xdotool key Down Down Down Down Return   # the fourth entry, after "Análise horizontal e vertical"
 sleep 1
 xdotool key ctrl+End Home   # the last page, from its top
 shoot "$preview" conciliacao.png
