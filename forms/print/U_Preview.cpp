@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -255,6 +256,15 @@ void TF_Preview::buildToolBar()
     for (const ZoomEntry &entry : zoomTable)
         AdrockComboBox1->addItem(QString::fromUtf8(entry.text));
 
+    PanelLocalizar = groupPanel(Panel4, QStringLiteral("PanelLocalizar"), QRect(299, 0, 240, 49));
+    navyLabel(PanelLocalizar, QStringLiteral("LabelLocalizar"), QStringLiteral("Localizar (Ctrl+F)"), QPoint(7, 3));
+    E_Localizar = new QLineEdit(PanelLocalizar);
+    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
+    E_Localizar->setGeometry(7, 21, 226, 22);
+    E_Localizar->setPlaceholderText(QStringLiteral("classificação ou descrição"));
+    E_Localizar->setToolTip(QStringLiteral("Localizar uma conta: Enter vai à próxima linha que a tem"));
+    connect(E_Localizar, &QLineEdit::returnPressed, this, guarded([this] { LocalizarNext(); }));
+
     connect(B_Sair, &QToolButton::clicked, this, guarded([this](bool) { B_SairClick(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this](bool) { B_ImprimeClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
@@ -291,6 +301,14 @@ void TF_Preview::buildMenu()
     m_lineAction = new QAction(this);
     m_lineAction->setObjectName(QStringLiteral("lineAction"));
     connect(m_lineAction, &QAction::triggered, this, guarded([this](bool) { runDoubleClick(m_chaveMenu); }));
+    auto *localizar = new QAction(this);
+    localizar->setObjectName(QStringLiteral("Localizar1"));
+    localizar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(localizar);
+    connect(localizar, &QAction::triggered, this, guarded([this](bool) {
+                E_Localizar->setFocus(Qt::ShortcutFocusReason);
+                E_Localizar->selectAll();
+            }));
     // The menu from the keyboard, wherever the focus is.
     m_menuKey = new QAction(this);
     m_menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -589,6 +607,15 @@ void TF_Preview::markFocus(QFrame *group, bool focused)
     group->setPalette(palette);
     group->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::Panel | QFrame::Sunken);
     group->setLineWidth(focused ? 2 : 1);
+}
+
+void TF_Preview::LocalizarNext()
+{
+    const QString what = E_Localizar->text().trimmed();
+    if (what.isEmpty())
+        return;
+    if (!ppViewer1->find(what))
+        L_Status->setText(QStringLiteral("Não encontrado: %1").arg(what));
 }
 
 void TF_Preview::Sair1Click()

@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class TNumEdit;
@@ -93,6 +94,10 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    /// "Localizar": a classification or a word of a description; Ctrl+F comes here, Enter finds
+    /// the next line that has it.
+    QFrame *PanelLocalizar = nullptr;
+    QLineEdit *E_Localizar = nullptr;
 
     /// Puts the caller's entries in the context menu, replacing those it had.
     void setActions(QList<PreviewAction> actions);
@@ -128,6 +133,8 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
+    /// Enter in the find box.
+    void LocalizarNext();
 
 protected:
     void showEvent(QShowEvent *event) override;

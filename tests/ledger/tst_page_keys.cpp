@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -368,6 +370,48 @@ private slots:
         // Another page starts with none.
         preview.ppViewer1->nextPage();
         QCOMPARE(preview.ppViewer1->currentKey(), QString());
+    }
+
+    // Ctrl+F goes to the find box; Enter finds the next line by classification or by a word of its
+    // description, shows its page and highlights it, and again the next one; no line: the status
+    // line says so and the highlight stays.
+    void previewFindsALine()
+    {
+        auto report = keyedReport(true);
+        TF_Preview preview;
+        preview.resize(1000, 800);
+        preview.ppViewer1->setReport(report.get());
+        preview.show();
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QTRY_VERIFY(preview.isExecuted());
+        QTest::keyClick(preview.NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(preview.E_Localizar->hasFocus());
+        auto find = [&](const QString &what) {
+            preview.E_Localizar->selectAll();
+            QTest::keyClicks(preview.E_Localizar, what);
+            QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        };
+        find(QStringLiteral("3.60"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(preview.NumEdit1->Value(), 2.0);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.60"));
+        QVERIFY(preview.ppViewer1->viewport()->rect().intersects(
+            preview.ppViewer1->currentRect().translated(-preview.ppViewer1->viewport()->pos())));
+        // A word of the description, case aside, after the line found: "Conta 11" is 3.11, then 3.110.
+        preview.ppViewer1->firstPage();
+        find(QStringLiteral("conta 11"));
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.110"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 3);
+        for (int i = 0; i < 10; ++i) // 3.111 … 3.119, then round to the first again
+            QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 1);
+        find(QStringLiteral("Ativo"));
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QCOMPARE(preview.L_Status->text(), QStringLiteral("Não encontrado: Ativo"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/report/viewer/ReportViewer.h"
 
 #include "platform/report/viewer/PageView.h"
+#include "platform/report/Page.h"
 #include "platform/report/Report.h"
 
 #include <QScrollBar>
@@ -81,6 +82,42 @@ bool ReportViewer::moveCurrent(int step)
         return false;
     setCurrent(next);
     return true;
+}
+
+bool ReportViewer::find(const QString &what)
+{
+    const QString wanted = what.trimmed();
+    if (!m_report || wanted.isEmpty())
+        return false;
+    m_report->finishGeneration();
+    const auto &pages = m_report->pages();
+    const int count = int(pages.size());
+    if (count == 0)
+        return false;
+    auto matches = [&](const Page &page, const PageRegion &region) {
+        if (region.key.startsWith(wanted, Qt::CaseInsensitive))
+            return true;
+        for (const DrawnText &text : page.texts)
+            if (region.mmRect.contains(text.mmRect.center()) && text.text.contains(wanted, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    // From the line after the highlighted one, round to it again.
+    const int startPage = m_pageNo > 0 ? m_pageNo - 1 : 0;
+    const int startRegion = m_pageNo > 0 ? m_view->current() + 1 : 0;
+    for (int step = 0; step <= count; ++step) {
+        const int p = (startPage + step) % count;
+        const Page &page = pages[size_t(p)];
+        const int from = step == 0 ? startRegion : 0;
+        const int to = step == count ? qMin(startRegion, int(page.regions.size())) : int(page.regions.size());
+        for (int r = from; r < to; ++r)
+            if (matches(page, page.regions[size_t(r)])) {
+                gotoPage(p + 1);
+                setCurrent(r);
+                return true;
+            }
+    }
+    return false;
 }
 
 QString ReportViewer::keyAt(const QPoint &pos) const

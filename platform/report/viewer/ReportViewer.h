@@ -71,6 +71,11 @@ public:
     bool moveCurrent(int step);
     /// The keyed lines of the page shown.
     int lineCount() const;
+    /// Finds the next keyed line after the highlighted one (from the first page's top without
+    /// one), wrapping round: one whose key starts with `what` (a classification), or one with a
+    /// text containing `what`, case aside (a word of a description). Shows its page and
+    /// highlights it; false when no line has it. Lays out the rest of the report first.
+    bool find(const QString &what);
 
 signals:
     /// The highlighted line changed (Up/Down, a click, another page).
