@@ -3,9 +3,12 @@
 # (openbox), in Portuguese, on the demo database:
 #   form.png              the form after leaving the company box, "Desconsiderar movimento de
 #                         encerramento do exercício" checked
+#   form-encerramento.png the same with the option off: the hint that 2024 is closed
 #   lookup-filiais.png    the branch lookup (F3 in "Filial") with the company's branches
 #   preview.png           the preview of that job: the top of the page, the thumbnails beside it
 #   preview-page-end.png  the end of the page: the "Resultado" line and the footer
+#   preview-teclado.png   the pages reached with Tab, a line highlighted with Down, and the
+#                         context menu opened with the Menu key, naming that line
 #   print-dialog.png      Qt's print dialog, from the preview's "Imprime"
 #   analise.png           the preview of the horizontal and vertical analysis, from the statement
 #                         preview's context menu "Análise horizontal e vertical"
@@ -52,6 +55,11 @@ sleep 0.5
 xdotool mousemove --window "$form" 141 197 click 1   # "Desconsiderar movimento ..."
 xdotool mousemove --window "$form" 300 40           # the pointer off the controls
 shoot "$form" form.png
+xdotool mousemove --window "$form" 141 197 click 1   # the option off again: 2024 is closed
+xdotool mousemove --window "$form" 300 40
+shoot "$form" form-encerramento.png
+xdotool mousemove --window "$form" 141 197 click 1
+xdotool mousemove --window "$form" 300 40
 
 xdotool mousemove --window "$form" 150 100 click 1  # into "Filial"
 xdotool key End F3
@@ -66,6 +74,16 @@ preview=$(window '^Visualiza')
 shoot "$preview" preview.png
 xdotool key End          # the page box scrolls to the bottom of the page
 shoot "$preview" preview-page-end.png
+
+xdotool key Home Tab Tab     # the zoom list, then the pages: the first line highlighted
+sleep 0.3
+xdotool key Down Down Down Menu   # the fourth line, and the menu from the keyboard
+sleep 0.5
+import -window root -crop 1280x720+0+0 +repage "$docs/preview-teclado.png"
+echo "$docs/preview-teclado.png"
+xdotool key Escape
+sleep 0.3
+xdotool key shift+Tab shift+Tab   # back to the page box
 
 xdotool key Home
 xdotool mousemove --window "$preview" 700 500 click 3   # the context menu, over the page
@@ -106,7 +124,7 @@ sleep 0.5
 # "Conciliação do resultado" switched on: the report is laid out again with the section after
 # the "Resultado" line, on its last page.
 xdotool windowactivate --sync "$preview"
-xdotool mousemove --window "$preview" 700 500 click 3
+xdotool mousemove --window "$preview" 140 500 click 3   # beside the page: no line, "Razão da conta" greyed
 sleep 0.5
 xdotool key Down Down Down Down Return   # the fourth entry, after "Análise horizontal e vertical"
 sleep 1

@@ -9,6 +9,7 @@
 #include "platform/report/viewer/ReportViewer.h"
 #include "platform/report/viewer/ThumbnailStrip.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -157,7 +159,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 
     ppViewer1 = new platform::report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setFocusPolicy(Qt::NoFocus); // the page box is the first control to take the focus
+    // The page box is the first control to take the focus; Tab or a click reaches the pages,
+    // where Up/Down move over the lines.
+    ppViewer1->setFocusPolicy(Qt::StrongFocus);
     ppViewer1->setFrameShape(QFrame::NoFrame);
     ppViewer1->setDeadSpace(30);
     ppViewer1->setZoomPercentage(100);
@@ -187,14 +191,12 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
             guarded([this] { ppViewer1StatusChange(); }));
     connect(NumEdit1, &TNumEdit::exited, this, guarded([this] { NumEdit1Exit(); }));
     NumEdit1->installEventFilter(this);
+    ppViewer1->installEventFilter(this);
+    AdrockComboBox1->installEventFilter(this);
+    setTabOrder(NumEdit1, AdrockComboBox1);
+    setTabOrder(AdrockComboBox1, ppViewer1);
     connect(ppViewer1, &platform::report::ReportViewer::keyActivated, this,
-            guarded([this](const QString &key) {
-                for (const PreviewAction &action : std::as_const(m_actions))
-                    if (action.onDoubleClick && action.handler) {
-                        action.handler(key, false);
-                        break;
-                    }
-            }));
+            guarded([this](const QString &key) { runDoubleClick(key); }));
 }
 
 TF_Preview::~TF_Preview()
@@ -254,6 +256,15 @@ void TF_Preview::buildToolBar()
     for (const ZoomEntry &entry : zoomTable)
         AdrockComboBox1->addItem(QString::fromUtf8(entry.text));
 
+    PanelLocalizar = groupPanel(Panel4, QStringLiteral("PanelLocalizar"), QRect(299, 0, 240, 49));
+    navyLabel(PanelLocalizar, QStringLiteral("LabelLocalizar"), QStringLiteral("Localizar (Ctrl+F)"), QPoint(7, 3));
+    E_Localizar = new QLineEdit(PanelLocalizar);
+    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
+    E_Localizar->setGeometry(7, 21, 226, 22);
+    E_Localizar->setPlaceholderText(QStringLiteral("classificação ou descrição"));
+    E_Localizar->setToolTip(QStringLiteral("Localizar uma conta: Enter vai à próxima linha que a tem"));
+    connect(E_Localizar, &QLineEdit::returnPressed, this, guarded([this] { LocalizarNext(); }));
+
     connect(B_Sair, &QToolButton::clicked, this, guarded([this](bool) { B_SairClick(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this](bool) { B_ImprimeClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
@@ -286,6 +297,23 @@ void TF_Preview::buildMenu()
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+
+    m_lineAction = new QAction(this);
+    m_lineAction->setObjectName(QStringLiteral("lineAction"));
+    connect(m_lineAction, &QAction::triggered, this, guarded([this](bool) { runDoubleClick(m_chaveMenu); }));
+    auto *localizar = new QAction(this);
+    localizar->setObjectName(QStringLiteral("Localizar1"));
+    localizar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(localizar);
+    connect(localizar, &QAction::triggered, this, guarded([this](bool) {
+                E_Localizar->setFocus(Qt::ShortcutFocusReason);
+                E_Localizar->selectAll();
+            }));
+    // The menu from the keyboard, wherever the focus is.
+    m_menuKey = new QAction(this);
+    m_menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    addAction(m_menuKey);
+    connect(m_menuKey, &QAction::triggered, this, guarded([this](bool) { openMenuFromKeyboard(); }));
 
     connect(Imprime1, &QAction::triggered, this, guarded([this](bool) { Imprime1Click(); }));
     connect(Irparapgina1, &QAction::triggered, this, guarded([this](bool) { Irparapgina1Click(); }));
@@ -325,6 +353,26 @@ void TF_Preview::setActions(QList<PreviewAction> actions)
                 }));
         m_callerActions << entry;
     }
+    PopupMenu1->removeAction(m_lineAction);
+}
+
+qsizetype TF_Preview::doubleClickIndex() const
+{
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        if (m_actions.at(i).onDoubleClick && m_actions.at(i).handler)
+            return i;
+    return -1;
+}
+
+void TF_Preview::runDoubleClick(const QString &key)
+{
+    const qsizetype i = doubleClickIndex();
+    if (key.isEmpty() || i < 0)
+        return;
+    const PreviewAction &action = m_actions.at(i);
+    if (action.enabled && !action.enabled(key))
+        return;
+    action.handler(key, false);
 }
 
 QAction *TF_Preview::callerAction(const QString &caption) const
@@ -366,6 +414,9 @@ void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent, Q
     QPointer<TF_Preview> previous = F_Preview;
     F_Preview = window;
     window->setActions(std::move(actions));
+    // The window names its report, as its PDF does ("Visualização – Razão da Conta 3.1.01 – …").
+    if (Report && !Report->documentTitle().trimmed().isEmpty())
+        window->setWindowTitle(QStringLiteral("Visualização – ") + Report->documentTitle().trimmed());
     struct Release
     {
         QPointer<TF_Preview> &window;
@@ -547,6 +598,26 @@ void TF_Preview::Zoom1Click()
     AdrockComboBox1->setFocus(Qt::OtherFocusReason);
 }
 
+void TF_Preview::markFocus(QFrame *group, bool focused)
+{
+    // Where the focus went shows on the group's frame: a plain box in the highlight colour.
+    QPalette palette = group->palette();
+    palette.setColor(QPalette::WindowText,
+                     focused ? palette.color(QPalette::Highlight) : QPalette().color(QPalette::WindowText));
+    group->setPalette(palette);
+    group->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::Panel | QFrame::Sunken);
+    group->setLineWidth(focused ? 2 : 1);
+}
+
+void TF_Preview::LocalizarNext()
+{
+    const QString what = E_Localizar->text().trimmed();
+    if (what.isEmpty())
+        return;
+    if (!ppViewer1->find(what))
+        L_Status->setText(QStringLiteral("Não encontrado: %1").arg(what));
+}
+
 void TF_Preview::Sair1Click()
 {
     B_Sair->click();
@@ -554,21 +625,113 @@ void TF_Preview::Sair1Click()
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The line under the pointer; from the keyboard there is none.
-    m_chaveMenu = event->reason() == QContextMenuEvent::Keyboard
-                      ? QString()
-                      : ppViewer1->keyAt(ppViewer1->mapFrom(this, event->pos()));
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuFromKeyboard();
+        return;
+    }
+    // The line under the pointer.
+    openMenu(ppViewer1->keyAt(ppViewer1->mapFrom(this, event->pos())),
+             platform::app::menuPosition(*event, ppViewer1));
+}
+
+void TF_Preview::openMenuFromKeyboard()
+{
+    // Under the highlighted line while it is in view; else over the control with the focus.
+    const QRect line = ppViewer1->currentRect();
+    QWidget *focus = focusWidget() ? focusWidget() : ppViewer1;
+    const QPoint at = !line.isEmpty() && ppViewer1->rect().contains(line.bottomLeft())
+                          ? ppViewer1->mapToGlobal(line.bottomLeft() + QPoint(line.height(), 0))
+                          : focus->mapToGlobal(focus->rect().center());
+    openMenu(ppViewer1->currentKey(), at);
+}
+
+void TF_Preview::openMenu(const QString &key, const QPoint &globalPos)
+{
+    if (PopupMenu1->isVisible())
+        return; // the Menu key arrives as a key and as a context-menu request
+    m_chaveMenu = key;
     for (qsizetype i = 0; i < m_actions.size(); ++i)
         if (m_actions.at(i).enabled)
             m_callerActions.at(i)->setEnabled(m_actions.at(i).enabled(m_chaveMenu));
-    PopupMenu1->popup(platform::app::menuPosition(*event, ppViewer1));
+    const qsizetype line = doubleClickIndex();
+    bool named = false;
+    if (line >= 0 && !key.isEmpty()) {
+        const PreviewAction &action = m_actions.at(line);
+        named = !action.enabled || action.enabled(key);
+        const QString name = action.lineName ? action.lineName(key) : QString();
+        m_lineAction->setText(action.caption + QLatin1Char(' ') + (name.isEmpty() ? key : name));
+    }
+    // In the menu only while it names a line, after the entry it runs.
+    PopupMenu1->removeAction(m_lineAction);
+    m_lineAction->setVisible(named);
+    if (named)
+        PopupMenu1->insertAction(line + 1 < m_callerActions.size() ? m_callerActions.at(line + 1) : N1,
+                                 m_lineAction);
+    PopupMenu1->popup(globalPos);
+}
+
+void TF_Preview::stepLine(int step)
+{
+    if (ppViewer1->moveCurrent(step))
+        return;
+    // Past the page's last line, the next page's first; before its first, the previous page's last.
+    const int shown = ppViewer1->absolutePageNo();
+    if (step > 0)
+        ppViewer1->nextPage();
+    else
+        ppViewer1->priorPage();
+    if (ppViewer1->absolutePageNo() == shown)
+        return;
+    ppViewer1->setCurrent(step > 0 ? 0 : ppViewer1->lineCount() - 1);
 }
 
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == AdrockComboBox1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        markFocus(Panel3, event->type() == QEvent::FocusIn || AdrockComboBox1->view()->isVisible());
+        return false;
+    }
+    if (watched == ppViewer1 && event->type() == QEvent::FocusIn && ppViewer1->current() < 0 &&
+        (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason ||
+         static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason)) {
+        // Reached with Tab: the first line in view is highlighted, so the keys have a start.
+        ppViewer1->moveCurrent(1);
+        return false;
+    }
+    if (watched == ppViewer1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            runHandler([&] { stepLine(key->key() == Qt::Key_Down ? 1 : -1); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            runHandler([&] { runDoubleClick(ppViewer1->currentKey()); });
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // Paged as from the page box.
+            runHandler([&] { NumEdit1KeyDown(key->key(), key->modifiers()); });
+            return true;
+        default:
+            return false;
+        }
+    }
     if (watched != NumEdit1)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::ContextMenu:
+        // The Menu key opens the window's menu, not the page box's edit menu.
+        if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+            runHandler([this] { openMenuFromKeyboard(); });
+            return true;
+        }
+        break;
     case QEvent::FocusIn: {
         // The first focus of a showing enters, however it arrives; later, a return to the window
         // (after a message box, say) is no new entry: a failed generation is not retried in a loop.

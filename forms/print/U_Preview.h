@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class TNumEdit;
@@ -37,8 +38,11 @@ struct PreviewAction
     /// out again.
     bool checkable = false;
     bool checked = false;
-    /// A double click on a keyed line runs the entry for that line.
+    /// A double click on a keyed line runs the entry for that line, as do Enter on the line
+    /// highlighted from the keyboard and the menu entry that names that line.
     bool onDoubleClick = false;
+    /// The name of a line, for the entry that names it ("3.1.01 – VENDAS"; nothing: the key).
+    std::function<QString(const QString &key)> lineName;
 };
 
 /// The modal window that shows a report before printing: the page viewer with a toolbar (print,
@@ -56,7 +60,8 @@ public:
     /// the report and releases the window.
     void Execute(platform::report::Report *Report);
     /// Shows `Report` in a new window (F_Preview while it is open), modally, with the caller's
-    /// `actions` in its menu, and releases the window when it closes. The window that was
+    /// `actions` in its menu, and releases the window when it closes. Its title names the report
+    /// ("Visualização – " and the report's document title) when the report has one. The window that was
     /// F_Preview before is F_Preview again when this one closes.
     static void showReport(platform::report::Report *Report, QWidget *parent,
                            QList<PreviewAction> actions = {});
@@ -89,6 +94,10 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    /// "Localizar": a classification or a word of a description; Ctrl+F comes here, Enter finds
+    /// the next line that has it.
+    QFrame *PanelLocalizar = nullptr;
+    QLineEdit *E_Localizar = nullptr;
 
     /// Puts the caller's entries in the context menu, replacing those it had.
     void setActions(QList<PreviewAction> actions);
@@ -96,6 +105,11 @@ public:
     QList<QAction *> callerActions() const { return m_callerActions; }
     /// The caller's entry captioned `caption`, or nothing.
     QAction *callerAction(const QString &caption) const;
+    /// The entry that runs the double-click entry for the current line, named after it ("Razão
+    /// da conta 3.1.01 – VENDAS"); shown while the menu is open on a line.
+    QAction *lineAction() const { return m_lineAction; }
+    /// Opens the context menu as the Menu key and Shift+F10 do: for the highlighted line.
+    void openMenuFromKeyboard();
 
     /// True once the report has been generated into the viewer during this showing.
     bool isExecuted() const { return Executed; }
@@ -119,6 +133,8 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
+    /// Enter in the find box.
+    void LocalizarNext();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,10 +144,19 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
+    static void markFocus(QFrame *group, bool focused);
+    void openMenu(const QString &key, const QPoint &globalPos);
+    /// Up/Down on the viewer: the next line, on the next page past the last one.
+    void stepLine(int step);
+    void runDoubleClick(const QString &key);
+    /// The caller's entry a double click runs, or -1.
+    qsizetype doubleClickIndex() const;
 
     QList<PreviewAction> m_actions;
     QList<QAction *> m_callerActions; ///< one per action, in its order
     QString m_chaveMenu;              ///< the key under the pointer when the context menu opened
+    QAction *m_lineAction = nullptr;
+    QAction *m_menuKey = nullptr;     ///< the Menu key and Shift+F10
     bool Executed = false;
     bool m_enteredThisShowing = false;
 };

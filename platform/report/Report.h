@@ -47,6 +47,8 @@ public:
     void setDocumentName(const QString &name) { m_documentName = name; }
     /// What a PDF of the report says about itself; without a title, the document name serves.
     platform::output::DocumentProperties documentProperties() const;
+    /// The title given with the document properties (empty: none given).
+    QString documentTitle() const { return m_documentProperties.title; }
     void setDocumentProperties(const platform::output::DocumentProperties &properties)
     {
         m_documentProperties = properties;

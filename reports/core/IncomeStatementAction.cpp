@@ -199,10 +199,14 @@ IncomeStatementResult IncomeStatementAction::run(const IncomeStatementChoices &c
     p.visualizaMatriz = m_visualizaMatriz;
     p.todosObjCusto = m_todosObjCusto;
     m_ano = p.ano;
+    // Counted with the closing postings, a closed year's result lines read zero: the run says so.
+    if (!p.desconsiderarEncerramento)
+        result.anosEncerrados = anosEncerrados(p.ano);
     abreRelatorio(p);
 
     result.ano = p.ano;
     result.anoAnterior = p.anoAnterior();
+
     result.header = cabecalho(choices, p);
     result.lines = lines(*Q_Relatorio, p);
     // What the run needs is in the result: the statement's rows go.
@@ -279,6 +283,15 @@ void IncomeStatementAction::verificaAno(const QString &anoTexto, int ano)
     if (ano < kAnoMinimo || ano > kAnoMaximo)
         throw IncomeStatementRefusal(mensagemAno(anoTexto), IncomeStatementRefusal::Icon::Warning,
                                      IncomeStatementRefusal::Focus::Ano);
+}
+
+QList<int> IncomeStatementAction::anosEncerrados(int ano)
+{
+    QList<int> anos;
+    for (int y : {ano - 1, ano})
+        if (temEncerramento(y))
+            anos << y;
+    return anos;
 }
 
 bool IncomeStatementAction::temEncerramento(int ano)

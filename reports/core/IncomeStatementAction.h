@@ -65,6 +65,9 @@ public:
     static constexpr int kAnoMinimo = 1980;
     static constexpr int kAnoMaximo = 9999;
 
+    /// Of the year before `ano` and `ano`, in that order, those whose books are closed.
+    QList<int> anosEncerrados(int ano);
+
     static QString mensagemEncerramento();
     static QString mensagemAno(const QString &anoTexto);
     static QString mensagemFilial(const QString &linha);

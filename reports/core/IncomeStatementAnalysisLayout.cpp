@@ -153,6 +153,11 @@ void IncomeStatementAnalysisLayout::buildSummary()
     group.setKeepTogether(true);
     group.setNewPage(false);
     group.header().setHeight(5.03);
+    // Under the header, once: a closed year counted with its closing postings.
+    avisoEncerramento = label(group.header(), {0, 0.3, kBandWidth, 4.6}, {}, arial(7, true, true));
+    avisoEncerramento->setAutoSize(false);
+    avisoEncerramento->setWordWrap(true);
+    avisoEncerramento->setVisible(false);
 
     summary = &group.footer();
     summary->setHeight(4.50);
@@ -194,6 +199,8 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
 
     const auto [baseAtual, baseAnterior] = analysis::baseAmounts(lines, base);
     baseAv->setText(analysis::baseCaption(lines, base));
+    avisoEncerramento->setText(result.avisoEncerramento());
+    avisoEncerramento->setVisible(!result.anosEncerrados.isEmpty());
 
     QList<QVariantList> rows;
     for (const IncomeStatementLine &line : lines) {

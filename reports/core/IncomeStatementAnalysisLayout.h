@@ -49,6 +49,8 @@ private:
     IncomeStatementLayout::Logotipo m_logotipo;
     LandscapeFrame frame;
     platform::report::Label *baseAv = nullptr;
+    /// Under the header: "Exercício 2025 encerrado: …", hidden when no year of the run is.
+    platform::report::Label *avisoEncerramento = nullptr;
     platform::report::Label *anoAtual = nullptr;
     platform::report::Label *anoAnterior = nullptr;
 

@@ -196,8 +196,10 @@ void IncomeStatementLayout::buildPageHeader()
     myCheckBoxResultado = checkBox(b, QStringLiteral("myCheckBoxResultado"), {122.39, 34.66, 4.23, 4.50});
     label(b, QStringLiteral("ppLabel16"), {127.00, 34.93, 63.50, 3.70},
           QStringLiteral("Listar Somente Grupo de Contas de Resultado"), italic8);
-    myCheckBox2 = checkBox(b, QStringLiteral("myCheckBox2"), {122.39, 38.63, 4.23, 4.50});
-    ppLabel11 = label(b, QStringLiteral("ppLabel11"), {126.36, 38.90, 32.54, 3.17},
+    // A little shorter and higher than the boxes above: its square clears the rule below it, and
+    // its label starts where the others do.
+    myCheckBox2 = checkBox(b, QStringLiteral("myCheckBox2"), {122.39, 38.50, 4.23, 4.0});
+    ppLabel11 = label(b, QStringLiteral("ppLabel11"), {127.00, 38.90, 32.54, 3.17},
                       QStringLiteral("Incluir Objetos Filhos"), italic8);
     line(b, QStringLiteral("ppLine1"), {0, 42.60, kBandWidth, 0.27});
     label(b, QStringLiteral("ppLabel19"), {6.35, 42.87, 17.20, 3.17}, QStringLiteral("Classificação"),
@@ -220,6 +222,11 @@ void IncomeStatementLayout::buildGroup()
 
     ppGroupHeaderBand1 = &ppGroup1->header();
     ppGroupHeaderBand1->setHeight(5.03);
+    // Under the header, once: a closed year counted with its closing postings.
+    lblAvisoEncerramento = label(*ppGroupHeaderBand1, QStringLiteral("lblAvisoEncerramento"),
+                                 {0, 0.3, kBandWidth, 4.6}, {}, arial(6, true, true), Qt::AlignLeft, true);
+    lblAvisoEncerramento->setWordWrap(true);
+    lblAvisoEncerramento->setVisible(false);
 
     ppGroupFooterBand1 = &ppGroup1->footer();
     Band &f = *ppGroupFooterBand1;
@@ -413,6 +420,8 @@ void IncomeStatementLayout::show(const IncomeStatementResult &result)
     myCheckBox2->setChecked(h.objetosFilhos);
     myCheckBox2->setVisible(h.objetosFilhosHabilitado);
     ppLabel11->setVisible(h.objetosFilhosHabilitado);
+    lblAvisoEncerramento->setText(result.avisoEncerramento());
+    lblAvisoEncerramento->setVisible(!result.anosEncerrados.isEmpty());
 
     ppTitleBand2->setVisible(h.imprimirCapa);
     LabelAno->setText(h.ano);
@@ -442,10 +451,11 @@ void IncomeStatementLayout::show(const IncomeStatementResult &result)
                              textoTotal(line.atual),
                              line.siglaAtual,
                              textoTotal(line.anterior),
-                             line.siglaAnterior};
+                             line.siglaAnterior,
+                             h.documento.author}; // the footer's "Usuário:", as the other reports print it
     QList<MemoryRows::Column> columns;
     for (const QString &name : {col::Nivel, col::Classificacao, col::Descricao, col::SaldoAtual, col::SiglaAtual,
-                                col::SaldoAnterior, col::SiglaAnterior})
+                                col::SaldoAnterior, col::SiglaAnterior, col::Usuario})
         columns << MemoryRows::Column{name, FieldKind::Other};
     ppRelatorio->setRowSource(std::make_unique<MemoryRows>(columns, rows));
 

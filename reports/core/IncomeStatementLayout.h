@@ -66,6 +66,9 @@ private:
     platform::report::Band *ppHeaderBand2 = nullptr;
     platform::report::Group *ppGroup1 = nullptr;
     platform::report::Band *ppGroupHeaderBand1 = nullptr;
+    /// In the group header: "Exercício 2025 encerrado: …" when a year of the run is closed and
+    /// counted with its closing postings; hidden otherwise.
+    platform::report::Label *lblAvisoEncerramento = nullptr;
     platform::report::Band *ppGroupFooterBand1 = nullptr;
     platform::report::Band *ppDetailBand2 = nullptr;
     platform::report::Band *ppFooterBand2 = nullptr;

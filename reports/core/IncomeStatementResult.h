@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -80,6 +81,26 @@ struct IncomeStatementResult
     platform::money::Money totalAnterior; ///< the same for the year before
     /// "Conciliação do resultado" of the run: what the choices left out, against the totals.
     std::optional<ResultReconciliation> conciliacao;
+    /// The years of the run (the year before, then the chosen one) whose books are closed while
+    /// the closing postings are counted: their result lines read zero.
+    QList<int> anosEncerrados;
+
+    /// The line under the header that says so; empty when no year of the run is closed.
+    QString avisoEncerramento() const { return avisoEncerramento(anosEncerrados); }
+    static QString avisoEncerramento(const QList<int> &anos)
+    {
+        if (anos.isEmpty())
+            return {};
+        QStringList textos;
+        for (int ano : anos)
+            textos << QString::number(ano);
+        return (anos.size() == 1 ? QStringLiteral("Exercício %1 encerrado")
+                                 : QStringLiteral("Exercícios %1 encerrados"))
+                   .arg(textos.join(QStringLiteral(" e "))) +
+               QStringLiteral(": os valores incluem o lançamento de encerramento. Marque «Desconsiderar "
+                              "movimento de encerramento do exercício» para ver o resultado antes do "
+                              "encerramento.");
+    }
 
     /// The sum of the top-level lines of one year; nothing when it falls outside what an amount
     /// holds.

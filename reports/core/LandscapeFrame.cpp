@@ -88,7 +88,9 @@ Label *LandscapeFrame::buildHeader(Band &b, const QString &title, const Linha &l
                                QStringLiteral("Incluir Objetos Filhos")};
     for (int i = 0; i < captions.size(); ++i) {
         const qreal top = 26.72 + 3.96 * i;
-        opcoes << b.add<CheckBox>(QString(), QRectF(right, top, 4.23, 4.50));
+        // The last box is a little shorter and higher: its square clears the rule below it.
+        opcoes << b.add<CheckBox>(QString(), i + 1 < captions.size() ? QRectF(right, top, 4.23, 4.50)
+                                                                     : QRectF(right, top - 0.13, 4.23, 4.0));
         opcaoLabels << label(b, {right + 4.51, top + 0.27, 70.0, 3.17}, captions.at(i), italic8);
     }
     rule(b, headerRule);

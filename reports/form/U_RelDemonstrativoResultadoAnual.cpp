@@ -202,6 +202,17 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     CheckBox2 = checkBox(this, QStringLiteral("CheckBox2"),
                          QStringLiteral("Desconsiderar movimento de encerramento do exercício"),
                          {134, 189, 339, 17}, false);
+    LabelAvisoEncerramento = new QLabel(this);
+    LabelAvisoEncerramento->setObjectName(QStringLiteral("LabelAvisoEncerramento"));
+    LabelAvisoEncerramento->setWordWrap(true);
+    LabelAvisoEncerramento->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelAvisoEncerramento->setGeometry(240, 108, 296, 60); // beside the branches, above the options
+    {
+        QPalette palette = LabelAvisoEncerramento->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        LabelAvisoEncerramento->setPalette(palette);
+    }
+    LabelAvisoEncerramento->hide();
     CheckBoxResultado =
         checkBox(this, QStringLiteral("CheckBoxResultado"),
                  QStringLiteral("Listar Somente Grupo de Contas de Resultado"), {134, 206, 339, 17}, false);
@@ -246,6 +257,8 @@ void TF_RelDemonstrativoResultadoAnual::watchEvents()
     connect(b_filial, &QToolButton::clicked, this, guarded([this](bool) { b_filialClick(); }));
     connect(b_ObjetoCusto, &QToolButton::clicked, this, guarded([this](bool) { b_ObjetoCustoClick(); }));
     connect(B_MapeamentoDre, &QPushButton::clicked, this, guarded([this](bool) { mostraMapeamento(); }));
+    connect(NumEdit2, &QLineEdit::textChanged, this, [this] { avisaEncerramento(); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { avisaEncerramento(); });
 
     new EventHook(DBLookupComboBox1, [this](QEvent *event) {
         if (isExit(event))
@@ -277,6 +290,23 @@ void TF_RelDemonstrativoResultadoAnual::selectCompany(int row)
     // The list's current row is always the company the combo shows.
     if (row >= 0 && Q_Empresa->isActive())
         Q_Empresa->setRecNo(row);
+}
+
+void TF_RelDemonstrativoResultadoAnual::avisaEncerramento()
+{
+    bool ok = false;
+    const int ano = NumEdit2->text().remove(QLatin1Char('.')).toInt(&ok);
+    QList<int> anos;
+    if (!CheckBox2->isChecked() && ok && ano >= IncomeStatementAction::kAnoMinimo &&
+        ano <= IncomeStatementAction::kAnoMaximo) {
+        try {
+            anos = m_statement->action().anosEncerrados(ano);
+        } catch (const std::exception &) {
+            // Without the server the hint waits; the run says what failed.
+        }
+    }
+    LabelAvisoEncerramento->setText(IncomeStatementResult::avisoEncerramento(anos));
+    LabelAvisoEncerramento->setVisible(!anos.isEmpty());
 }
 
 IncomeStatementChoices TF_RelDemonstrativoResultadoAnual::choices() const
@@ -491,6 +521,13 @@ QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
     razao.handler = [this](const QString &classificacao, bool) { mostraRazao(classificacao); };
     razao.enabled = [](const QString &classificacao) { return !classificacao.isEmpty(); };
     razao.onDoubleClick = true;
+    razao.lineName = [this](const QString &classificacao) {
+        if (m_statement->hasResult())
+            for (const IncomeStatementLine &line : m_statement->result().lines)
+                if (line.classificacao.trimmed() == classificacao)
+                    return classificacao + QStringLiteral(" – ") + line.descricao.trimmed();
+        return classificacao;
+    };
     PreviewAction conciliacao;
     conciliacao.caption = ResultReconciliation::titulo();
     conciliacao.checkable = true;

@@ -37,6 +37,9 @@ public:
     TNumEdit *NumEdit2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
+    /// Beside the closing option, while it is off and the chosen year or the year before is
+    /// closed: the line the statement prints under its header.
+    QLabel *LabelAvisoEncerramento = nullptr;
     QCheckBox *CheckBoxResultado = nullptr;
     QCheckBox *CheckBoxImprimirCapa = nullptr;
     QPlainTextEdit *Memo = nullptr;
@@ -111,6 +114,7 @@ private:
     void buildControls();
     void watchEvents();
     void selectCompany(int row);
+    void avisaEncerramento();
     /// Refuses an action without a company: none allowed, or none chosen.
     void verificaEmpresa();
     void output(QObject *Sender);

@@ -375,7 +375,7 @@ void KeptFilesTest::killLeavesNoTemporaryFiles()
     // target is the earlier file or the whole new one.
     QStringList left = filesIn(dir.path());
     left.removeIf([](const QString &file) { return file.endsWith(QLatin1String(".lock")); });
-    QCOMPARE(left, (QStringList{"dre.pdf", "dre.xlsx"}));
+    QCOMPARE(left.join(u' '), QStringLiteral("dre.pdf dre.xlsx"));
     const QByteArray pdfNow = contentOf(pdf);
     QVERIFY(pdfNow == earlierPdf || pdfNow.trimmed().endsWith("%%EOF"));
     const QByteArray xlsxNow = contentOf(xlsx);

@@ -1,3 +1,4 @@
+#include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
 #include "platform/report/DataText.h"
 #include "platform/report/MemoryRows.h"
@@ -6,6 +7,7 @@
 #include "platform/report/viewer/PageView.h"
 #include "platform/report/viewer/ReportViewer.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -257,6 +261,157 @@ private slots:
         QVERIFY(!preview.callerAction(QStringLiteral("Razão da conta")));
         QTest::mouseDClick(view, Qt::LeftButton, {}, pixel);
         QCOMPARE(asked.size(), 2);
+    }
+
+    // From the keyboard: the Menu key and Shift+F10 open the window's menu wherever the focus is;
+    // Tab reaches the pages, where Up/Down move a highlight over the lines (on to the next page
+    // past the last), Enter asks for the highlighted line and the menu names it.
+    void previewKeyboardReachesTheLines()
+    {
+        auto report = keyedReport(true);
+        TF_Preview preview;
+        preview.resize(1000, 800);
+        preview.ppViewer1->setReport(report.get());
+        QStringList asked;
+        PreviewAction razao;
+        razao.caption = QStringLiteral("Razão da conta");
+        razao.handler = [&](const QString &key, bool) { asked << key; };
+        razao.enabled = [](const QString &key) { return !key.isEmpty(); };
+        razao.onDoubleClick = true;
+        razao.lineName = [](const QString &key) { return key + QStringLiteral(" – Conta ") + key.mid(2); };
+        PreviewAction outra;
+        outra.caption = QStringLiteral("Outra");
+        outra.handler = [](const QString &, bool) {};
+        preview.setActions({razao, outra});
+        preview.show();
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QTRY_VERIFY(preview.isExecuted());
+        report->finishGeneration();
+        preview.ppViewer1->setZoomPercentage(100);
+        QMenu *menu = preview.PopupMenu1;
+        QAction *linha = preview.lineAction();
+        QVERIFY(preview.NumEdit1->hasFocus());
+
+        // Both keys from the page box, whose own edit menu the Menu key opened before.
+        for (const QKeyCombination key : {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::SHIFT | Qt::Key_F10)}) {
+            QTest::keyClick(preview.NumEdit1, key.key(), key.keyboardModifiers());
+            QTRY_VERIFY(menu->isVisible());
+            QCOMPARE(QApplication::activePopupWidget(), menu);
+            QVERIFY(!menu->actions().contains(linha)); // no line chosen yet
+            menu->close();
+        }
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), preview.NumEdit1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(preview.NumEdit1, &menuKey);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        menu->close();
+
+        // Tab, Tab: the zoom list, then the pages, with the first line in view highlighted.
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+        QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Tab);
+        QVERIFY(preview.ppViewer1->hasFocus());
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.1"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(preview.ppViewer1, Qt::Key_Down);
+        QTest::keyClick(preview.ppViewer1, Qt::Key_Up);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.3"));
+
+        // The highlight shows: the line's blank part is tinted.
+        const QRect line = preview.ppViewer1->currentRect();
+        QVERIFY(!line.isEmpty());
+        const QImage shot = preview.ppViewer1->grab().toImage();
+        const QPoint blank(line.left() + int(150 * preview.ppViewer1->pixelsPerMm()) + preview.ppViewer1->deadSpace(),
+                           line.center().y());
+        QVERIFY2(shot.pixelColor(blank) != QColor(Qt::white), qPrintable(shot.pixelColor(blank).name()));
+        preview.ppViewer1->setCurrent(-1);
+        QCOMPARE(preview.ppViewer1->grab().toImage().pixelColor(blank), QColor(Qt::white));
+        preview.ppViewer1->setCurrent(2);
+
+        QTest::keyClick(preview.ppViewer1, Qt::Key_Return);
+        QCOMPARE(asked, QStringList{QStringLiteral("3.3")});
+
+        // The menu from the line: an entry that names it, after the caller's entry.
+        QTest::keyClick(preview.ppViewer1, Qt::Key_Menu);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(linha->isVisible());
+        QCOMPARE(linha->text(), QStringLiteral("Razão da conta 3.3 – Conta 3"));
+        const QList<QAction *> items = menu->actions();
+        QCOMPARE(items.indexOf(linha), items.indexOf(preview.callerAction(QStringLiteral("Razão da conta"))) + 1);
+        QVERIFY(preview.callerAction(QStringLiteral("Razão da conta"))->isEnabled());
+        // Chosen with the keyboard: down to it, Enter.
+        menu->setActiveAction(linha);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(asked, (QStringList{QStringLiteral("3.3"), QStringLiteral("3.3")}));
+
+        // Past the page's last line: the next page's first; and back.
+        const Page &first = report->pages()[0];
+        preview.ppViewer1->setCurrent(int(first.regions.size()) - 1);
+        QTest::keyClick(preview.ppViewer1, Qt::Key_Down);
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(preview.NumEdit1->Value(), 2.0);
+        QCOMPARE(preview.ppViewer1->currentKey(), report->pages()[1].regions[0].key);
+        QVERIFY(preview.ppViewer1->viewport()->rect().intersects(preview.ppViewer1->currentRect()));
+        QTest::keyClick(preview.ppViewer1, Qt::Key_Up);
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 1);
+        QCOMPARE(preview.ppViewer1->currentKey(), first.regions.back().key);
+        QVERIFY(preview.ppViewer1->viewport()->rect().intersects(
+            preview.ppViewer1->currentRect().translated(-preview.ppViewer1->viewport()->pos())));
+
+        // A click highlights the line under the pointer.
+        auto *view = qobject_cast<PageView *>(preview.ppViewer1->widget());
+        const QPointF mm = middleOf(first, QStringLiteral("3.10"));
+        const QPoint pixel = (mm * preview.ppViewer1->pixelsPerMm()).toPoint() +
+                             QPoint(preview.ppViewer1->deadSpace(), preview.ppViewer1->deadSpace());
+        preview.ppViewer1->ensureVisible(pixel.x(), pixel.y());
+        QTest::mouseClick(view, Qt::LeftButton, {}, pixel);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.10"));
+        QVERIFY(preview.ppViewer1->hasFocus());
+        // Another page starts with none.
+        preview.ppViewer1->nextPage();
+        QCOMPARE(preview.ppViewer1->currentKey(), QString());
+    }
+
+    // Ctrl+F goes to the find box; Enter finds the next line by classification or by a word of its
+    // description, shows its page and highlights it, and again the next one; no line: the status
+    // line says so and the highlight stays.
+    void previewFindsALine()
+    {
+        auto report = keyedReport(true);
+        TF_Preview preview;
+        preview.resize(1000, 800);
+        preview.ppViewer1->setReport(report.get());
+        preview.show();
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QTRY_VERIFY(preview.isExecuted());
+        QTest::keyClick(preview.NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(preview.E_Localizar->hasFocus());
+        auto find = [&](const QString &what) {
+            preview.E_Localizar->selectAll();
+            QTest::keyClicks(preview.E_Localizar, what);
+            QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        };
+        find(QStringLiteral("3.60"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(preview.NumEdit1->Value(), 2.0);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.60"));
+        QVERIFY(preview.ppViewer1->viewport()->rect().intersects(
+            preview.ppViewer1->currentRect().translated(-preview.ppViewer1->viewport()->pos())));
+        // A word of the description, case aside, after the line found: "Conta 11" is 3.11, then 3.110.
+        preview.ppViewer1->firstPage();
+        find(QStringLiteral("conta 11"));
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.110"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 3);
+        for (int i = 0; i < 10; ++i) // 3.111 … 3.119, then round to the first again
+            QTest::keyClick(preview.E_Localizar, Qt::Key_Return);
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QCOMPARE(preview.ppViewer1->absolutePageNo(), 1);
+        find(QStringLiteral("Ativo"));
+        QCOMPARE(preview.ppViewer1->currentKey(), QStringLiteral("3.11"));
+        QCOMPARE(preview.L_Status->text(), QStringLiteral("Não encontrado: Ativo"));
     }
 };
 

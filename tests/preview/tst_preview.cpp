@@ -179,6 +179,9 @@ private slots:
         // Ctrl+Z goes to the zoom list, even from the page box (whose undo would take it).
         QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(preview->AdrockComboBox1->hasFocus());
+        // Where the focus went shows: the zoom group's frame in the highlight colour.
+        const QColor mark = preview->palette().color(QPalette::Highlight);
+        QTRY_COMPARE(preview->Panel3->grab().toImage().pixelColor(0, 20), mark);
         // The user picks the entry from the list.
         preview->AdrockComboBox1->showPopup();
         QAbstractItemView *list = preview->AdrockComboBox1->view();
@@ -189,6 +192,7 @@ private slots:
         QCOMPARE(preview->ppViewer1->zoomSetting(), setting);
         QCOMPARE(preview->ppViewer1->zoomPercentage(), percentage);
         QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QVERIFY(preview->Panel3->grab().toImage().pixelColor(0, 20) != mark);
         QCOMPARE(m_fixture->generations, 1);
     }
 
@@ -441,6 +445,33 @@ private slots:
         QCOMPARE(m_fixture->generations, 1);
         QVERIFY(!seen); // released as Preview returns
         QCOMPARE(F_Preview, nullptr);
+    }
+
+    // A window opened for a report names it; a report without a title leaves the plain caption.
+    void windowTitleNamesTheReport_data()
+    {
+        QTest::addColumn<QString>("documentTitle");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("ledger") << QStringLiteral("Razão da Conta 3.1.01 – 2025")
+                                << QStringLiteral("Visualização – Razão da Conta 3.1.01 – 2025");
+        QTest::newRow("no title") << QString() << QStringLiteral("Visualização");
+    }
+    void windowTitleNamesTheReport()
+    {
+        QFETCH(QString, documentTitle);
+        QFETCH(QString, caption);
+        platform::output::DocumentProperties properties;
+        properties.title = documentTitle;
+        m_fixture->report.setDocumentProperties(properties);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (F_Preview) {
+                seen = F_Preview->windowTitle();
+                F_Preview->B_Sair->click();
+            }
+        });
+        TF_Preview::showReport(&m_fixture->report, nullptr);
+        QCOMPARE(seen, caption);
     }
 
     void thumbnailsFollowThePageAndPageOnClick()

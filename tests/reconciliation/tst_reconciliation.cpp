@@ -5,6 +5,7 @@
 // section printed only when switched on; the workbook's sheet "Conciliação".
 #include "export/XlsxReader.h"
 #include "support/PdfText.h"
+#include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
 #include "platform/report/viewer/ReportViewer.h"
@@ -18,11 +19,15 @@
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementChoices.h"
+#include "reports/core/IncomeStatementAnalysis.h"
+#include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementLayout.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -143,6 +148,9 @@ private slots:
     void formOffersTheSwitch();
     void batchSectionAndStatus();
     void workbookSheet();
+    void closedYearSaysSoUnderTheHeader_data();
+    void closedYearSaysSoUnderTheHeader();
+    void formHintsAClosedYear();
 };
 
 // Figures worked out by hand from DreFixture.cpp (company 1, 2024 against 2023; cents). Balances
@@ -341,7 +349,7 @@ void tst_Reconciliation::sectionOnlyWhenAsked()
           QStringLiteral("1.115,00"), QStringLiteral("815,00"), QStringLiteral("1.265,00")})
         QVERIFY2(with.contains(text), qPrintable(text));
     // Only when the closing is left out and the result group listed alone.
-    QVERIFY(!with.contains(QStringLiteral("encerramento")));
+    QVERIFY(!with.contains(ResultReconciliation::descricao(Linha::Encerramento)));
     QVERIFY(!with.contains(QStringLiteral("grupo de resultado")));
 
     statement.setImprimirConciliacao(false);
@@ -546,4 +554,87 @@ int main(int argc, char *argv[])
         return QTest::qExec(&test, argc, argv);
     });
 }
+// A closed year counted with its closing postings reads zero on its result lines: the statement
+// and the analysis say so once, under the header; with the closing left out, or no year of the
+// run closed, nothing is added.
+void tst_Reconciliation::closedYearSaysSoUnderTheHeader_data()
+{
+    QTest::addColumn<QString>("ano");
+    QTest::addColumn<bool>("encerramento");
+    QTest::addColumn<QString>("aviso");
+    const QString resto = QStringLiteral(": os valores incluem o lançamento de encerramento. Marque «Desconsiderar "
+                                         "movimento de encerramento do exercício» para ver o resultado antes do "
+                                         "encerramento.");
+    QTest::newRow("2024 closed, counted") << QStringLiteral("2024") << false
+                                          << QStringLiteral("Exercício 2024 encerrado") + resto;
+    QTest::newRow("2025 against the closed 2024") << QStringLiteral("2025") << false
+                                                  << QStringLiteral("Exercício 2024 encerrado") + resto;
+    QTest::newRow("closing left out") << QStringLiteral("2024") << true << QString();
+    QTest::newRow("no year closed") << QStringLiteral("2027") << false << QString();
+}
+
+void tst_Reconciliation::closedYearSaysSoUnderTheHeader()
+{
+    QFETCH(QString, ano);
+    QFETCH(bool, encerramento);
+    QFETCH(QString, aviso);
+    DreFixture fixture;
+    IncomeStatement statement;
+    const IncomeStatementResult &result =
+        statement.run(choices(alfa(), ano, Escolhas{{}, {}, encerramento}));
+    QCOMPARE(result.avisoEncerramento(), aviso);
+    platform::report::Report &report = statement.report();
+    report.generate();
+    const QString texto = pageText(report);
+    // The footer names the user, as the analysis and the drill-down do.
+    QVERIFY(!result.header.documento.author.isEmpty());
+    QVERIFY(texto.split(QLatin1Char('\n')).contains(result.header.documento.author));
+    // The aviso's box wraps it: its words, in order, on the first page.
+    const QString juntos = QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(juntos.contains(QStringLiteral("encerrado: os valores incluem")), !aviso.isEmpty());
+    if (!aviso.isEmpty())
+        QVERIFY2(juntos.contains(aviso.left(40)), qPrintable(texto.left(400)));
+
+    IncomeStatementAnalysisLayout analise;
+    analise.fill(result, IncomeStatementAnalysis::defaultBase);
+    analise.report->generate();
+    const QString textoAnalise = pageText(*analise.report).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(textoAnalise.contains(QStringLiteral("encerrado: os valores incluem")), !aviso.isEmpty());
+}
+
+// The form says the same beside the closing option while it is off and the year typed, or the one
+// before, is closed.
+void tst_Reconciliation::formHintsAClosedYear()
+{
+    DreFixture fixture;
+    fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
+    auto form = std::make_unique<TF_RelDemonstrativoResultadoAnual>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QLabel *hint = form->LabelAvisoEncerramento;
+    auto typeYear = [&](const QString &year) {
+        form->NumEdit2->setFocus();
+        form->NumEdit2->selectAll();
+        QTest::keyClicks(form->NumEdit2, year);
+    };
+    typeYear(QStringLiteral("2025"));
+    QVERIFY(!form->CheckBox2->isChecked());
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().startsWith(QStringLiteral("Exercício 2024 encerrado: os valores incluem")),
+             qPrintable(hint->text()));
+    // Whole inside the form.
+    QVERIFY(form->rect().contains(hint->geometry()));
+    QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+    for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (other != hint && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(hint->geometry()), qPrintable(other->objectName()));
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(6, form->CheckBox2->height() / 2));
+    QVERIFY(form->CheckBox2->isChecked());
+    QVERIFY(!hint->isVisible());
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(6, form->CheckBox2->height() / 2));
+    QVERIFY(hint->isVisible());
+    typeYear(QStringLiteral("2027"));
+    QVERIFY(!hint->isVisible());
+}
+
 #include "tst_reconciliation.moc"

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace platform::report {
 
 struct Page;
@@ -19,19 +21,35 @@ public:
 
     /// The key of the band printed under `pos` (this widget's pixels), or an empty text.
     QString keyAt(const QPoint &pos) const;
+    /// The index in the page's regions of the band under `pos`, or -1.
+    int regionAt(const QPoint &pos) const;
+
+    /// The keyed band drawn highlighted: an index in the page's regions, or -1 for none.
+    int current() const { return m_current; }
+    void setCurrent(int region);
+    /// Where region `region` is drawn, in this widget's pixels (empty when there is none).
+    QRect regionRect(int region) const;
+    int regionCount() const;
 
 signals:
     /// A double click on the page at `pos` (this widget's pixels).
     void doubleClicked(const QPoint &pos);
+    /// Another band is highlighted, or none.
+    void currentChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    /// A click highlights the keyed band under the pointer (or none).
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void paintCurrent(QPainter &painter) const;
+
     const Page *m_page = nullptr;
     qreal m_pixelsPerMm = 1;
     int m_deadSpace = 0;
+    int m_current = -1;
 };
 
 } // namespace platform::report

@@ -1,6 +1,7 @@
 #include "platform/report/viewer/ReportViewer.h"
 
 #include "platform/report/viewer/PageView.h"
+#include "platform/report/Page.h"
 #include "platform/report/Report.h"
 
 #include <QScrollBar>
@@ -19,6 +20,104 @@ ReportViewer::ReportViewer(QWidget *parent) : QScrollArea(parent), m_view(new Pa
         if (!key.isEmpty())
             emit keyActivated(key);
     });
+    connect(m_view, &PageView::currentChanged, this, &ReportViewer::currentChanged);
+}
+
+int ReportViewer::current() const
+{
+    return m_view->current();
+}
+
+void ReportViewer::setCurrent(int region)
+{
+    m_view->setCurrent(region);
+    const QRect rect = m_view->regionRect(m_view->current());
+    if (!rect.isEmpty())
+        ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2 + 4);
+}
+
+int ReportViewer::lineCount() const
+{
+    return m_view->regionCount();
+}
+
+QString ReportViewer::currentKey() const
+{
+    const int region = m_view->current();
+    if (region < 0 || m_pageNo <= 0)
+        return {};
+    return m_report->pages()[size_t(m_pageNo - 1)].regions[size_t(region)].key;
+}
+
+QRect ReportViewer::currentRect() const
+{
+    const QRect rect = m_view->regionRect(m_view->current());
+    if (rect.isEmpty())
+        return {};
+    return QRect(m_view->mapTo(this, rect.topLeft()), rect.size());
+}
+
+bool ReportViewer::moveCurrent(int step)
+{
+    const int count = m_view->regionCount();
+    if (count == 0 || step == 0)
+        return false;
+    int next = -1;
+    if (m_view->current() < 0) {
+        // From what the viewport shows.
+        const QRect seen(m_view->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+        if (step > 0) {
+            for (int i = 0; i < count && next < 0; ++i)
+                if (m_view->regionRect(i).bottom() >= seen.top())
+                    next = i;
+        } else {
+            for (int i = count - 1; i >= 0 && next < 0; --i)
+                if (m_view->regionRect(i).top() <= seen.bottom())
+                    next = i;
+        }
+    } else {
+        next = m_view->current() + step;
+    }
+    if (next < 0 || next >= count)
+        return false;
+    setCurrent(next);
+    return true;
+}
+
+bool ReportViewer::find(const QString &what)
+{
+    const QString wanted = what.trimmed();
+    if (!m_report || wanted.isEmpty())
+        return false;
+    m_report->finishGeneration();
+    const auto &pages = m_report->pages();
+    const int count = int(pages.size());
+    if (count == 0)
+        return false;
+    auto matches = [&](const Page &page, const PageRegion &region) {
+        if (region.key.startsWith(wanted, Qt::CaseInsensitive))
+            return true;
+        for (const DrawnText &text : page.texts)
+            if (region.mmRect.contains(text.mmRect.center()) && text.text.contains(wanted, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    // From the line after the highlighted one, round to it again.
+    const int startPage = m_pageNo > 0 ? m_pageNo - 1 : 0;
+    const int startRegion = m_pageNo > 0 ? m_view->current() + 1 : 0;
+    for (int step = 0; step <= count; ++step) {
+        const int p = (startPage + step) % count;
+        const Page &page = pages[size_t(p)];
+        const int from = step == 0 ? startRegion : 0;
+        const int to = step == count ? qMin(startRegion, int(page.regions.size())) : int(page.regions.size());
+        for (int r = from; r < to; ++r)
+            if (matches(page, page.regions[size_t(r)])) {
+                gotoPage(p + 1);
+                setCurrent(r);
+                return true;
+            }
+    }
+    return false;
 }
 
 QString ReportViewer::keyAt(const QPoint &pos) const

@@ -57,7 +57,29 @@ public:
     /// empty text (Band::setKeyField).
     QString keyAt(const QPoint &pos) const;
 
+    /// The highlighted line of the page shown (a keyed band, Band::setKeyField): its index in
+    /// the page's regions, or -1. Another page starts with none.
+    int current() const;
+    void setCurrent(int region);
+    /// The key of the highlighted line, or an empty text.
+    QString currentKey() const;
+    /// Where the highlighted line is drawn, in this viewer's pixels (empty when there is none).
+    QRect currentRect() const;
+    /// Moves the highlight `step` lines down (up when negative) on the page shown and scrolls it
+    /// into view; with none yet, down starts at the first line in view and up at the last.
+    /// False when there is no line that way on this page.
+    bool moveCurrent(int step);
+    /// The keyed lines of the page shown.
+    int lineCount() const;
+    /// Finds the next keyed line after the highlighted one (from the first page's top without
+    /// one), wrapping round: one whose key starts with `what` (a classification), or one with a
+    /// text containing `what`, case aside (a word of a description). Shows its page and
+    /// highlights it; false when no line has it. Lays out the rest of the report first.
+    bool find(const QString &what);
+
 signals:
+    /// The highlighted line changed (Up/Down, a click, another page).
+    void currentChanged();
     /// A double click on a band printed with a key (Band::setKeyField).
     void keyActivated(const QString &key);
     void pageChanged();
