@@ -354,7 +354,8 @@ void tst_DreLegal::refusals()
     const DreMapping::Alteracao a{classificacao, codigo, DreMapping::Digitado, true};
     if (motivo.isEmpty()) {
         DreMapping::grava({a}, contas, modelo, QStringLiteral("KORVA"));
-        const DreAccount *depois = conta(contasDoPlano(), classificacao);
+        const QList<DreAccount> planoDepois = contasDoPlano();
+        const DreAccount *depois = conta(planoDepois, classificacao);
         QCOMPARE(depois->codAgl, codigo);
         QCOMPARE(depois->origem, codigo.isEmpty() ? QString() : DreMapping::Digitado);
         QCOMPARE(depois->confirmado, !codigo.isEmpty());
@@ -682,7 +683,8 @@ void tst_DreLegal::batchPdfAndWorkbook()
 void tst_DreLegal::batchUnmappedAccount()
 {
     testserver::AdoptedDemo demo;
-    const DreAccount *aluguel = conta(contasDoPlano(), QStringLiteral("4.2.01.002.0001"));
+    const QList<DreAccount> planoAluguel = contasDoPlano();
+    const DreAccount *aluguel = conta(planoAluguel, QStringLiteral("4.2.01.002.0001"));
     QVERIFY(aluguel);
     exec(demo.connection(),
          QStringLiteral("DELETE FROM KORVA_FIS.DRE_MAPEAMENTO WHERE CODIGO_CONTA_CONTABIL = %1")
@@ -722,7 +724,8 @@ void tst_DreLegal::batchMappingCsv()
     run = batch(demo, {"--company", "1", "--importa-mapeamento", editadoPath});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("1 conta(s) alterada(s)")), qPrintable(run.out));
-    const DreAccount *propaganda = conta(contasDoPlano(), QStringLiteral("4.2.02.001.0001"));
+    const QList<DreAccount> planoPropaganda = contasDoPlano();
+    const DreAccount *propaganda = conta(planoPropaganda, QStringLiteral("4.2.02.001.0001"));
     QCOMPARE(propaganda->codAgl, QStringLiteral("3.04.03"));
     QCOMPARE(propaganda->origem, DreMapping::Importado);
 

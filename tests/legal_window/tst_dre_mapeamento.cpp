@@ -162,7 +162,8 @@ void tst_DreMapeamento::comboChoiceIsSaved()
     QCOMPARE(w.pendentes(), 1);
     QVERIFY(w.grava());
     QCOMPARE(w.pendentes(), 0);
-    const DreAccount *gravada = conta(contasDoPlano(), QStringLiteral("4.2.01.002.0001"));
+    const QList<DreAccount> planoGravada = contasDoPlano();
+    const DreAccount *gravada = conta(planoGravada, QStringLiteral("4.2.01.002.0001"));
     QCOMPARE(gravada->codAgl, QStringLiteral("3.04.03"));
     QCOMPARE(gravada->origem, DreMapping::Digitado);
     QVERIFY(gravada->confirmado);
