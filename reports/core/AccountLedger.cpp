@@ -41,6 +41,22 @@ QString AccountLedgerResult::mensagemDiferenca()
     return QStringLiteral("Diferença entre saldos e lançamentos");
 }
 
+bool AccountLedgerResult::porConta() const
+{
+    for (const AccountLedgerSubtotal &conta : contas)
+        if (conta.classificacao != classificacao)
+            return true;
+    return false;
+}
+
+const AccountLedgerSubtotal *AccountLedgerResult::subtotal(int ano, const QString &conta) const
+{
+    for (const AccountLedgerSubtotal &s : contas)
+        if (s.ano == ano && s.classificacao == conta)
+            return &s;
+    return nullptr;
+}
+
 AccountLedger::AccountLedger(QObject *parent) : QObject(parent)
 {
     Q_Razao = new Query(this);
@@ -109,6 +125,19 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
 
     MoneySum somaAtual;
     MoneySum somaAnterior;
+    MoneySum somaConta;
+    // The account group just read ends: its sum joins the list.
+    auto fechaConta = [&] {
+        if (result.contas.isEmpty())
+            return;
+        AccountLedgerSubtotal &s = result.contas.last();
+        const std::optional<Money> total = somaConta.total();
+        if (!total)
+            IncomeStatementChecks::recusaValor(QStringLiteral("dos lançamentos da conta %1").arg(s.conta()), s.ano,
+                                               s.total.toDouble());
+        s.total = *total;
+        somaConta = {};
+    };
     result.itens.reserve(q.recordCount());
     for (int row = 0; row < q.recordCount(); ++row) {
         auto value = [&](int c) { return q.valueAt(row, c); };
@@ -129,6 +158,13 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
                                                item.ano, platform::db::valueAsFloat(amount));
         const QString t = value(tipo).toString().trimmed();
         item.valor = t == QLatin1String("D") ? *v : t == QLatin1String("C") ? -*v : Money();
+        if (result.contas.isEmpty() || result.contas.last().ano != item.ano ||
+            result.contas.last().classificacao != item.classificacao) {
+            fechaConta();
+            result.contas.append({item.ano, item.classificacao, item.descricao, {}, 0});
+        }
+        somaConta += item.valor;
+        ++result.contas.last().itens;
         if (item.ano == result.ano) {
             somaAtual += item.valor;
             ++result.atual.itens;
@@ -138,6 +174,7 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         }
         result.itens.append(item);
     }
+    fechaConta();
     q.close();
     for (const auto &[tieOut, soma] :
          {std::pair{&result.atual, &somaAtual}, std::pair{&result.anterior, &somaAnterior}}) {
