@@ -7,6 +7,8 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+
 #include <cmath>
 
 using platform::db::Query;
@@ -93,7 +95,6 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Razao"));
     // The run's own choices, and the line.
     statementResult.parametros.bindTo(q, {{QStringLiteral("CLASSIFICACAO"), chave}});
-    q.open();
 
     AccountLedgerResult result;
     result.header = statementResult.header;
@@ -112,17 +113,14 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
             q.fieldByName(field); // throws, naming the field
         return index;
     };
-    const int ano = column("ano");
-    const int data = column("data");
-    const int lancamento = column("lancamento");
-    const int historico = column("historico");
-    const int conta = column("classificacao");
-    const int descricao = column("descricao");
-    const int filial = column("filial");
-    const int objeto = column("objeto_custo");
-    const int tipo = column("tipo");
-    const int valor = column("valor");
-
+    int ano = -1, data = -1, lancamento = -1, historico = -1, conta = -1, descricao = -1, filial = -1,
+        objeto = -1, tipo = -1, valor = -1;
+    // An account's texts are held once for all its items.
+    QHash<QString, QString> textos;
+    auto comum = [&](const QString &text) {
+        const auto found = textos.constFind(text);
+        return found != textos.cend() ? *found : *textos.insert(text, text);
+    };
     MoneySum somaAtual;
     MoneySum somaAnterior;
     MoneySum somaConta;
@@ -138,16 +136,28 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         s.total = *total;
         somaConta = {};
     };
-    result.itens.reserve(q.recordCount());
-    for (int row = 0; row < q.recordCount(); ++row) {
-        auto value = [&](int c) { return q.valueAt(row, c); };
+    // The rows are read forward, none buffered by the query.
+    q.readForward([&](const QVector<QVariant> &values) {
+        if (ano < 0) {
+            ano = column("ano");
+            data = column("data");
+            lancamento = column("lancamento");
+            historico = column("historico");
+            conta = column("classificacao");
+            descricao = column("descricao");
+            filial = column("filial");
+            objeto = column("objeto_custo");
+            tipo = column("tipo");
+            valor = column("valor");
+        }
+        auto value = [&](int c) -> const QVariant & { return values.at(c); };
         AccountLedgerItem item;
         item.ano = int(platform::db::valueAsLargeInt(value(ano)));
         item.data = QDate::fromString(value(data).toString().left(10), Qt::ISODate);
         item.lancamento = inteiro(value(lancamento));
         item.historico = value(historico).toString().trimmed();
-        item.classificacao = value(conta).toString().trimmed();
-        item.descricao = value(descricao).toString().trimmed();
+        item.classificacao = comum(value(conta).toString().trimmed());
+        item.descricao = comum(value(descricao).toString().trimmed());
         item.filial = inteiro(value(filial));
         item.objetoCusto = inteiro(value(objeto));
         // As the statement sums them: a debit adds, a credit subtracts, a NULL amount is none.
@@ -173,7 +183,7 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
             ++result.anterior.itens;
         }
         result.itens.append(item);
-    }
+    });
     fechaConta();
     q.close();
     for (const auto &[tieOut, soma] :

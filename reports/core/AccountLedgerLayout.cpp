@@ -13,12 +13,14 @@
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Memo.h"
-#include "platform/report/MemoryRows.h"
+#include "platform/report/RowSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 using namespace platform::report;
@@ -64,6 +66,73 @@ QRectF rowBox(const Column &c, qreal top, qreal height = kLineHeight)
 }
 
 const QString kTitulo = QStringLiteral("Razão da Conta");
+
+/// The drill-down's items as the layout's rows, formatted as the engine reads them: each year's
+/// items, the chosen year first; a year without any is one row with only its year.
+class LedgerRows : public RowSource
+{
+public:
+    explicit LedgerRows(const AccountLedgerResult &result) : m_result(result)
+    {
+        for (const int ano : {result.ano, result.anoAnterior}) {
+            const qsizetype antes = m_rows.size();
+            for (qsizetype i = 0; i < result.itens.size(); ++i)
+                if (result.itens.at(i).ano == ano)
+                    m_rows.push_back({ano, int(i)});
+            if (qsizetype(m_rows.size()) == antes)
+                m_rows.push_back({ano, -1});
+        }
+        for (const Column &c : kColumns)
+            m_names << QString::fromLatin1(c.field);
+    }
+
+    QStringList fieldNames() const override { return m_names; }
+    bool first() override
+    {
+        m_row = m_rows.empty() ? -1 : 0;
+        return m_row >= 0;
+    }
+    bool next() override
+    {
+        if (m_row < 0)
+            return false;
+        m_row = m_row + 1 < int(m_rows.size()) ? m_row + 1 : -1;
+        return m_row >= 0;
+    }
+    int row() const override { return m_row; }
+    void setRow(int row) override { m_row = row >= 0 && row < int(m_rows.size()) ? row : -1; }
+    FieldKind kind(int) const override { return FieldKind::Other; }
+    QVariant value(int column) const override
+    {
+        if (m_row < 0)
+            return {};
+        const auto [ano, index] = m_rows[size_t(m_row)];
+        if (column == Ano)
+            return ano;
+        if (index < 0)
+            return {};
+        const AccountLedgerItem &item = m_result.itens.at(index);
+        switch (column) {
+        case Data: return item.data.toString(QStringLiteral("dd/MM/yyyy"));
+        case Lancamento: return item.lancamento;
+        case Historico: return item.historico;
+        case Conta: return item.classificacao + QStringLiteral(" - ") + item.descricao;
+        case Filial: return item.filial;
+        case Objeto: return item.objetoCusto;
+        case Valor: return AccountLedgerLayout::valor(item.valor);
+        case Sigla: return AccountLedgerLayout::sigla(item.valor);
+        case Classificacao: return item.classificacao;
+        case Grupo: return grupo(ano, item.classificacao);
+        default: return {};
+        }
+    }
+
+private:
+    const AccountLedgerResult &m_result;
+    std::vector<std::pair<int, int>> m_rows; ///< year, item (-1: none that year)
+    QStringList m_names;
+    int m_row = -1;
+};
 
 } // namespace
 
@@ -298,31 +367,7 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
                           documento.title.mid(statementTitle.size());
     report->setDocumentProperties(documento);
 
-    // The items of each year, the chosen one first; a year without any has one empty row.
-    QList<QVariantList> rows;
-    for (const int ano : {result.ano, result.anoAnterior}) {
-        bool algum = false;
-        for (const AccountLedgerItem &item : result.itens) {
-            if (item.ano != ano)
-                continue;
-            algum = true;
-            rows << QVariantList{item.data.toString(QStringLiteral("dd/MM/yyyy")),
-                                 item.lancamento,
-                                 item.historico,
-                                 item.classificacao + QStringLiteral(" - ") + item.descricao,
-                                 item.filial,
-                                 item.objetoCusto,
-                                 valor(item.valor),
-                                 sigla(item.valor),
-                                 ano,
-                                 item.classificacao,
-                                 grupo(ano, item.classificacao)};
-        }
-        if (!algum)
-            rows << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                 QVariant(), QVariant(), ano,        QVariant(), QVariant()};
-    }
-    report->setRowSource(std::make_unique<MemoryRows>(landscape::rowColumns(kColumns), rows));
+    report->setRowSource(std::make_unique<LedgerRows>(result));
 
     const std::array<const AccountLedgerTieOut *, 2> anos{&result.atual, &result.anterior};
     for (int i = 0; i < 2; ++i) {
