@@ -612,9 +612,10 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
 /// The batch front end end to end, run under /usr/bin/time: its processor time (user and system)
 /// and peak memory are the batch's own. On SQLite the ratio is taken on processor time against the
 /// statement alone; on PostgreSQL (`server` "postgresql", the database in `environment`) the server
-/// does the statement's work, so it is taken on wall-clock time.
+/// does the statement's work, so it is taken on wall-clock time. With `razao`, the batch writes
+/// the drill-down of that line instead, and its peak memory is the figure.
 void measureBatch(const QStringList &server, const QProcessEnvironment &environment,
-                  const StatementFigures &statement, QTextStream &out)
+                  const StatementFigures &statement, QTextStream &out, const QString &razao = {})
 {
     const bool wallClock = server.contains(QStringLiteral("postgresql"));
     const QString batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korva-dre-batch");
@@ -629,7 +630,8 @@ void measureBatch(const QStringList &server, const QProcessEnvironment &environm
         QStringList{QStringLiteral("-f"), QStringLiteral("%U %S %M"), QStringLiteral("-o"), figures, batch} +
         server + QStringList{QStringLiteral("--company"), QStringLiteral("1"),
                              QStringLiteral("--year"),    QString::number(statement.year),
-                             QStringLiteral("--out"),     dir.filePath(QStringLiteral("dre.pdf"))};
+                             QStringLiteral("--out"),     dir.filePath(QStringLiteral("dre.pdf"))} +
+        (razao.isEmpty() ? QStringList() : QStringList{QStringLiteral("--razao"), razao});
     std::vector<double> cpu, wall;
     double peakKb = 0;
     for (int i = 0; i < kRepeats; ++i) {
@@ -653,6 +655,14 @@ void measureBatch(const QStringList &server, const QProcessEnvironment &environm
     }
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
+    if (!razao.isEmpty()) {
+        out << "  batch drill-down of line " << razao << " (korva-dre-batch --razao " << razao
+            << " to PDF): processor time " << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
+            << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
+            << QString::number(peakKb / 1024, 'f', 1) << " MB (goal at most 100 MB at 4.8 M balance rows)\n";
+        out.flush();
+        return;
+    }
     out << "  batch front end end to end (korva-dre-batch to PDF): processor time "
         << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
         << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
@@ -728,6 +738,8 @@ void measurePostgres(const QString &folder, QTextStream &out)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PGDATABASE"), database);
         measureBatch({QStringLiteral("--server"), QStringLiteral("postgresql")}, environment, figures, out);
+        measureBatch({QStringLiteral("--server"), QStringLiteral("postgresql")}, environment, figures, out,
+                     QStringLiteral("3"));
     } catch (const std::exception &e) {
         out << "  PostgreSQL: " << e.what() << "\n";
     }
@@ -752,6 +764,8 @@ void measure(const QString &folder, QTextStream &out)
     }
     QSqlDatabase::removeDatabase(connectionName);
     measureBatch({QStringLiteral("--db"), folder}, QProcessEnvironment::systemEnvironment(), figures, out);
+    measureBatch({QStringLiteral("--db"), folder}, QProcessEnvironment::systemEnvironment(), figures, out,
+                 QStringLiteral("3"));
     measurePostgres(folder, out);
 }
 

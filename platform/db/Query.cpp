@@ -219,6 +219,27 @@ void Query::open()
     emit opened();
 }
 
+void Query::readForward(const std::function<void(const QVector<QVariant> &values)> &row)
+{
+    close();
+    QSqlQuery q = prepareAndRun(true);
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    m_fields.resize(columns);
+    for (int i = 0; i < columns; ++i) {
+        m_fields[i].name = record.fieldName(i);
+        m_fields[i].label = m_fields[i].name;
+    }
+    QVector<QVariant> values(columns);
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            values[i] = q.value(i);
+        row(values);
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(serverText(q.lastError()));
+}
+
 void Query::execSql()
 {
     close();

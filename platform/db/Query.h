@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/db/Database.h"
 #include "platform/db/ParamParser.h"
 
@@ -98,6 +100,9 @@ public:
     QStringList paramNames() const;
 
     void open();    ///< runs a statement that returns rows and buffers them
+    /// Runs a statement that returns rows and hands each to `row` as it is read, buffering none
+    /// (the fields are known, by name, from the first row on); the query is closed after.
+    void readForward(const std::function<void(const QVector<QVariant> &values)> &row);
     void execSql(); ///< runs a statement for its effect
     void close();
     bool isActive() const { return m_active; }

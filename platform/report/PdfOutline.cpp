@@ -2,9 +2,11 @@
 
 #include "platform/report/PdfUpdate.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::report {
 
@@ -13,9 +15,12 @@ std::vector<OutlineEntry> outlineOf(const std::vector<Page> &pages, const Outlin
     std::vector<OutlineEntry> entries;
     if (!rule)
         return entries;
+    // A key printed again (a continued group's heading on the next page) is marked where it began.
+    QHash<QString, bool> seen;
     for (size_t i = 0; i < pages.size(); ++i)
         for (const PageRegion &region : pages[i].regions)
-            if (const std::optional<OutlineHeading> heading = rule(region.key))
+            if (const std::optional<OutlineHeading> heading = rule(region.key);
+                heading && !std::exchange(seen[region.key], true))
                 entries.push_back({heading->title, qMax(0, heading->level), int(i), region.mmRect.top(),
                                    pages[i].paperMm.height()});
     return entries;

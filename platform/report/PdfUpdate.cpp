@@ -1,5 +1,7 @@
 #include "platform/report/PdfUpdate.h"
 
+#include <optional>
+
 #include <QList>
 
 namespace platform::report::pdf {
@@ -30,6 +32,60 @@ QByteArray trailerAfter(const QByteArray &pdf, qlonglong offset)
     return pdf.mid(trailer, end < 0 ? -1 : end - trailer);
 }
 
+/// The entry of object `number` in a section of the 20-byte entries the format prescribes,
+/// reached by arithmetic rather than by reading every entry: its offset, -1 when the object is
+/// not in use or not in the section, nothing when the section is not written that way.
+std::optional<qlonglong> fixedEntryOffset(const QByteArray &pdf, qsizetype p, qsizetype end, int number)
+{
+    auto space = [&] {
+        while (p < end && (pdf[p] == ' ' || pdf[p] == '\r' || pdf[p] == '\n'))
+            ++p;
+    };
+    auto integer = [&](qlonglong &value) {
+        const qsizetype start = p;
+        value = 0;
+        while (p < end && pdf[p] >= '0' && pdf[p] <= '9' && p - start < 18)
+            value = value * 10 + (pdf[p++] - '0');
+        return p > start;
+    };
+    auto entryAt = [&](qsizetype e) {
+        return e + 20 <= end && pdf[e + 10] == ' ' && pdf[e + 16] == ' ' && (pdf[e + 17] == 'n' || pdf[e + 17] == 'f');
+    };
+    for (;;) {
+        space();
+        if (p >= end)
+            return -1;
+        qlonglong first = 0, count = 0;
+        if (!integer(first) || p >= end || pdf[p] != ' ')
+            return std::nullopt;
+        ++p;
+        if (!integer(count))
+            return std::nullopt;
+        while (p < end && pdf[p] == ' ')
+            ++p;
+        if (p < end && pdf[p] == '\r')
+            ++p;
+        if (p < end && pdf[p] == '\n')
+            ++p;
+        const qsizetype entries = p;
+        if (entries + count * 20 > end)
+            return std::nullopt;
+        if (number >= first && number < first + count) {
+            const qsizetype e = entries + (number - first) * 20;
+            if (!entryAt(e))
+                return std::nullopt;
+            if (pdf[e + 17] != 'n')
+                return -1;
+            bool ok = false;
+            const qlonglong at = pdf.mid(e, 10).toLongLong(&ok);
+            return ok ? at : std::optional<qlonglong>();
+        }
+        if (count > 0 && (!entryAt(entries) || !entryAt(entries + (count - 1) * 20)))
+            return std::nullopt;
+        p = entries + count * 20;
+    }
+}
+
 /// The offset of object `number` in the cross-reference section at `offset`, or -1.
 qlonglong offsetIn(const QByteArray &pdf, qlonglong offset, int number)
 {
@@ -38,6 +94,9 @@ qlonglong offsetIn(const QByteArray &pdf, qlonglong offset, int number)
     const qsizetype end = pdf.indexOf("trailer", offset);
     if (end < 0)
         return -1;
+    // A document of thousands of pages looks up each page: not a split of the whole table each time.
+    if (const std::optional<qlonglong> fixed = fixedEntryOffset(pdf, offset + 4, end, number))
+        return *fixed;
     const QList<QByteArray> tokens = pdf.mid(offset + 4, end - offset - 4).simplified().split(' ');
     qsizetype i = 0;
     while (i + 1 < tokens.size()) {

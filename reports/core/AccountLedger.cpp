@@ -7,6 +7,8 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+
 #include <cmath>
 
 using platform::db::Query;
@@ -39,6 +41,22 @@ Money AccountLedgerTieOut::diferenca() const
 QString AccountLedgerResult::mensagemDiferenca()
 {
     return QStringLiteral("Diferença entre saldos e lançamentos");
+}
+
+bool AccountLedgerResult::porConta() const
+{
+    for (const AccountLedgerSubtotal &conta : contas)
+        if (conta.classificacao != classificacao)
+            return true;
+    return false;
+}
+
+const AccountLedgerSubtotal *AccountLedgerResult::subtotal(int ano, const QString &conta) const
+{
+    for (const AccountLedgerSubtotal &s : contas)
+        if (s.ano == ano && s.classificacao == conta)
+            return &s;
+    return nullptr;
 }
 
 AccountLedger::AccountLedger(QObject *parent) : QObject(parent)
@@ -77,7 +95,6 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
         q.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Razao"));
     // The run's own choices, and the line.
     statementResult.parametros.bindTo(q, {{QStringLiteral("CLASSIFICACAO"), chave}});
-    q.open();
 
     AccountLedgerResult result;
     result.header = statementResult.header;
@@ -96,29 +113,51 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
             q.fieldByName(field); // throws, naming the field
         return index;
     };
-    const int ano = column("ano");
-    const int data = column("data");
-    const int lancamento = column("lancamento");
-    const int historico = column("historico");
-    const int conta = column("classificacao");
-    const int descricao = column("descricao");
-    const int filial = column("filial");
-    const int objeto = column("objeto_custo");
-    const int tipo = column("tipo");
-    const int valor = column("valor");
-
+    int ano = -1, data = -1, lancamento = -1, historico = -1, conta = -1, descricao = -1, filial = -1,
+        objeto = -1, tipo = -1, valor = -1;
+    // An account's texts are held once for all its items.
+    QHash<QString, QString> textos;
+    auto comum = [&](const QString &text) {
+        const auto found = textos.constFind(text);
+        return found != textos.cend() ? *found : *textos.insert(text, text);
+    };
     MoneySum somaAtual;
     MoneySum somaAnterior;
-    result.itens.reserve(q.recordCount());
-    for (int row = 0; row < q.recordCount(); ++row) {
-        auto value = [&](int c) { return q.valueAt(row, c); };
+    MoneySum somaConta;
+    // The account group just read ends: its sum joins the list.
+    auto fechaConta = [&] {
+        if (result.contas.isEmpty())
+            return;
+        AccountLedgerSubtotal &s = result.contas.last();
+        const std::optional<Money> total = somaConta.total();
+        if (!total)
+            IncomeStatementChecks::recusaValor(QStringLiteral("dos lançamentos da conta %1").arg(s.conta()), s.ano,
+                                               s.total.toDouble());
+        s.total = *total;
+        somaConta = {};
+    };
+    // The rows are read forward, none buffered by the query.
+    q.readForward([&](const QVector<QVariant> &values) {
+        if (ano < 0) {
+            ano = column("ano");
+            data = column("data");
+            lancamento = column("lancamento");
+            historico = column("historico");
+            conta = column("classificacao");
+            descricao = column("descricao");
+            filial = column("filial");
+            objeto = column("objeto_custo");
+            tipo = column("tipo");
+            valor = column("valor");
+        }
+        auto value = [&](int c) -> const QVariant & { return values.at(c); };
         AccountLedgerItem item;
         item.ano = int(platform::db::valueAsLargeInt(value(ano)));
         item.data = QDate::fromString(value(data).toString().left(10), Qt::ISODate);
         item.lancamento = inteiro(value(lancamento));
         item.historico = value(historico).toString().trimmed();
-        item.classificacao = value(conta).toString().trimmed();
-        item.descricao = value(descricao).toString().trimmed();
+        item.classificacao = comum(value(conta).toString().trimmed());
+        item.descricao = comum(value(descricao).toString().trimmed());
         item.filial = inteiro(value(filial));
         item.objetoCusto = inteiro(value(objeto));
         // As the statement sums them: a debit adds, a credit subtracts, a NULL amount is none.
@@ -129,6 +168,13 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
                                                item.ano, platform::db::valueAsFloat(amount));
         const QString t = value(tipo).toString().trimmed();
         item.valor = t == QLatin1String("D") ? *v : t == QLatin1String("C") ? -*v : Money();
+        if (result.contas.isEmpty() || result.contas.last().ano != item.ano ||
+            result.contas.last().classificacao != item.classificacao) {
+            fechaConta();
+            result.contas.append({item.ano, item.classificacao, item.descricao, {}, 0});
+        }
+        somaConta += item.valor;
+        ++result.contas.last().itens;
         if (item.ano == result.ano) {
             somaAtual += item.valor;
             ++result.atual.itens;
@@ -137,7 +183,8 @@ AccountLedgerResult AccountLedger::run(const IncomeStatement &statement, const Q
             ++result.anterior.itens;
         }
         result.itens.append(item);
-    }
+    });
+    fechaConta();
     q.close();
     for (const auto &[tieOut, soma] :
          {std::pair{&result.atual, &somaAtual}, std::pair{&result.anterior, &somaAnterior}}) {

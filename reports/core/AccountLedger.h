@@ -42,9 +42,22 @@ struct AccountLedgerTieOut
     bool confere() const { return diferenca().isZero(); }
 };
 
+/// The items of one account of the line in one year, and their sum.
+struct AccountLedgerSubtotal
+{
+    int ano = 0;
+    QString classificacao;
+    QString descricao;
+    platform::money::Money total;
+    int itens = 0;
+
+    /// "3.1.01 - Vendas"
+    QString conta() const { return classificacao + QStringLiteral(" - ") + descricao; }
+};
+
 /// What a drill-down produced: the statement's header and choices, the line, its items (the
-/// chosen year first, then the year before; each in date and posting order) and each year's
-/// tie-out.
+/// chosen year first, then the year before; each by account, then in date and posting order),
+/// each account's subtotal per year and each year's tie-out.
 struct AccountLedgerResult
 {
     IncomeStatementHeader header;
@@ -56,6 +69,8 @@ struct AccountLedgerResult
     /// is one between the balances and the postings.
     bool saldos = true;
     QList<AccountLedgerItem> itens;
+    /// Per year (the chosen one first) and account, in the items' order.
+    QList<AccountLedgerSubtotal> contas;
     AccountLedgerTieOut atual;
     AccountLedgerTieOut anterior;
 
@@ -63,6 +78,10 @@ struct AccountLedgerResult
     static QString mensagemDiferenca();
     /// "3.1 - Receitas"
     QString conta() const { return classificacao + QStringLiteral(" - ") + descricao; }
+    /// Items of accounts under the line's own: the ledger groups them by account.
+    bool porConta() const;
+    /// The subtotal of account `classificacao` in year `ano`, or nullptr.
+    const AccountLedgerSubtotal *subtotal(int ano, const QString &classificacao) const;
 };
 
 /// "Razão da Conta": the posting items summed into one line of a statement run, with the run's

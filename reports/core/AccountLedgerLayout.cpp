@@ -13,12 +13,14 @@
 #include "platform/report/Label.h"
 #include "platform/report/Line.h"
 #include "platform/report/Memo.h"
-#include "platform/report/MemoryRows.h"
+#include "platform/report/RowSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 using namespace platform::report;
@@ -36,7 +38,7 @@ const QColor kDiferenca(0xC0, 0x00, 0x00);
 using landscape::Column;
 
 // A posting item's columns.
-constexpr std::array<Column, 9> kColumns{{
+constexpr std::array<Column, 11> kColumns{{
     {"DATA", "Data", 0.0, 15.0},
     {"LANCAMENTO", "Lançamento", 16.0, 17.0, Qt::AlignRight},
     {"HISTORICO", "Histórico", 35.0, 84.0, Qt::AlignLeft, true},
@@ -46,8 +48,16 @@ constexpr std::array<Column, 9> kColumns{{
     {"VALOR", "Valor", 239.0, 36.0, Qt::AlignRight},
     {"SIGLA", "D/C", 277.0, 6.0, Qt::AlignHCenter},
     {"ANO", "", 0, 0},
+    {"CLASSIFICACAO", "", 0, 0}, // the account group's break
+    {"GRUPO", "", 0, 0},         // its key: year and account
 }};
-enum ColumnIndex { Data, Lancamento, Historico, Conta, Filial, Objeto, Valor, Sigla, Ano };
+enum ColumnIndex { Data, Lancamento, Historico, Conta, Filial, Objeto, Valor, Sigla, Ano, Classificacao, Grupo };
+
+/// The key of an account's group in a year ("2025 3.1.01"); a year's own key is its number.
+QString grupo(int ano, const QString &classificacao)
+{
+    return QString::number(ano) + u' ' + classificacao;
+}
 
 /// A column's box on a row of the report's height.
 QRectF rowBox(const Column &c, qreal top, qreal height = kLineHeight)
@@ -56,6 +66,73 @@ QRectF rowBox(const Column &c, qreal top, qreal height = kLineHeight)
 }
 
 const QString kTitulo = QStringLiteral("Razão da Conta");
+
+/// The drill-down's items as the layout's rows, formatted as the engine reads them: each year's
+/// items, the chosen year first; a year without any is one row with only its year.
+class LedgerRows : public RowSource
+{
+public:
+    explicit LedgerRows(const AccountLedgerResult &result) : m_result(result)
+    {
+        for (const int ano : {result.ano, result.anoAnterior}) {
+            const qsizetype antes = m_rows.size();
+            for (qsizetype i = 0; i < result.itens.size(); ++i)
+                if (result.itens.at(i).ano == ano)
+                    m_rows.push_back({ano, int(i)});
+            if (qsizetype(m_rows.size()) == antes)
+                m_rows.push_back({ano, -1});
+        }
+        for (const Column &c : kColumns)
+            m_names << QString::fromLatin1(c.field);
+    }
+
+    QStringList fieldNames() const override { return m_names; }
+    bool first() override
+    {
+        m_row = m_rows.empty() ? -1 : 0;
+        return m_row >= 0;
+    }
+    bool next() override
+    {
+        if (m_row < 0)
+            return false;
+        m_row = m_row + 1 < int(m_rows.size()) ? m_row + 1 : -1;
+        return m_row >= 0;
+    }
+    int row() const override { return m_row; }
+    void setRow(int row) override { m_row = row >= 0 && row < int(m_rows.size()) ? row : -1; }
+    FieldKind kind(int) const override { return FieldKind::Other; }
+    QVariant value(int column) const override
+    {
+        if (m_row < 0)
+            return {};
+        const auto [ano, index] = m_rows[size_t(m_row)];
+        if (column == Ano)
+            return ano;
+        if (index < 0)
+            return {};
+        const AccountLedgerItem &item = m_result.itens.at(index);
+        switch (column) {
+        case Data: return item.data.toString(QStringLiteral("dd/MM/yyyy"));
+        case Lancamento: return item.lancamento;
+        case Historico: return item.historico;
+        case Conta: return item.classificacao + QStringLiteral(" - ") + item.descricao;
+        case Filial: return item.filial;
+        case Objeto: return item.objetoCusto;
+        case Valor: return AccountLedgerLayout::valor(item.valor);
+        case Sigla: return AccountLedgerLayout::sigla(item.valor);
+        case Classificacao: return item.classificacao;
+        case Grupo: return grupo(ano, item.classificacao);
+        default: return {};
+        }
+    }
+
+private:
+    const AccountLedgerResult &m_result;
+    std::vector<std::pair<int, int>> m_rows; ///< year, item (-1: none that year)
+    QStringList m_names;
+    int m_row = -1;
+};
 
 } // namespace
 
@@ -71,6 +148,19 @@ AccountLedgerLayout::AccountLedgerLayout(IncomeStatementLayout::Logotipo logotip
     buildDetail();
     buildPageFooter();
     connect(detail, &Band::beforePrint, this, [this] { detailBeforePrint(); });
+
+    // The PDF's bookmarks: each year, and under it each of its accounts where the ledger groups them.
+    report->setOutline([this](const QString &key) -> std::optional<OutlineHeading> {
+        if (!m_result || key.isEmpty())
+            return std::nullopt;
+        const qsizetype espaco = key.indexOf(u' ');
+        if (espaco < 0)
+            return OutlineHeading{QStringLiteral("Exercício ") + key, 0};
+        const AccountLedgerSubtotal *s = m_result->subtotal(key.left(espaco).toInt(), key.mid(espaco + 1));
+        if (!s)
+            return std::nullopt;
+        return OutlineHeading{s->conta(), 1};
+    });
 }
 
 AccountLedgerLayout::~AccountLedgerLayout() = default;
@@ -117,6 +207,7 @@ void AccountLedgerLayout::buildGroups()
     Band &fim = todo.footer();
     fim.setHeight(6 + 4 * kLineHeight + 2);
     const QFont bold8 = arial(8, true);
+    const QFont bold7 = arial(7, true);
     const QFont plain8 = arial(8);
     rule(fim, 1.0);
     label(fim, {0, 1.6, 120, 3.6}, QStringLiteral("Conferência com o demonstrativo"), bold8);
@@ -143,6 +234,7 @@ void AccountLedgerLayout::buildGroups()
     ano.setBreakField(QStringLiteral("ANO"));
     Band &titulo = ano.header();
     titulo.setHeight(5.0);
+    titulo.setKeyField(QStringLiteral("ANO"));
     anoTitulo = label(titulo, {0, 1.2, 120, 3.6}, {}, bold8);
     connect(&titulo, &Band::beforePrint, this, [this] {
         const int ano = report->pipeline().value(QStringLiteral("ANO")).toInt();
@@ -158,6 +250,53 @@ void AccountLedgerLayout::buildGroups()
     subtotalValor = fitted(subtotal, rowBox(kColumns[Valor], 1.0, 3.6), {}, bold8, Qt::AlignRight);
     subtotalSigla = label(subtotal, rowBox(kColumns[Sigla], 1.0, 3.6), {}, bold8, Qt::AlignHCenter);
     connect(&subtotal, &Band::beforePrint, this, [this] { yearFooterBeforePrint(); });
+
+    // Within a year, one group per account when the line has sub-accounts: its heading (again at
+    // the top of each page it continues on), its items, their subtotal.
+    Group &porConta = report->addGroup(QStringLiteral("Conta"));
+    porConta.setBreakField(QStringLiteral("CLASSIFICACAO"));
+    Band &cabecalho = porConta.header();
+    cabecalho.setHeight(4.4);
+    cabecalho.setKeyField(QStringLiteral("GRUPO"));
+    contaTitulo = fitted(cabecalho, {0, 0.8, kBandWidth, 3.4}, {}, bold8);
+    connect(&cabecalho, &Band::beforePrint, this, [this, &cabecalho] {
+        const AccountLedgerSubtotal *s = contaAtual();
+        cabecalho.setVisible(s != nullptr);
+        if (s)
+            contaTitulo->setText(s->conta());
+    });
+
+    Band &rodape = porConta.footer();
+    rodape.setHeight(4.6);
+    rodape.add<Line>(QString(), QRectF(kColumns[Valor].left, 0.3, kBandWidth - kColumns[Valor].left, 0.27),
+                     Line::Position::Top, 0.25);
+    contaTotalTexto = fitted(rodape, {kColumns[Historico].left, 0.8, kColumns[Valor].left - kColumns[Historico].left - 2, 3.4},
+                             {}, bold7, Qt::AlignRight);
+    contaTotalValor = fitted(rodape, rowBox(kColumns[Valor], 0.8, 3.4), {}, bold7, Qt::AlignRight);
+    contaTotalSigla = label(rodape, rowBox(kColumns[Sigla], 0.8, 3.4), {}, bold7, Qt::AlignHCenter);
+    connect(&rodape, &Band::beforePrint, this, [this, &rodape] {
+        const AccountLedgerSubtotal *s = contaAtual();
+        rodape.setVisible(s != nullptr);
+        if (!s)
+            return;
+        contaTotalTexto->setText(QStringLiteral("Total de %1 em %2 (%3 %4)")
+                                     .arg(s->classificacao)
+                                     .arg(s->ano)
+                                     .arg(s->itens)
+                                     .arg(s->itens == 1 ? QStringLiteral("item") : QStringLiteral("itens")));
+        contaTotalValor->setText(valor(s->total));
+        contaTotalSigla->setText(sigla(s->total));
+    });
+}
+
+const AccountLedgerSubtotal *AccountLedgerLayout::contaAtual() const
+{
+    if (!m_result || !m_result->porConta())
+        return nullptr;
+    const QString classificacao = report->pipeline().value(QStringLiteral("CLASSIFICACAO")).toString();
+    if (classificacao.isEmpty())
+        return nullptr;
+    return m_result->subtotal(report->pipeline().value(QStringLiteral("ANO")).toInt(), classificacao);
 }
 
 void AccountLedgerLayout::buildDetail()
@@ -228,29 +367,7 @@ void AccountLedgerLayout::fill(const AccountLedgerResult &result)
                           documento.title.mid(statementTitle.size());
     report->setDocumentProperties(documento);
 
-    // The items of each year, the chosen one first; a year without any has one empty row.
-    QList<QVariantList> rows;
-    for (const int ano : {result.ano, result.anoAnterior}) {
-        bool algum = false;
-        for (const AccountLedgerItem &item : result.itens) {
-            if (item.ano != ano)
-                continue;
-            algum = true;
-            rows << QVariantList{item.data.toString(QStringLiteral("dd/MM/yyyy")),
-                                 item.lancamento,
-                                 item.historico,
-                                 item.classificacao + QStringLiteral(" - ") + item.descricao,
-                                 item.filial,
-                                 item.objetoCusto,
-                                 valor(item.valor),
-                                 sigla(item.valor),
-                                 ano};
-        }
-        if (!algum)
-            rows << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                 QVariant(), QVariant(), QVariant(), ano};
-    }
-    report->setRowSource(std::make_unique<MemoryRows>(landscape::rowColumns(kColumns), rows));
+    report->setRowSource(std::make_unique<LedgerRows>(result));
 
     const std::array<const AccountLedgerTieOut *, 2> anos{&result.atual, &result.anterior};
     for (int i = 0; i < 2; ++i) {

@@ -19,10 +19,12 @@ class Memo;
 class Report;
 } // namespace platform::report
 struct AccountLedgerResult;
+struct AccountLedgerSubtotal;
 
 /// "Razão da Conta" on A4 landscape: the statement's header, options and footer, the line's
 /// account, then for the chosen year and the year before each posting item (date, posting, history,
-/// account, branch, cost object, amount with its D/C) with a subtotal per year, and at the end the
+/// account, branch, cost object, amount with its D/C) with a subtotal per year, under a heading and
+/// with a subtotal per account where the line has sub-accounts, and at the end the
 /// tie-out of each year against the statement, a difference in red. The rows come from the
 /// drill-down's result; nothing here reads the database.
 class AccountLedgerLayout : public QObject
@@ -50,6 +52,8 @@ private:
     void buildPageFooter();
     void detailBeforePrint();
     void yearFooterBeforePrint();
+    /// The account group the pipeline stands in, when the ledger groups by account.
+    const AccountLedgerSubtotal *contaAtual() const;
 
     IncomeStatementLayout::Logotipo m_logotipo;
     const AccountLedgerResult *m_result = nullptr;
@@ -64,6 +68,11 @@ private:
     platform::report::Label *subtotalTexto = nullptr;
     platform::report::Label *subtotalValor = nullptr;
     platform::report::Label *subtotalSigla = nullptr;
+
+    platform::report::Label *contaTitulo = nullptr;
+    platform::report::Label *contaTotalTexto = nullptr;
+    platform::report::Label *contaTotalValor = nullptr;
+    platform::report::Label *contaTotalSigla = nullptr;
 
     /// The tie-out, per year: year, statement, its sign, items, their sign, difference, its sign, words.
     QList<QList<platform::report::Label *>> conferencia;

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using platform::output::CellStyle;
 using platform::output::Worksheet;
 
@@ -19,6 +21,17 @@ const QString amountFormat = QStringLiteral("#,##0.00");
 QString signFormula(const QString &cell)
 {
     return QStringLiteral("=IF(ROUND(%1*100,0)<0,\"C\",IF(ROUND(%1*100,0)>0,\"D\",\"0\"))").arg(cell);
+}
+
+/// A code the server gives as digits is written as a number; anything else as its text.
+void number(Worksheet &sheet, int row, int column, const QString &text)
+{
+    bool numero = false;
+    const double value = text.toDouble(&numero);
+    if (numero)
+        sheet.writeNumber(row, column, value);
+    else if (!text.isEmpty())
+        sheet.writeText(row, column, text);
 }
 
 } // namespace
@@ -63,42 +76,73 @@ void AccountLedgerSheet::fill(platform::output::Workbook &book, const AccountLed
         razao.setColumnWidth(c, widths.at(c));
     }
 
-    // Each year's items, then its subtotal; the tie-out reads the subtotals.
+    // Each year's items (under each account's heading, with its subtotal, where the line has
+    // sub-accounts), then the year's total; the tie-out reads the year's total. Only item rows carry
+    // a year in column A, so that a SUMIF by year counts each item once.
+    const bool porConta = result.porConta();
+    const int nivelItem = porConta ? 2 : 1;
+    const QString itemRows = QStringLiteral("$A$2:$A$%1");
+    const QString itemValues = QStringLiteral("$I$2:$I$%1");
     int row = 1;
-    QList<int> subtotais;
+    QList<int> totaisDoAno;
+    auto writeItem = [&](const AccountLedgerItem &item) {
+        razao.writeNumber(row, Ano, item.ano);
+        if (item.data.isValid())
+            razao.writeDateTime(row, Data, item.data.startOfDay(), date);
+        number(razao, row, Lancamento, item.lancamento);
+        razao.writeText(row, Historico, item.historico);
+        razao.writeText(row, Classificacao, item.classificacao);
+        razao.writeText(row, Descricao, item.descricao);
+        number(razao, row, Filial, item.filial);
+        number(razao, row, Objeto, item.objetoCusto);
+        razao.writeNumber(row, Valor, item.valor.toDouble(), amount);
+        razao.writeText(row, Sigla, item.sigla());
+        razao.setRowLevel(row, nivelItem);
+        ++row;
+    };
+    qsizetype next = 0;
     for (const AccountLedgerTieOut *t : {&result.atual, &result.anterior}) {
-        const int first = row;
-        for (const AccountLedgerItem &item : result.itens) {
-            if (item.ano != t->ano)
+        for (const AccountLedgerSubtotal &conta : result.contas) {
+            if (conta.ano != t->ano)
                 continue;
-            razao.writeNumber(row, Ano, item.ano);
-            if (item.data.isValid())
-                razao.writeDateTime(row, Data, item.data.startOfDay(), date);
-            bool numero = false;
-            const double lancamento = item.lancamento.toDouble(&numero);
-            if (numero)
-                razao.writeNumber(row, Lancamento, lancamento);
-            else
-                razao.writeText(row, Lancamento, item.lancamento);
-            razao.writeText(row, Historico, item.historico);
-            razao.writeText(row, Classificacao, item.classificacao);
-            razao.writeText(row, Descricao, item.descricao);
-            razao.writeText(row, Filial, item.filial);
-            razao.writeText(row, Objeto, item.objetoCusto);
-            razao.writeNumber(row, Valor, item.valor.toDouble(), amount);
-            razao.writeText(row, Sigla, item.sigla());
-            ++row;
+            int first = row;
+            if (porConta) {
+                razao.writeText(row, Classificacao, conta.classificacao, bold);
+                razao.writeText(row, Descricao, conta.descricao, bold);
+                razao.setRowLevel(row, 1);
+                first = ++row;
+            }
+            for (int i = 0; i < conta.itens; ++i)
+                writeItem(result.itens.at(next++));
+            if (porConta) {
+                razao.writeText(row, Classificacao, conta.classificacao, bold);
+                razao.writeText(row, Descricao, QStringLiteral("Total de %1 em %2").arg(conta.classificacao).arg(conta.ano),
+                                bold);
+                razao.writeFormula(row, Valor, QStringLiteral("=SUM(I%1:I%2)").arg(first + 1).arg(row),
+                                   conta.total.toDouble(), boldAmount);
+                razao.writeFormula(row, Sigla, signFormula(QStringLiteral("I%1").arg(row + 1)),
+                                   AccountLedgerLayout::sigla(conta.total), bold);
+                razao.setRowLevel(row, 1);
+                ++row;
+            }
         }
-        const QString sum = row > first ? QStringLiteral("=SUM(I%1:I%2)").arg(first + 1).arg(row)
-                                        : QStringLiteral("=0");
-        razao.writeNumber(row, Ano, t->ano, bold);
         razao.writeText(row, Descricao, QStringLiteral("Total de %1").arg(t->ano), bold);
-        razao.writeFormula(row, Valor, sum, t->lancamentos.toDouble(), boldAmount);
-        razao.writeFormula(row, Sigla, signFormula(QStringLiteral("I%1").arg(row + 1)),
-                           AccountLedgerLayout::sigla(t->lancamentos), bold);
-        subtotais << row;
+        totaisDoAno << row;
         row += 2;
     }
+    // The year's totals sum the item rows of their year, wherever the account totals lie.
+    const int last = std::max(row - 2, 1);
+    for (qsizetype i = 0; i < totaisDoAno.size(); ++i) {
+        const int r = totaisDoAno[i];
+        const AccountLedgerTieOut *t = i == 0 ? &result.atual : &result.anterior;
+        razao.writeFormula(r, Valor,
+                           QStringLiteral("=SUMIF(%1,%2,%3)").arg(itemRows.arg(last), QString::number(t->ano),
+                                                                  itemValues.arg(last)),
+                           t->lancamentos.toDouble(), boldAmount);
+        razao.writeFormula(r, Sigla, signFormula(QStringLiteral("I%1").arg(r + 1)),
+                           AccountLedgerLayout::sigla(t->lancamentos), bold);
+    }
+    razao.setAutoFilter(0, 0, last, Colunas - 1);
     razao.freezeRows(1);
 
     Worksheet conferencia = book.addWorksheet(QStringLiteral("Conferência"));
@@ -114,7 +158,7 @@ void AccountLedgerSheet::fill(platform::output::Workbook &book, const AccountLed
     for (const AccountLedgerTieOut *t : {&result.atual, &result.anterior}) {
         conferencia.writeNumber(r, 0, t->ano);
         conferencia.writeNumber(r, 1, t->demonstrativo.toDouble(), amount);
-        conferencia.writeFormula(r, 2, QStringLiteral("='Razão'!I%1").arg(subtotais[r - 1] + 1), t->lancamentos.toDouble(),
+        conferencia.writeFormula(r, 2, QStringLiteral("='Razão'!I%1").arg(totaisDoAno[r - 1] + 1), t->lancamentos.toDouble(),
                                  amount);
         conferencia.writeFormula(r, 3, QStringLiteral("=ROUND(B%1-C%1,2)").arg(r + 1), t->diferenca().toDouble(), amount);
         conferencia.writeText(r, 4,

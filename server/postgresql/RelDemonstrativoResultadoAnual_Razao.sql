@@ -93,4 +93,4 @@ SELECT T.ano,
        T.valor
   FROM itens T
   LEFT JOIN KORVA_FIS.FILIAL FI ON FI.ID_FILIAL = T.id_filial
- ORDER BY T.ano DESC, T.DATA, T.lancamento, T.classificacao, T.tipo DESC, filial, T.objeto_custo, T.valor
+ ORDER BY T.ano DESC, T.classificacao COLLATE "C", T.DATA, T.lancamento, T.tipo DESC, filial, T.objeto_custo, T.valor

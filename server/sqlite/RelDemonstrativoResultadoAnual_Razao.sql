@@ -91,4 +91,4 @@ SELECT T.ano,
        T.tipo,
        T.valor
   FROM itens T
- ORDER BY T.ano DESC, T.data, T.lancamento, T.classificacao, T.tipo DESC, filial, T.objeto_custo, T.valor
+ ORDER BY T.ano DESC, T.classificacao, T.data, T.lancamento, T.tipo DESC, filial, T.objeto_custo, T.valor

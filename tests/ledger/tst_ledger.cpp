@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -240,6 +242,7 @@ void tst_Ledger::demoEveryLineTiesOut()
     QVERIFY(lines.size() > 10);
     AccountLedger ledger;
     int comItens = 0;
+    int porConta = 0;
     for (const IncomeStatementLine &line : lines) {
         const AccountLedgerResult r = ledger.run(statement, line.classificacao);
         QVERIFY2(r.atual.confere() && r.anterior.confere(),
@@ -248,8 +251,39 @@ void tst_Ledger::demoEveryLineTiesOut()
                                 .arg(r.atual.demonstrativo.text(), r.atual.lancamentos.text(),
                                      r.anterior.demonstrativo.text(), r.anterior.lancamentos.text())));
         comItens += !r.itens.isEmpty();
+        porConta += r.porConta();
+        // Grouped by account: each account once a year, its items in date order, the year's sum
+        // and count the sum of its accounts'.
+        QHash<QString, bool> vistas;
+        qsizetype item = 0;
+        for (const AccountLedgerTieOut *t : {&r.atual, &r.anterior}) {
+            platform::money::MoneySum soma;
+            int itens = 0;
+            for (const AccountLedgerSubtotal &conta : r.contas) {
+                if (conta.ano != t->ano)
+                    continue;
+                QVERIFY2(!std::exchange(vistas[QString::number(conta.ano) + conta.classificacao], true),
+                         qPrintable(line.classificacao + QStringLiteral(": ") + conta.classificacao));
+                platform::money::MoneySum daConta;
+                for (int i = 0; i < conta.itens; ++i, ++item) {
+                    const AccountLedgerItem &it = r.itens.at(item);
+                    QCOMPARE(it.classificacao, conta.classificacao);
+                    QCOMPARE(it.ano, t->ano);
+                    if (i > 0)
+                        QVERIFY(r.itens.at(item - 1).data <= it.data);
+                    daConta += it.valor;
+                }
+                QCOMPARE(*daConta.total(), conta.total);
+                soma += conta.total;
+                itens += conta.itens;
+            }
+            QCOMPARE(*soma.total(), t->lancamentos);
+            QCOMPARE(itens, t->itens);
+        }
+        QCOMPARE(item, r.itens.size());
     }
     QVERIFY(comItens > 5);
+    QVERIFY(porConta > 0);
     if (desconsidera)
         return;
 
