@@ -221,8 +221,10 @@ int run(const BatchOptions &o, const DreLegalResult &dre, QTextStream &out, QTex
         }
         validado = DreEcd::valida(file.read(512 * 1024 * 1024), o.company, dre.modelo, dre.ano);
     }
-    const DreEcd::Exportacao e =
-        validado ? std::move(*validado) : DreEcd::exporta(o.company, dre.modelo, dre.ano);
+    DreEcd::Exportacao e = validado ? std::move(*validado) : DreEcd::exporta(o.company, dre.modelo, dre.ano);
+    if (!validado) // the statement just printed against the file written
+        for (ecd::Finding &a : DreEcd::regraDaImpressao(e, dre))
+            e.achados.push_back(std::move(a));
     for (const QString &aviso : e.arquivo.warnings) // the writer's adjustments (none when validating)
         err << QStringLiteral("ECD: ") << aviso << '\n';
     int erros = 0;

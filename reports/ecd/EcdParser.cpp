@@ -2,6 +2,8 @@
 
 #include "reports/ecd/EcdText.h"
 
+#include <algorithm>
+
 namespace ecd {
 
 namespace {
@@ -91,6 +93,8 @@ qsizetype expectedFields(const QByteArray &type)
         return 8;
     if (type == "J930")
         return 12;
+    if (type == "C650")
+        return 6;
     return 0;
 }
 
@@ -129,15 +133,15 @@ RecordFile splitRecords(const QByteArray &bytes)
     return file;
 }
 
-Fragment readFragment(const QByteArray &bytes)
+namespace {
+
+/// 0000, I010, I030 and J930 of `file`, every line checked for its form and field count.
+Fragment readHead(const RecordFile &file)
 {
-    const RecordFile file = splitRecords(bytes);
     if (file.records.empty())
         throw ParseError(QStringLiteral("O arquivo está vazio."));
     Fragment f;
-    const Record *statement = nullptr; // the J005 chosen
     bool seen0000 = false, seenI030 = false;
-    std::vector<const Record *> j005s;
     for (const Record &r : file.records) {
         if (!r.wellFormed)
             throw ParseError(
@@ -180,8 +184,6 @@ Fragment readFragment(const QByteArray &bytes)
             b.municipalityName = in.text(10);
             b.fiscalYearEnd = in.date(11, "DT_EX_SOCIAL");
             seenI030 = true;
-        } else if (r.type == "J005") {
-            j005s.push_back(&r);
         } else if (r.type == "J930") {
             Signatory s;
             s.name = in.text(1);
@@ -202,10 +204,19 @@ Fragment readFragment(const QByteArray &bytes)
         throw ParseError(QStringLiteral("O arquivo não tem o registro 0000."));
     if (!seenI030)
         throw ParseError(QStringLiteral("O arquivo não tem o registro I030."));
-    for (const Record *r : j005s) {
-        const Reader in(*r);
-        if (r->field(3) == "1" && in.date(2, "DT_FIN") == f.book.fiscalYearEnd) {
-            statement = r;
+    return f;
+}
+
+/// The J005 of the entity closing at DT_EX_SOCIAL and its J150 lines, into `f`.
+void readStatement(const RecordFile &file, Fragment &f)
+{
+    const Record *statement = nullptr;
+    for (const Record &r : file.records) {
+        if (r.type != "J005")
+            continue;
+        const Reader in(r);
+        if (r.field(3) == "1" && in.date(2, "DT_FIN") == f.book.fiscalYearEnd) {
+            statement = &r;
             break;
         }
     }
@@ -247,7 +258,96 @@ Fragment readFragment(const QByteArray &bytes)
     }
     if (f.lines.empty())
         throw ParseError(QStringLiteral("O J005 da linha %1 não tem linhas J150.").arg(statement->line));
+}
+
+/// The previous DRE block C recovered: C040 names the period and the CNPJ, the C650 lines of the
+/// first C600 holding any are the lines. C650 has no type, parent nor order: the tree comes from
+/// NIVEL_AGL and record order (a line is a total when the next one is deeper).
+void readRecovered(const RecordFile &file, Fragment &f)
+{
+    const Record *c040 = nullptr;
+    for (const Record &r : file.records)
+        if (r.type == "C040") {
+            c040 = &r;
+            break;
+        }
+    if (!c040)
+        throw ParseError(QStringLiteral("O arquivo não tem o registro C040."));
+    if (c040->fields.size() < 7)
+        throw ParseError(QStringLiteral("Linha %1, registro C040: %2 campos, esperados ao menos 6.")
+                             .arg(c040->line)
+                             .arg(c040->fields.size() - 1));
+    const Reader head(*c040);
+    f.company.periodStart = head.date(2, "DT_INI_ECD_REC");
+    f.company.periodEnd = head.date(3, "DT_FIN_ECD_REC");
+    f.company.cnpj = head.text(5);
+    if (const QByteArray number = c040->field(6); text::isDigits(number)) // NUM_ORD_ECD_REC
+        f.book.number = number.toInt();
+    f.book.fiscalYearEnd = f.company.periodEnd;
+    f.statementStart = f.company.periodStart;
+    f.statementEnd = f.company.periodEnd;
+    f.source = QStringLiteral("C650");
+
+    bool inStatement = false;
+    for (const Record &r : file.records) {
+        if (r.type == "C600") {
+            if (!f.lines.empty())
+                break;
+            inStatement = true;
+            continue;
+        }
+        if (r.type == "C990")
+            break;
+        if (!inStatement || r.type != "C650")
+            continue;
+        const Reader in(r);
+        Line l;
+        l.order = qint64(f.lines.size()) + 1;
+        l.code = in.text(1);
+        l.level = in.integer(2, "NIVEL_AGL");
+        if (l.level < 1)
+            in.fail("NIVEL_AGL", QStringLiteral("não é maior que zero"));
+        l.description = in.text(3);
+        l.current = in.amount(4, "VL_CTA_FIN");
+        f.lines.push_back(std::move(l));
+    }
+    if (f.lines.empty())
+        throw ParseError(QStringLiteral("O bloco C não tem linhas C650 da DRE recuperada."));
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        Line &l = f.lines[i];
+        l.totalizer = i + 1 < f.lines.size() && f.lines[i + 1].level > l.level;
+        for (std::size_t j = i; l.level > 1 && j-- > 0;)
+            if (f.lines[j].level == l.level - 1) {
+                l.parentCode = f.lines[j].code;
+                break;
+            }
+    }
+}
+
+} // namespace
+
+Fragment readFragment(const QByteArray &bytes)
+{
+    const RecordFile file = splitRecords(bytes);
+    Fragment f = readHead(file);
+    readStatement(file, f);
     return f;
+}
+
+PriorFile readPriorFile(const QByteArray &bytes, const QString &cnpj, const QDate &currentStart)
+{
+    const RecordFile file = splitRecords(bytes);
+    PriorFile p;
+    p.fragment = readHead(file);
+    const bool recovered = std::any_of(file.records.begin(), file.records.end(),
+                                       [](const Record &r) { return r.type == "C040"; });
+    const QDate ownEnd = p.fragment.company.periodEnd;
+    if (recovered && !(ownEnd.isValid() && ownEnd.addDays(1) == currentStart))
+        readRecovered(file, p.fragment);
+    else
+        readStatement(file, p.fragment);
+    p.refusal = priorFileRefusal(p.fragment, cnpj, currentStart);
+    return p;
 }
 
 std::optional<QString> priorFileRefusal(const Fragment &prior, const QString &cnpj, const QDate &currentStart)

@@ -54,4 +54,17 @@ Fragment readFragment(const QByteArray &bytes);
 std::optional<QString> priorFileRefusal(const Fragment &prior, const QString &cnpj,
                                         const QDate &currentStart);
 
+/// Last year's file as read for the prior column, with why it cannot be (the reason, or nothing).
+struct PriorFile
+{
+    Fragment fragment;
+    std::optional<QString> refusal;
+};
+
+/// Reads last year's ECD of the company `cnpj` whose ECD period starts on `currentStart`: the J150
+/// of a file of the period before, or, from a later file holding block C, the DRE it recovered
+/// (C040 + C600/C650; the checks then apply to C040's CNPJ and period). Throws ParseError as
+/// readFragment does.
+PriorFile readPriorFile(const QByteArray &bytes, const QString &cnpj, const QDate &currentStart);
+
 } // namespace ecd

@@ -90,6 +90,7 @@ struct Fragment
     QDate statementEnd;      ///< J005.DT_FIN
     std::vector<Line> lines; ///< in file order: parent first, siblings by NU_ORDEM
     std::vector<Signatory> signatories;
+    QString source = QStringLiteral("J150"); ///< "C650": the lines are the DRE block C recovered
 };
 
 /// One account of the mapping file: an I050 line, followed by its I052 when it is analytic.

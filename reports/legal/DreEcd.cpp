@@ -1,5 +1,7 @@
 #include "reports/legal/DreEcd.h"
 
+#include "reports/legal/DreLegal.h"
+
 #include "reports/ecd/EcdParser.h"
 #include "reports/ecd/EcdText.h"
 #include "reports/ecd/TaxId.h"
@@ -427,16 +429,16 @@ Importacao leArquivoAnterior(const QByteArray &bytes, const Dados &dados, int an
 {
     Importacao i;
     try {
-        ecd::Fragment f = ecd::readFragment(bytes);
-        if (const auto recusa = ecd::priorFileRefusal(f, dados.cnpj(), QDate(ano, 1, 1))) {
-            i.recusa = *recusa;
+        ecd::PriorFile lido = ecd::readPriorFile(bytes, dados.cnpj(), QDate(ano, 1, 1));
+        if (lido.refusal) {
+            i.recusa = *lido.refusal;
             return i;
         }
-        if (f.lines.empty()) {
+        if (lido.fragment.lines.empty()) {
             i.recusa = QStringLiteral("O arquivo não tem linhas J150 da DRE.");
             return i;
         }
-        i.arquivo = std::move(f);
+        i.arquivo = std::move(lido.fragment);
     } catch (const ecd::ParseError &e) {
         i.recusa = e.message();
     }
@@ -466,7 +468,7 @@ int gravaAnterior(double empresa, const ecd::Fragment &arquivo, const QByteArray
         for (const ecd::Line &l : arquivo.lines) {
             bind(q, "CODIGO_EMPRESA", empresa);
             bind(q, "ANO", ano);
-            bind(q, "ORIGEM", QStringLiteral("J150"));
+            bind(q, "ORIGEM", arquivo.source);
             bind(q, "SHA1", sha1);
             bind(q, "COD_AGL", l.code);
             bind(q, "NIVEL", l.level);
@@ -832,6 +834,42 @@ std::vector<ecd::Finding> regrasDoBanco(const Exportacao &e)
     return out;
 }
 
+std::vector<ecd::Finding> regraDaImpressao(const Exportacao &e, const DreLegalResult &dre)
+{
+    std::vector<ecd::Finding> out;
+    const ecd::RecordFile file = ecd::splitRecords(e.arquivo.bytes);
+    // What the statement prints of each code; a line it leaves out (zero in both years) prints zero.
+    QHash<QString, const DreLegalLine *> impressas;
+    for (const DreLegalLine &l : dre.linhas)
+        if (!l.codAgl.isEmpty() && !l.naoClassificadas)
+            impressas.insert(l.codAgl, &l);
+    QSet<QString> noArquivo;
+    const auto compara = [&](const QString &codigo, const QString &descricao, qint64 impressoAtual,
+                             qint64 impressoAnterior, qint64 arquivoAtual, qint64 arquivoAnterior) {
+        for (const bool anterior : {false, true}) {
+            const qint64 impresso = anterior ? impressoAnterior : impressoAtual;
+            const qint64 arquivo = anterior ? arquivoAnterior : arquivoAtual;
+            if (impresso != arquivo)
+                out.push_back(achado(
+                    "V-PRINT", linhaDoCodigo(file, codigo),
+                    QStringLiteral("A linha %1 (%2) da DRE impressa mostra %3 em %4; o arquivo tem %5.")
+                        .arg(codigo, descricao, valorTexto(impresso))
+                        .arg(anterior ? dre.ano - 1 : dre.ano)
+                        .arg(valorTexto(arquivo))));
+        }
+    };
+    for (const ecd::Line &l : e.fragmento.lines) {
+        noArquivo.insert(l.code);
+        const DreLegalLine *p = impressas.value(l.code);
+        compara(l.code, l.description, p ? p->atual.cents() : 0, p ? p->anterior.cents() : 0,
+                l.current.cents(), l.prior ? l.prior->cents() : 0);
+    }
+    for (const DreLegalLine &l : dre.linhas)
+        if (!l.codAgl.isEmpty() && !l.naoClassificadas && !noArquivo.contains(l.codAgl))
+            compara(l.codAgl, l.descricao, l.atual.cents(), l.anterior.cents(), 0, 0);
+    return out;
+}
+
 const std::vector<ecd::Rule> &regras()
 {
     static const std::vector<ecd::Rule> all = [] {
@@ -850,6 +888,7 @@ const std::vector<ecd::Rule> &regras()
                               {"V-INI-DB", "", W},
                               {"LOC-INI-NO-PRIOR-ECD", "", W},
                               {"LOC-ENC-INTERMED", "", W},
+                              {"V-PRINT", "", E},
                           });
         return r;
     }();

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+struct DreLegalResult;
+
 /// The DRE in the form of the law as an ECD fragment: the company's ECD data (ECD_EMPRESA,
 /// ECD_SIGNATARIO), last year's imported J150 (ECD_ANTERIOR), the export of the year with the
 /// rules that need the database beside the file's own.
@@ -154,6 +156,11 @@ Exportacao valida(const QByteArray &bytes, double empresa, const DreModel &model
 /// against the accounts (V-FIN, J-ROOT, M-I052), the prior column against the database when no
 /// prior file was imported (V-INI-DB, LOC-INI-NO-PRIOR-ECD). Lines found in the bytes.
 std::vector<ecd::Finding> regrasDoBanco(const Exportacao &exportacao);
+
+/// V-PRINT: each code's figures as `dre` (the printed, spreadsheet and PDF statement, of the branches
+/// chosen) shows them against the same code's values in the export's file (the whole company), both
+/// years; one finding per differing code and year. A code the statement leaves out prints zero.
+std::vector<ecd::Finding> regraDaImpressao(const Exportacao &exportacao, const DreLegalResult &dre);
 
 /// Every rule's identifier, the validator's rule names and severity: the file's and the database's.
 const std::vector<ecd::Rule> &regras();

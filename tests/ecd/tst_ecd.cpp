@@ -36,6 +36,28 @@ QByteArray workedExample()
     return f.readAll();
 }
 
+/// A file whose block C recovered the worked example's DRE (C040 + C600/C650 from its J150 final
+/// values), its own records moved to the year `ownYear`; C040 names `recoveredYear`, `recoveredCnpj`.
+QByteArray recoveredExample(int ownYear, int recoveredYear, const QByteArray &recoveredCnpj)
+{
+    const QByteArray example = workedExample();
+    const Fragment source = readFragment(example);
+    const QByteArray year = QByteArray::number(ownYear);
+    QByteArray own =
+        QByteArray(example).replace("012025|", "01" + year + '|').replace("122025|", "12" + year + '|');
+    const QByteArray y = QByteArray::number(recoveredYear);
+    QByteArray blockC = "|C001|0|\r\n|C040|" + QByteArray(40, 'A') + "|0101" + y + "|3112" + y + "|0|" +
+                        recoveredCnpj + "|7|DIARIO GERAL|9.00|G|\r\n|C600|0101" + y + "|3112" + y +
+                        "|1||\r\n";
+    for (const Line &l : source.lines)
+        blockC += "|C650|" + text::field(l.code) + '|' + QByteArray::number(l.level) + '|' +
+                  text::field(l.description) + '|' + text::amount(l.current.abs().cents()) + '|' +
+                  (l.current.isNegative() ? "C" : "D") + "|\r\n";
+    blockC += "|C990|" + QByteArray::number(int(source.lines.size()) + 4) + "|\r\n";
+    const qsizetype after0990 = own.indexOf("\n", own.indexOf("|0990|")) + 1;
+    return own.insert(after0990, blockC);
+}
+
 QString describe(const std::vector<Finding> &findings)
 {
     QStringList out;
@@ -372,6 +394,8 @@ private slots:
     void prior();
     void priorRefusal_data();
     void priorRefusal();
+    void recoveredPrior_data();
+    void recoveredPrior();
 
     void sameBytesInProcess();
     void sameBytesUnderLocales_data();
@@ -892,6 +916,53 @@ void TestEcd::priorRefusal()
     QCOMPARE(refusal.has_value(), !reason.isEmpty());
     if (refusal)
         QVERIFY2(refusal->contains(reason), qPrintable(*refusal));
+}
+
+void TestEcd::recoveredPrior_data()
+{
+    const QByteArray cnpj = "11222333000181";
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QDate>("currentStart");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("reason"); // empty: accepted
+    QTest::newRow("this year's file, block C of the year before")
+        << recoveredExample(2026, 2025, cnpj) << QDate(2026, 1, 1) << QStringLiteral("C650") << QString();
+    QTest::newRow("block C of another CNPJ")
+        << recoveredExample(2026, 2025, "12345678000608") << QDate(2026, 1, 1) << QStringLiteral("C650")
+        << QStringLiteral("12345678000608");
+    QTest::newRow("block C two years before") << recoveredExample(2026, 2024, cnpj) << QDate(2026, 1, 1)
+                                              << QStringLiteral("C650") << QStringLiteral("31/12/2024");
+    QTest::newRow("last year's file with a block C of its own: its J150")
+        << recoveredExample(2025, 2024, cnpj) << QDate(2026, 1, 1) << QStringLiteral("J150") << QString();
+    QTest::newRow("without block C: the J150 checks")
+        << workedExample() << QDate(2027, 1, 1) << QStringLiteral("J150") << QStringLiteral("31/12/2026");
+}
+
+void TestEcd::recoveredPrior()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QDate, currentStart);
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    const PriorFile read = readPriorFile(bytes, QStringLiteral("11222333000181"), currentStart);
+    QCOMPARE(read.refusal.has_value(), !reason.isEmpty());
+    if (read.refusal)
+        QVERIFY2(read.refusal->contains(reason), qPrintable(*read.refusal));
+    QCOMPARE(read.fragment.source, source);
+    if (!reason.isEmpty())
+        return;
+    QCOMPARE(read.fragment.book.fiscalYearEnd, currentStart.addDays(-1));
+    const Fragment example = readFragment(workedExample());
+    QCOMPARE(read.fragment.lines.size(), example.lines.size());
+    for (std::size_t i = 0; i < example.lines.size(); ++i) {
+        const Line &got = read.fragment.lines[i], &want = example.lines[i];
+        QCOMPARE(got.code, want.code);
+        QCOMPARE(got.level, want.level);
+        QCOMPARE(got.description, want.description);
+        QCOMPARE(got.current.cents(), want.current.cents());
+        QCOMPARE(got.totalizer, want.totalizer);
+        QCOMPARE(got.parentCode, want.parentCode);
+    }
 }
 
 void TestEcd::sameBytesInProcess()

@@ -11,6 +11,7 @@
 #include "reports/ecd/EcdParser.h"
 #include "reports/ecd/TaxId.h"
 #include "reports/legal/DreEcd.h"
+#include "reports/legal/DreLegal.h"
 #include "reports/legal/DreModel.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -95,6 +97,25 @@ QStringList ids(const std::vector<ecd::Finding> &achados, ecd::Severity severida
         if (a.severity == severidade)
             list << DreEcd::texto(a);
     return list;
+}
+
+/// Writes `empresa`'s export of `ano` in the practice model to `path`, as the batch does when nothing
+/// blocks it (the batch's statement never covers the demo's affiliated and inactive branches).
+void exportaPara(double empresa, int ano, const QString &path)
+{
+    const DreEcd::Exportacao e = DreEcd::exporta(empresa, DreModel::embutido(QStringLiteral("pratica")), ano);
+    QVERIFY(!e.bloqueada());
+    grava(path, e.arquivo.bytes);
+}
+
+/// The error lines of a run's standard error.
+QString erros(const QString &err)
+{
+    QStringList out;
+    for (const QString &l : err.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("Erro")))
+            out << l;
+    return out.join(QLatin1Char('\n'));
 }
 
 BatchRun batch(testserver::AdoptedDemo &demo, const QStringList &arguments)
@@ -236,13 +257,26 @@ void tst_EcdExport::demoExport()
     for (auto it = detalhes.begin(); it != detalhes.end(); ++it)
         QCOMPARE(qint64(it.value().toDouble()), itens.value(it.key()));
     QCOMPARE(qint64(resumo.value(QStringLiteral("root_fin")).toDouble()), total);
-    // The bytes of the batch are the export's.
+    // The statement of every branch and cost object (the export's accounts) prints what the file holds.
+    DreLegalResult todas;
+    todas.ano = ano;
+    todas.modelo = e.modelo;
+    todas.linhas = DreLegalResult::monta(e.modelo, e.contas);
+    const std::vector<ecd::Finding> impressao = DreEcd::regraDaImpressao(e, todas);
+    QVERIFY2(impressao.empty(), qPrintable(ids(impressao, ecd::Severity::Error).join(QLatin1Char(' '))));
+    // The batch's statement of some branches prints other figures than the whole company's file:
+    // V-PRINT names the codes and blocks the file; the draft holds the export's bytes.
     const QString batchFile = dir.filePath(QStringLiteral("batch.txt"));
-    const BatchRun run = batch(demo, {"--company", "1", "--year", QString::number(ano), "--dre-legal",
-                                      "--modelo", modelo, "--branches", "0,1", "--ecd", batchFile});
-    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const BatchRun run =
+        batch(demo, {"--company", "1", "--year", QString::number(ano), "--dre-legal", "--modelo", modelo,
+                     "--branches", "0,1", "--ecd", batchFile, "--rascunho"});
+    QCOMPARE(run.status, 5);
     QVERIFY2(run.err.contains(QStringLiteral("as filiais escolhidas (0, 1)")), qPrintable(run.err));
-    QCOMPARE(lido(batchFile), e.arquivo.bytes);
+    static const QRegularExpression vPrint(
+        QStringLiteral("Erro V-PRINT linha [1-9][0-9]*: A linha [0-9A-Z.]+ \\(.* em %1; o arquivo tem "));
+    QVERIFY2(QRegularExpression(vPrint.pattern().arg(ano)).match(run.err).hasMatch(),
+             qPrintable(erros(run.err)));
+    QCOMPARE(lido(dir.filePath(QStringLiteral("batch_RASCUNHO.txt"))), e.arquivo.bytes);
 }
 
 // A closing posting inside the year does not count in the export (origin 9 is left out), and
@@ -321,8 +355,8 @@ void tst_EcdExport::priorYearFile()
     QTemporaryDir dir;
     const QString anterior = dir.filePath(QStringLiteral("2024.txt"));
     const QString atual = dir.filePath(QStringLiteral("2025.txt"));
-    QCOMPARE(batch(demo, {"--company", "1", "--year", "2024", "--dre-legal", "--ecd", anterior}).status, 0);
-    QCOMPARE(batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--ecd", atual}).status, 0);
+    exportaPara(1, 2024, anterior);
+    exportaPara(1, 2025, atual);
     const ecd::Fragment f2024 = ecd::readFragment(lido(anterior));
 
     // Imported off by a cent in 3.01.01.
@@ -341,11 +375,13 @@ void tst_EcdExport::priorYearFile()
     QVERIFY(!run.err.contains(QStringLiteral("LOC-INI-NO-PRIOR-ECD")));
 
     // Imported as written: the export copies it and validates clean.
-    run = batch(demo, {"--company", "1", "--year", "2025", "--dre-legal", "--ecd-anterior", anterior, "--ecd",
-                       atual});
+    run = batch(demo, {"--company", "1", "--year", "2025", "--ecd-anterior", anterior});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY(!run.err.contains(QStringLiteral("V-INI")));
-    const ecd::Fragment f2025 = ecd::readFragment(lido(atual));
+    const DreEcd::Exportacao e2025 = DreEcd::exporta(1, DreModel::embutido(QStringLiteral("pratica")), 2025);
+    QVERIFY(!e2025.bloqueada());
+    for (const ecd::Finding &a : e2025.achados)
+        QVERIFY2(!a.id.startsWith(QLatin1String("V-INI")), qPrintable(DreEcd::texto(a)));
+    const ecd::Fragment f2025 = ecd::readFragment(e2025.arquivo.bytes);
     for (const ecd::Line &l : f2025.lines)
         for (const ecd::Line &p : f2024.lines)
             if (p.code == l.code)
@@ -370,10 +406,7 @@ void tst_EcdExport::priorYearFileRefused()
     testserver::AdoptedDemo demo;
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("outro.txt"));
-    QCOMPARE(batch(demo, {"--company", QString::number(empresaArquivo), "--year", QString::number(anoArquivo),
-                          "--dre-legal", "--ecd", arquivo})
-                 .status,
-             0);
+    exportaPara(empresaArquivo, anoArquivo, arquivo);
     const BatchRun run = batch(demo, {"--company", "1", "--year", "2025", "--ecd-anterior", arquivo});
     QCOMPARE(run.status, 3);
     QVERIFY2(run.err.contains(QStringLiteral("ECD anterior recusada")) && run.err.contains(motivo),
