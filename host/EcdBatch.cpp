@@ -222,9 +222,15 @@ int run(const BatchOptions &o, const DreLegalResult &dre, QTextStream &out, QTex
         validado = DreEcd::valida(file.read(512 * 1024 * 1024), o.company, dre.modelo, dre.ano);
     }
     DreEcd::Exportacao e = validado ? std::move(*validado) : DreEcd::exporta(o.company, dre.modelo, dre.ano);
-    if (!validado) // the statement just printed against the file written
-        for (ecd::Finding &a : DreEcd::regraDaImpressao(e, dre))
+    // The statement just printed against the file written. The file is always the whole company's
+    // while the print follows the branches and cost objects chosen (the export says which it
+    // overrides), so a difference here says that the print is not the filed statement: a warning,
+    // not a fault of the file.
+    if (!validado)
+        for (ecd::Finding &a : DreEcd::regraDaImpressao(e, dre)) {
+            a.severity = ecd::Severity::Warning;
             e.achados.push_back(std::move(a));
+        }
     for (const QString &aviso : e.arquivo.warnings) // the writer's adjustments (none when validating)
         err << QStringLiteral("ECD: ") << aviso << '\n';
     int erros = 0;

@@ -265,18 +265,19 @@ void tst_EcdExport::demoExport()
     const std::vector<ecd::Finding> impressao = DreEcd::regraDaImpressao(e, todas);
     QVERIFY2(impressao.empty(), qPrintable(ids(impressao, ecd::Severity::Error).join(QLatin1Char(' '))));
     // The batch's statement of some branches prints other figures than the whole company's file:
-    // V-PRINT names the codes and blocks the file; the draft holds the export's bytes.
+    // V-PRINT names the codes as a warning (the file is right; the print is not the filed
+    // statement), and the file is written.
     const QString batchFile = dir.filePath(QStringLiteral("batch.txt"));
     const BatchRun run =
         batch(demo, {"--company", "1", "--year", QString::number(ano), "--dre-legal", "--modelo", modelo,
-                     "--branches", "0,1", "--ecd", batchFile, "--rascunho"});
-    QCOMPARE(run.status, 5);
+                     "--branches", "0,1", "--ecd", batchFile});
+    QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains(QStringLiteral("as filiais escolhidas (0, 1)")), qPrintable(run.err));
     static const QRegularExpression vPrint(
-        QStringLiteral("Erro V-PRINT linha [1-9][0-9]*: A linha [0-9A-Z.]+ \\(.* em %1; o arquivo tem "));
+        QStringLiteral("Aviso V-PRINT linha [1-9][0-9]*: A linha [0-9A-Z.]+ \\(.* em %1; o arquivo tem "));
     QVERIFY2(QRegularExpression(vPrint.pattern().arg(ano)).match(run.err).hasMatch(),
              qPrintable(erros(run.err)));
-    QCOMPARE(lido(dir.filePath(QStringLiteral("batch_RASCUNHO.txt"))), e.arquivo.bytes);
+    QCOMPARE(lido(batchFile), e.arquivo.bytes);
 }
 
 // A closing posting inside the year does not count in the export (origin 9 is left out), and
