@@ -104,16 +104,21 @@ void noticeAsWarning(void *, const char *message)
     qWarning("%s", message);
 }
 
+void takeNotices(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
+            PQsetNoticeProcessor(connection, &noticeAsWarning, nullptr);
+}
+
 } // namespace
 
 void prepareConnection(QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driverName().startsWith(QLatin1String("QPSQL")))
         throw platform::Error(QStringLiteral("A conexão com o servidor PostgreSQL não está aberta."));
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
-        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
-            PQsetNoticeProcessor(connection, &noticeAsWarning, nullptr);
+
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT korva.inicia_sessao()")))
         throw platform::Error(QStringLiteral("Sessão do servidor: %1").arg(serverText(q.lastError())));
@@ -145,6 +150,7 @@ QSqlDatabase open(const ConnectionSettings &s, bool session)
             db.setPassword(s.password);
             db.setConnectOptions(QStringLiteral("application_name=korva;connect_timeout=15"));
             if (db.open()) {
+                takeNotices(db);
                 try {
                     if (session)
                         prepareConnection(db);
