@@ -227,7 +227,10 @@ void tst_Reconciliation::fixtureLines()
     QCOMPARE(r.resultado, (Amounts{restanteAtual, restanteAnterior}));
     QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2024)));
     // Balances less postings, whatever the choices: -1115 - 150 and 60 - (-100).
-    QCOMPARE(r.saldosMenosLancamentos, (Amounts{-126500, 16000}));
+    QCOMPARE(r.saldosMenosLancamentos, std::optional<Amounts>{});
+    ResultReconciliation impressa = r;
+    impressa.lerSaldosLancamentos(result.parametros);
+    QCOMPARE(impressa.saldosMenosLancamentos, (std::optional<Amounts>{Amounts{-126500, 16000}}));
 }
 
 // On the demo (November 2025: 2024 closed, 2025 open), every choice: the remainder is the
