@@ -129,7 +129,7 @@ QStringList rows(QSqlDatabase db, const Case &c)
             q.open();
             // Every figure of the row: the movement, and each line of the lines' statement.
             for (int i = 0; i < q.fieldCount(); ++i) {
-                const QString field = q.fieldNames().at(i);
+                const QString field = q.fieldNames().at(i).toUpper();
                 result << QStringLiteral("%1 %2: %3").arg(name, field, cents(q, qPrintable(field)));
             }
         }
