@@ -13,8 +13,8 @@
 // thread over three runs (the statement and the bare scans: seven rounds, taking turns, each
 // ratio the median of the rounds' own), so that a busy machine does not skew the ratios. On
 // SQLite it also runs the batch front end (korva-dre-batch, built beside it) to PDF under /usr/bin/time: its
-// processor time and peak memory against the statement alone. PostgreSQL works in
-// its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
+// processor time and peak memory against the statement alone, and the batch with --xlsx against the plain
+// one (on both servers). PostgreSQL works in its own processes: its times are wall-clock medians. Figures only: nothing here fails on a time.
 #include "reports/core/IncomeStatement.h"
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/AccountLedger.h"
@@ -46,6 +46,7 @@
 #include <ctime>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <sqlite3.h>
@@ -340,22 +341,32 @@ void measureLedger(IncomeStatement &statement, IncomeStatementChoices choices, b
     }
 }
 
-/// "Conciliação do resultado" of the run just made (its keys still staged), every statement of it,
-/// against the report statement's own time; and whether it agrees.
+/// "Conciliação do resultado" of the run just made (its keys still staged) against the report
+/// statement's own time: the lines' one statement (what the workbook reads), the section as printed
+/// (with the informative line), and each statement alone; and whether it agrees.
 void measureReconciliation(const IncomeStatementResult &result, double reportMs, double (*clock)(), QTextStream &out)
 {
     const ResultReconciliation::Parametros &p = result.parametros;
     const ReconciliationAmounts resultado = ReconciliationAmounts::of(result.totalAtual, result.totalAnterior);
     ResultReconciliation r;
-    const double allMs = medianMs([&] { r = ResultReconciliation::ler(p, resultado); }, clock);
-    out << "  reconciliation (" << (r.retiradas.size() + 2) << " statements): " << QString::number(allMs, 'f', 1)
-        << " ms, " << QString::number(allMs / reportMs, 'f', 2) << " x the report statement; "
+    const double linesMs = medianMs([&] { r = ResultReconciliation::ler(p, resultado, false); }, clock);
+    out << "  reconciliation, its lines (one statement, as the workbook reads it): "
+        << QString::number(linesMs, 'f', 1) << " ms, " << QString::number(linesMs / reportMs, 'f', 2)
+        << " x the report statement; "
         << (r.confere() ? "remainder = Resultado in both years" : r.mensagemDivergencia(result.ano)) << "\n";
-    // Each statement alone, the closing and result-group lines included.
-    ResultReconciliation::Parametros todas = p;
-    todas.somenteResultado = true;
+    const double allMs = medianMs([&] { r = ResultReconciliation::ler(p, resultado, true); }, clock);
+    out << "  reconciliation as printed (with the informative line): " << QString::number(allMs, 'f', 1)
+        << " ms, " << QString::number(allMs / reportMs, 'f', 2) << " x the report statement\n";
     for (const QString &name : ResultReconciliation::statements()) {
-        const double ms = medianMs([&] { ResultReconciliation::lerFigura(name, todas); }, clock);
+        const double ms = medianMs(
+            [&] {
+                ReconciliationAmounts movimento;
+                if (name == ResultReconciliation::statementLinhas())
+                    ResultReconciliation::lerLinhas(p, movimento);
+                else
+                    ResultReconciliation::lerFigura(name, p);
+            },
+            clock);
         out << "    " << name.mid(name.indexOf(QLatin1String("Conciliacao"))) << ": " << QString::number(ms, 'f', 1)
             << " ms\n";
     }
@@ -626,52 +637,72 @@ void measureBatch(const QStringList &server, const QProcessEnvironment &environm
     }
     QTemporaryDir dir;
     const QString figures = dir.filePath(QStringLiteral("time.txt"));
-    const QStringList arguments =
-        QStringList{QStringLiteral("-f"), QStringLiteral("%U %S %M"), QStringLiteral("-o"), figures, batch} +
-        server + QStringList{QStringLiteral("--company"), QStringLiteral("1"),
-                             QStringLiteral("--year"),    QString::number(statement.year),
-                             QStringLiteral("--out"),     dir.filePath(QStringLiteral("dre.pdf"))} +
-        (razao.isEmpty() ? QStringList() : QStringList{QStringLiteral("--razao"), razao});
-    std::vector<double> cpu, wall;
-    double peakKb = 0;
-    for (int i = 0; i < kRepeats; ++i) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        const double wallStart = wallMs();
-        process.start(time, arguments);
-        process.waitForFinished(-1);
-        wall.push_back(wallMs() - wallStart);
-        QFile file(figures);
-        const QStringList values =
-            file.open(QIODevice::ReadOnly)
-                ? QString::fromLatin1(file.readAll()).simplified().split(QLatin1Char(' '))
-                : QStringList();
-        if (process.exitCode() != 0 || values.size() < 3) {
-            out << "  batch front end failed: " << process.readAllStandardError() << "\n";
-            return;
+    struct Times
+    {
+        double cpu = 0, wall = 0, peakKb = 0;
+    };
+    // The medians of kRepeats runs with `extra` options; nullopt (and a message) on failure.
+    const auto timeBatch = [&](const QStringList &extra) -> std::optional<Times> {
+        const QStringList arguments =
+            QStringList{QStringLiteral("-f"), QStringLiteral("%U %S %M"), QStringLiteral("-o"), figures, batch} +
+            server +
+            QStringList{QStringLiteral("--company"), QStringLiteral("1"),
+                        QStringLiteral("--year"),    QString::number(statement.year),
+                        QStringLiteral("--out"),     dir.filePath(QStringLiteral("dre.pdf"))} +
+            extra;
+        std::vector<double> cpu, wall;
+        double peakKb = 0;
+        for (int i = 0; i < kRepeats; ++i) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            const double wallStart = wallMs();
+            process.start(time, arguments);
+            process.waitForFinished(-1);
+            wall.push_back(wallMs() - wallStart);
+            QFile file(figures);
+            const QStringList values =
+                file.open(QIODevice::ReadOnly)
+                    ? QString::fromLatin1(file.readAll()).simplified().split(QLatin1Char(' '))
+                    : QStringList();
+            if (process.exitCode() != 0 || values.size() < 3) {
+                out << "  batch front end failed: " << process.readAllStandardError() << "\n";
+                return std::nullopt;
+            }
+            cpu.push_back((values[0].toDouble() + values[1].toDouble()) * 1000.0);
+            peakKb = std::max(peakKb, values[2].toDouble());
         }
-        cpu.push_back((values[0].toDouble() + values[1].toDouble()) * 1000.0);
-        peakKb = std::max(peakKb, values[2].toDouble());
-    }
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(wall.begin(), wall.end());
+        return Times{cpu[cpu.size() / 2], wall[wall.size() / 2], peakKb};
+    };
     if (!razao.isEmpty()) {
+        const std::optional<Times> t = timeBatch({QStringLiteral("--razao"), razao});
+        if (!t)
+            return;
         out << "  batch drill-down of line " << razao << " (korva-dre-batch --razao " << razao
-            << " to PDF): processor time " << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
-            << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
-            << QString::number(peakKb / 1024, 'f', 1) << " MB (goal at most 100 MB at 4.8 M balance rows)\n";
+            << " to PDF): processor time " << QString::number(t->cpu, 'f', 0) << " ms (wall "
+            << QString::number(t->wall, 'f', 0) << " ms), peak memory "
+            << QString::number(t->peakKb / 1024, 'f', 1) << " MB (goal at most 100 MB at 4.8 M balance rows)\n";
         out.flush();
         return;
     }
+    const std::optional<Times> plain = timeBatch({});
+    if (!plain)
+        return;
+    const auto measured = [&](const Times &t) { return wallClock ? t.wall : t.cpu; };
     out << "  batch front end end to end (korva-dre-batch to PDF): processor time "
-        << QString::number(cpu[cpu.size() / 2], 'f', 0) << " ms (wall "
-        << QString::number(wall[wall.size() / 2], 'f', 0) << " ms), peak memory "
-        << QString::number(peakKb / 1024, 'f', 1) << " MB\n"
+        << QString::number(plain->cpu, 'f', 0) << " ms (wall " << QString::number(plain->wall, 'f', 0)
+        << " ms), peak memory " << QString::number(plain->peakKb / 1024, 'f', 1) << " MB\n"
         << "  ratio batch / report statement alone (" << (wallClock ? "wall clock" : "processor time")
-        << "): "
-        << QString::number((wallClock ? wall[wall.size() / 2] : cpu[cpu.size() / 2]) / statement.reportMs,
-                           'f', 2)
-        << "\n";
+        << "): " << QString::number(measured(*plain) / statement.reportMs, 'f', 2) << "\n";
+    out.flush();
+    const std::optional<Times> workbook =
+        timeBatch({QStringLiteral("--xlsx"), dir.filePath(QStringLiteral("dre.xlsx"))});
+    if (!workbook)
+        return;
+    out << "  batch with --xlsx: processor time " << QString::number(workbook->cpu, 'f', 0) << " ms (wall "
+        << QString::number(workbook->wall, 'f', 0) << " ms); ratio batch with --xlsx / plain batch: "
+        << QString::number(measured(*workbook) / measured(*plain), 'f', 2) << "\n";
     out.flush();
 }
 

@@ -60,7 +60,8 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
     IncomeStatementResult result = m_action->run(choices);
     // Read while the run's branches and cost objects are still staged in the session.
     if (m_lerConciliacao || m_imprimirConciliacao)
-        result.conciliacao = ResultReconciliation::ler(result.parametros, resultado(result));
+        result.conciliacao =
+            ResultReconciliation::ler(result.parametros, resultado(result), m_imprimirConciliacao);
     m_result = std::move(result);
     m_marcadores = marcadores(*m_result);
     m_layout->show(*m_result);
@@ -69,8 +70,13 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
 
 const IncomeStatementResult &IncomeStatement::comConciliacao()
 {
+    // The informative line only for the printed section: it costs more than the rest together.
     if (!m_result->conciliacao) {
-        m_result->conciliacao = ResultReconciliation::ler(m_result->parametros, resultado(*m_result));
+        m_result->conciliacao =
+            ResultReconciliation::ler(m_result->parametros, resultado(*m_result), m_imprimirConciliacao);
+        m_layout->show(*m_result);
+    } else if (m_imprimirConciliacao && !m_result->conciliacao->saldosMenosLancamentos) {
+        m_result->conciliacao->lerSaldosLancamentos(m_result->parametros);
         m_layout->show(*m_result);
     }
     return *m_result;

@@ -42,7 +42,8 @@ public:
     void setImprimirConciliacao(bool imprimir);
     bool imprimirConciliacao() const { return m_imprimirConciliacao; }
     /// The last run's result with its reconciliation, read now when the run did not (its branches
-    /// and cost objects must still be staged in the session) and handed to the layout. Only while
+    /// and cost objects must still be staged in the session) and handed to the layout; its
+    /// informative line only while the section is printed. Only while
     /// hasResult(); throws as run() does on a server error.
     const IncomeStatementResult &comConciliacao();
 

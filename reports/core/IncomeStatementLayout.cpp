@@ -325,7 +325,8 @@ void IncomeStatementLayout::mostraConciliacao()
     linhas.append({ResultReconciliation::descricaoResultado(), r.resultado});
     linhas.append({ResultReconciliation::descricaoDiferenca() + QStringLiteral(": ") + r.situacao().toLower(),
                    r.diferenca(), !r.confere()});
-    linhas.append({ResultReconciliation::descricaoSaldosLancamentos(), r.saldosMenosLancamentos});
+    if (r.saldosMenosLancamentos)
+        linhas.append({ResultReconciliation::descricaoSaldosLancamentos(), *r.saldosMenosLancamentos});
 
     for (int i = 0; i < linhas.size() && i < int(m_linhasConciliacao.size()); ++i) {
         const LinhaConciliacao &l = m_linhasConciliacao[std::size_t(i)];

@@ -220,7 +220,9 @@ void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
     ++row;
     sheet.writeText(row, 0, r.situacao(), r.confere() ? CellStyle{} : bold);
     ++row;
-    number(ResultReconciliation::descricaoSaldosLancamentos(), r.saldosMenosLancamentos);
+    // Read only with the printed section.
+    if (r.saldosMenosLancamentos)
+        number(ResultReconciliation::descricaoSaldosLancamentos(), *r.saldosMenosLancamentos);
 }
 
 } // namespace

@@ -89,67 +89,84 @@ QString ResultReconciliation::mensagemDivergencia(int ano) const
            QStringLiteral(").");
 }
 
-QString ResultReconciliation::statement(Linha linha)
+QString ResultReconciliation::codigo(Linha linha)
 {
     switch (linha) {
     case Linha::Encerramento:
-        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoEncerramento");
+        return QStringLiteral("ENCERRAMENTO");
     case Linha::Filiais:
-        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoFiliais");
+        return QStringLiteral("FILIAIS");
     case Linha::Matriz:
-        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoMatriz");
+        return QStringLiteral("MATRIZ");
     case Linha::ObjetosCusto:
-        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoObjetosCusto");
+        return QStringLiteral("OBJETOS_CUSTO");
     case Linha::GrupoContas:
-        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoGrupoContas");
+        return QStringLiteral("GRUPO_CONTAS");
     }
     return {};
 }
 
-QStringList ResultReconciliation::statements()
-{
-    QStringList names{QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoMovimento")};
-    for (const Linha linha :
-         {Linha::Encerramento, Linha::Filiais, Linha::Matriz, Linha::ObjetosCusto, Linha::GrupoContas})
-        names << statement(linha);
-    names << QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoSaldoLancamento");
-    return names;
-}
-
 namespace {
 
-/// One figure of both years: the statement's single row, MOV_ANT and MOV, to the cent.
+/// Opens `statement` with every choice it names bound to its value.
+void abre(Query &q, const QString &statement, const ResultReconciliation::Parametros &p, const QString &databaseName)
+{
+    q.setObjectName(statement);
+    q.setDatabaseName(databaseName);
+    q.loadStatement(statement);
+    p.bindTo(q);
+    q.open();
+}
+
+/// Both years of the current row's figure `coluna` (its year before in `coluna`_ANT), to the cent.
+ReconciliationAmounts figura(Query &q, const QString &statement, const ResultReconciliation::Parametros &p,
+                             const QString &coluna = QStringLiteral("MOV"))
+{
+    const auto amount = [&](const QString &field, int ano) {
+        const QVariant value = q.fieldByName(field).value();
+        const std::optional<platform::money::Money> money = platform::money::Money::fromVariant(value);
+        if (!money)
+            throw IncomeStatementRefusal(
+                IncomeStatementChecks::mensagemValor(QStringLiteral("da conciliação (%1)").arg(statement), ano,
+                                                     platform::db::valueAsFloat(value)),
+                IncomeStatementRefusal::Icon::Error, IncomeStatementRefusal::Focus::None);
+        return *money;
+    };
+    return {amount(coluna, p.ano).cents(), amount(coluna + QStringLiteral("_ANT"), p.anoAnterior()).cents()};
+}
+
+/// One figure of both years: the statement's single row.
 ReconciliationAmounts le(const QString &statement, const ResultReconciliation::Parametros &p,
                          const QString &databaseName)
 {
     Query q;
-    q.setObjectName(statement);
-    q.setDatabaseName(databaseName);
-    q.loadStatement(statement);
-    // Each statement names only the choices it reads, and every one of them gets its value.
-    p.bindTo(q);
-    q.open();
+    abre(q, statement, p, databaseName);
     ReconciliationAmounts r;
-    if (!q.isEmpty()) {
-        const auto amount = [&](const QString &field, int ano) {
-            const QVariant value = q.fieldByName(field).value();
-            const std::optional<platform::money::Money> money = platform::money::Money::fromVariant(value);
-            if (!money)
-                throw IncomeStatementRefusal(
-                    IncomeStatementChecks::mensagemValor(
-                        QStringLiteral("da conciliação (%1)").arg(statement), ano,
-                        platform::db::valueAsFloat(value)),
-                    IncomeStatementRefusal::Icon::Error, IncomeStatementRefusal::Focus::None);
-            return *money;
-        };
-        r.anterior = amount(QStringLiteral("MOV_ANT"), p.anoAnterior()).cents();
-        r.atual = amount(QStringLiteral("MOV"), p.ano).cents();
-    }
+    if (!q.isEmpty())
+        r = figura(q, statement, p);
     q.close();
     return r;
 }
 
 } // namespace
+
+QMap<ResultReconciliation::Linha, ReconciliationAmounts>
+ResultReconciliation::lerLinhas(const Parametros &parametros, ReconciliationAmounts &movimento,
+                                const QString &databaseName)
+{
+    Query q;
+    abre(q, statementLinhas(), parametros, databaseName);
+    QMap<Linha, ReconciliationAmounts> linhas;
+    movimento = {};
+    if (!q.isEmpty()) {
+        movimento = figura(q, statementLinhas(), parametros);
+        for (const Linha linha :
+             {Linha::Encerramento, Linha::Filiais, Linha::Matriz, Linha::ObjetosCusto, Linha::GrupoContas})
+            linhas.insert(linha, figura(q, statementLinhas(), parametros, codigo(linha)));
+    }
+    q.close();
+    return linhas;
+}
 
 ReconciliationAmounts ResultReconciliation::lerFigura(const QString &statement, const Parametros &parametros,
                                                      const QString &databaseName)
@@ -157,13 +174,18 @@ ReconciliationAmounts ResultReconciliation::lerFigura(const QString &statement, 
     return le(statement, parametros, databaseName);
 }
 
+void ResultReconciliation::lerSaldosLancamentos(const Parametros &parametros, const QString &databaseName)
+{
+    saldosMenosLancamentos = le(statementSaldosLancamentos(), parametros, databaseName);
+}
+
 ResultReconciliation ResultReconciliation::ler(const Parametros &parametros, ReconciliationAmounts resultado,
-                                               const QString &databaseName)
+                                               bool informativo, const QString &databaseName)
 {
     ResultReconciliation r;
     r.lancamentos = parametros.desconsiderarEncerramento;
     r.resultado = resultado;
-    r.movimento = le(QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoMovimento"), parametros, databaseName);
+    const QMap<Linha, ReconciliationAmounts> figuras = lerLinhas(parametros, r.movimento, databaseName);
     QList<Linha> linhas;
     if (parametros.desconsiderarEncerramento)
         linhas << Linha::Encerramento;
@@ -171,8 +193,8 @@ ResultReconciliation ResultReconciliation::ler(const Parametros &parametros, Rec
     if (parametros.somenteResultado)
         linhas << Linha::GrupoContas;
     for (const Linha linha : linhas)
-        r.retiradas.append({linha, le(statement(linha), parametros, databaseName)});
-    r.saldosMenosLancamentos =
-        le(QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoSaldoLancamento"), parametros, databaseName);
+        r.retiradas.append({linha, figuras.value(linha)});
+    if (informativo)
+        r.lerSaldosLancamentos(parametros, databaseName);
     return r;
 }

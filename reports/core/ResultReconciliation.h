@@ -4,11 +4,13 @@
 
 #include "platform/money/Money.h"
 
+#include <QMap>
 #include <QList>
 #include <QStringList>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 /// Two years of one amount in whole cents (credit negative, as the statement signs amounts). Each
 /// is a Money's cents; the reconciliation's few differences of them cannot leave 64 bits.
@@ -39,9 +41,10 @@ struct ReconciliationAmounts
 
 /// "Conciliação do resultado": the movement of the chart company's result accounts in each year,
 /// what each choice of the run took away from it, one line each in the order the choices apply,
-/// and the remainder, which must be the statement's "Resultado". Every figure is read by a
-/// statement of its own (the catalogue's RelDemonstrativoResultadoAnual_Conciliacao*), so that the
-/// remainder, the movement less the lines, checks the statement instead of restating it.
+/// and the remainder, which must be the statement's "Resultado". The movement and the lines are
+/// read in one pass by a statement of their own (the catalogue's
+/// RelDemonstrativoResultadoAnual_Conciliacao), not by the report statement, so that the remainder,
+/// the movement less the lines, checks the statement instead of restating it.
 struct ResultReconciliation
 {
     enum class Linha { Encerramento, Filiais, Matriz, ObjetosCusto, GrupoContas };
@@ -62,8 +65,9 @@ struct ResultReconciliation
     QList<Retirada> retiradas;
     /// The statement's "Resultado", to the cent.
     ReconciliationAmounts resultado;
-    /// The balances less the postings of the result accounts in each year; informative.
-    ReconciliationAmounts saldosMenosLancamentos;
+    /// The balances less the postings of the result accounts in each year; informative, and read
+    /// only when asked (it reads every posting item of both years): absent otherwise.
+    std::optional<ReconciliationAmounts> saldosMenosLancamentos;
 
     /// The movement less every line taken away.
     ReconciliationAmounts restante() const;
@@ -87,19 +91,34 @@ struct ResultReconciliation
     /// The message of a run whose remainder is not "Resultado", naming each year that differs.
     QString mensagemDivergencia(int ano) const;
 
-    /// The catalogue's statement of each line.
-    static QString statement(Linha linha);
+    /// The catalogue's statement of the movement and every line (one row: MOV_ANT and MOV, and each
+    /// line's pair of codigo()), and the one of the informative line (MOV_ANT and MOV).
+    static QString statementLinhas() { return QStringLiteral("RelDemonstrativoResultadoAnual_Conciliacao"); }
+    static QString statementSaldosLancamentos()
+    {
+        return QStringLiteral("RelDemonstrativoResultadoAnual_ConciliacaoSaldoLancamento");
+    }
+    /// A line's column in statementLinhas()'s row (the year before in the same name with "_ANT").
+    static QString codigo(Linha linha);
 
     /// What a run chose, as the report statement received it.
     using Parametros = IncomeStatementParameters;
-    /// Reads every figure on the database `databaseName`, with the run's branches and cost
-    /// objects still staged in the session's key table, against the statement's "Resultado".
-    /// Server errors come through as platform::db::DatabaseError.
+    /// Reads the movement and its lines on the database `databaseName`, with the run's branches
+    /// and cost objects still staged in the session's key table, against the statement's
+    /// "Resultado"; the informative line too when `informativo`. Server errors come through as
+    /// platform::db::DatabaseError.
     static ResultReconciliation ler(const Parametros &parametros, ReconciliationAmounts resultado,
+                                    bool informativo,
                                     const QString &databaseName = QStringLiteral("Data_Base"));
+    /// Reads the informative line into a reconciliation read without it.
+    void lerSaldosLancamentos(const Parametros &parametros,
+                              const QString &databaseName = QStringLiteral("Data_Base"));
+    /// The row of statementLinhas(): every line, and the movement into `movimento`.
+    static QMap<Linha, ReconciliationAmounts> lerLinhas(const Parametros &parametros, ReconciliationAmounts &movimento,
+                                                         const QString &databaseName = QStringLiteral("Data_Base"));
     /// One figure of both years: the single row of the catalogue's `statement`.
     static ReconciliationAmounts lerFigura(const QString &statement, const Parametros &parametros,
                                            const QString &databaseName = QStringLiteral("Data_Base"));
-    /// The catalogue's statements, in the order ler() reads them when every line applies.
-    static QStringList statements();
+    /// The catalogue's statements: the lines' and the informative one.
+    static QStringList statements() { return {statementLinhas(), statementSaldosLancamentos()}; }
 };

@@ -235,7 +235,10 @@ void tst_Reconciliation::fixtureLines()
     QCOMPARE(r.resultado, (Amounts{restanteAtual, restanteAnterior}));
     QVERIFY2(r.confere(), qPrintable(r.mensagemDivergencia(2024)));
     // Balances less postings, whatever the choices: -1115 - 150 and 60 - (-100).
-    QCOMPARE(r.saldosMenosLancamentos, (Amounts{-126500, 16000}));
+    QCOMPARE(r.saldosMenosLancamentos, std::optional<Amounts>{});
+    ResultReconciliation impressa = r;
+    impressa.lerSaldosLancamentos(result.parametros);
+    QCOMPARE(impressa.saldosMenosLancamentos, (std::optional<Amounts>{Amounts{-126500, 16000}}));
 }
 
 // On the demo (November 2025: 2024 closed, 2025 open), every choice: the remainder is the
@@ -506,7 +509,8 @@ void tst_Reconciliation::batchSectionAndStatus()
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DRE-1-2024.pdf"))));
 }
 
-// The sheet "Conciliação" is always there, the remainder and the difference as formulas.
+// The sheet "Conciliação" is always there, the remainder and the difference as formulas; the
+// informative row only when the section is printed too.
 void tst_Reconciliation::workbookSheet()
 {
     if (!XlsxReader::available())
@@ -531,10 +535,21 @@ void tst_Reconciliation::workbookSheet()
                            QStringLiteral("(=) Restante"),
                            QStringLiteral("Resultado do demonstrativo"),
                            QStringLiteral("Diferença (restante menos Resultado)"),
-                           QStringLiteral("Confere com o Resultado"),
-                           QStringLiteral("Saldos menos lançamentos no ano (informativo)")};
+                           QStringLiteral("Confere com o Resultado")};
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(value(QStringLiteral("A%1").arg(i + 2)).toString(), rows.at(i));
+    // The informative line is read only with the printed section.
+    QCOMPARE(value(QStringLiteral("A10")).toString(), QString());
+    const QString printed = out.filePath(QStringLiteral("impresso.xlsx"));
+    QCOMPARE(runBatch(fixture, {"--company", "1", "--year", "2024", "--branches", "3", "--xlsx", printed,
+                                "--conciliacao"})
+                 .status,
+             0);
+    const XlsxReader withSection(printed);
+    QVERIFY2(withSection.ok(), qPrintable(withSection.error()));
+    const QJsonObject informativo = withSection.cell(QStringLiteral("Conciliação"), QStringLiteral("A10"));
+    QCOMPARE(informativo.value(QStringLiteral("value")).toString(),
+             QStringLiteral("Saldos menos lançamentos no ano (informativo)"));
     const QList<double> atual{-1115, -300, -200, 0, -615, -615, 0};
     const QList<double> anterior{60, 600, -40, 0, -500, -500, 0};
     for (int i = 0; i < atual.size(); ++i) {

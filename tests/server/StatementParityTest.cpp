@@ -127,7 +127,11 @@ QStringList rows(QSqlDatabase db, const Case &c)
             query(name, q);
             p.bindTo(q);
             q.open();
-            result << QStringLiteral("%1: %2 / %3").arg(name, cents(q, "MOV_ANT"), cents(q, "MOV"));
+            // Every figure of the row: the movement, and each line of the lines' statement.
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QString field = q.fieldNames().at(i).toUpper();
+                result << QStringLiteral("%1 %2: %3").arg(name, field, cents(q, qPrintable(field)));
+            }
         }
         break;
     }
@@ -182,10 +186,11 @@ void StatementParityTest::sameRows()
     }
     QSqlDatabase::removeDatabase(sqlite.connectionName);
     if (c.statements == Statements::Reconciliation) {
-        QCOMPARE(expected.size(), 7);
+        // The lines' statement (movement and five lines, both years) and the informative one.
+        QCOMPARE(expected.size(), 14);
         // Something to compare: the open year has movement (the closed one nets to zero in balances).
-        const QString movimento = expected.filter(QStringLiteral("ConciliacaoMovimento: ")).value(0);
-        QVERIFY2(!movimento.isEmpty() && !movimento.endsWith(QStringLiteral("/ 0")),
+        const QString movimento = expected.filter(QStringLiteral("Conciliacao MOV: ")).value(0);
+        QVERIFY2(!movimento.isEmpty() && !movimento.endsWith(QStringLiteral(": 0")),
                  qPrintable(expected.join(QLatin1Char('\n'))));
     } else {
         QVERIFY(expected.size() > 20);
