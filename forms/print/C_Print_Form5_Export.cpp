@@ -14,6 +14,7 @@
 #include "platform/output/Workbook.h"
 #include "platform/report/Report.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -173,9 +174,12 @@ void TF_Print_Form5::abrir_planilha(const QString &arquivo)
         return;
     } catch (const std::exception &) {
     }
+    // The file is saved: the message says where, so that it can be opened by hand.
     messages().show(MessageBoxes::Kind::Warning, QStringLiteral(".:: Advertência ::."),
                     QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\n"
-                                   "Verifique se algum destes softwares estão instalado!"),
+                                   "Verifique se algum destes softwares estão instalado!\r\n"
+                                   "A planilha foi gravada em: %1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath())),
                     QMessageBox::Ok, this);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/db/DatabaseError.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
@@ -280,7 +282,9 @@ void SpreadsheetExportTest::openSavedFile()
         QCOMPARE(box.kind, MessageBoxes::Kind::Warning);
         QCOMPARE(box.title, QStringLiteral(".:: Advertência ::."));
         QCOMPARE(box.text, QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\n"
-                                          "Verifique se algum destes softwares estão instalado!"));
+                                          "Verifique se algum destes softwares estão instalado!\r\n"
+                                          "A planilha foi gravada em: %1")
+                               .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     QVERIFY(QFile::exists(path)); // saved either way
