@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 using platform::db::Query;
 
@@ -97,7 +98,8 @@ int DreModel::copia(const DreModel &origem, double empresa, const QString &nome,
     novo.close();
 
     QSqlDatabase db = platform::db::Database::find(databaseName)->connection();
-    db.transaction();
+    if (!db.transaction())
+        throw platform::Error(QStringLiteral("Não foi possível copiar o modelo: %1").arg(db.lastError().text()));
     try {
         Query m;
         m.setDatabaseName(databaseName);
@@ -113,7 +115,8 @@ int DreModel::copia(const DreModel &origem, double empresa, const QString &nome,
         bind(l, "CODIGO_MODELO", codigo);
         bind(l, "CODIGO_MODELO_ORIGEM", origem.codigo);
         l.execSql();
-        db.commit();
+        if (!db.commit())
+            throw platform::Error(QStringLiteral("Não foi possível gravar a cópia do modelo: %1").arg(db.lastError().text()));
     } catch (...) {
         db.rollback();
         throw;
