@@ -10,7 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +151,42 @@ QByteArray hiddenPattern(const QFileInfo &destination, const char *suffix)
                              destination.fileName().left(32) + QLatin1String(suffix));
 }
 
+/// The suffix of the names a file gets only while this process holds it locked: the named instant
+/// of an unnamed temporary and the earlier file kept aside. Such a name that nobody holds is what
+/// a killed run left; the next replacement of a target in that folder removes it.
+constexpr char heldSuffix[] = ".korva-XXXXXX";
+
+/// Gives the file at `from` (a path, or the unnamed file behind /proc/self/fd) a new hidden name
+/// beside `destination` with `suffix`; the name, or empty with errno set.
+QByteArray linkHidden(const QFileInfo &destination, const char *suffix, const QByteArray &from, int fd);
+
+/// Removes the held names beside `destination` that no process holds: regular files of this user,
+/// unlocked. Another run's live temporaries are locked, and anything else is left alone.
+void removeAbandoned(const QFileInfo &destination)
+{
+    const QByteArray folder = QFile::encodeName(destination.absolutePath());
+    const QByteArray prefix = QFile::encodeName(QStringLiteral(".") + destination.fileName().left(32)) + ".korva-";
+    const size_t length = size_t(prefix.size()) + 6;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strlen(entry->d_name) != length || std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 QString appeared(const QString &target)
 {
     return QStringLiteral("O arquivo \"%1\" foi criado por outro programa enquanto este gravava; ele foi "
@@ -167,6 +205,22 @@ bool linkTo(int fd, const QByteArray &from, const QByteArray &to)
     return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0;
 }
 
+QByteArray linkHidden(const QFileInfo &destination, const char *suffix, const QByteArray &from, int fd)
+{
+    for (int attempt = 0;; ++attempt) {
+        QByteArray candidate = hiddenPattern(destination, suffix);
+        const int made = ::mkostemp(candidate.data(), O_CLOEXEC);
+        if (made < 0)
+            return {};
+        ::close(made);
+        ::unlink(candidate.constData());
+        if (linkTo(fd, from, candidate))
+            return candidate;
+        if (errno != EEXIST || attempt > 10)
+            return {};
+    }
+}
+
 } // namespace
 
 ReplacedFile::ReplacedFile(const QString &target, Appeared appeared)
@@ -177,13 +231,17 @@ ReplacedFile::ReplacedFile(const QString &target, Appeared appeared)
     m_replaceAppeared = appeared == Appeared::Replace;
     const QFileInfo info(m_destination);
     m_existed = info.exists();
+    removeAbandoned(info);
     const QByteArray destination = QFile::encodeName(m_destination);
     const mode_t mode = modeFor(destination);
     if (!namedTemporariesOnly()) {
         m_fd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
                       0600);
         if (m_fd >= 0) {
+            // Locked before it has any name, so that no name it gets looks abandoned.
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
             ::fchmod(m_fd, mode);
+            m_unnamed = true;
             m_temporary = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
             return;
         }
@@ -206,17 +264,18 @@ ReplacedFile::ReplacedFile(const QString &target, Appeared appeared)
 
 ReplacedFile::~ReplacedFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // an unnamed file goes with its last descriptor
-    else if (!m_committed && !m_temporary.isEmpty())
+    // A name goes before the descriptor that holds its lock; an unnamed file goes with the descriptor.
+    if (!m_unnamed && !m_committed && !m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
     unregisterTemporary(m_registration);
 }
 
 void ReplacedFile::write(const QByteArray &content)
 {
     auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
-    int fd = m_fd;
+    int fd = m_unnamed ? m_fd : -1;
     if (fd >= 0) {
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
             fail(errno);
@@ -253,33 +312,21 @@ void ReplacedFile::write(const QByteArray &content)
 
 QByteArray ReplacedFile::nameTemporary()
 {
-    const QByteArray from = QFile::encodeName(m_temporary);
-    QByteArray named;
-    for (int attempt = 0; named.isEmpty(); ++attempt) {
-        QByteArray candidate = hiddenPattern(QFileInfo(m_destination), ".XXXXXX");
-        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            throw WriteError(writeFailure(m_target, error));
-        }
-        ::close(fd);
-        ::unlink(candidate.constData());
-        if (linkTo(m_fd, from, candidate)) {
-            named = candidate;
-        } else if (errno != EEXIST || attempt > 10) {
-            const int error = errno;
-            throw WriteError(writeFailure(m_target, error));
-        }
+    // The descriptor stays open: its lock marks the name as a live one until the name is gone.
+    const QByteArray named = linkHidden(QFileInfo(m_destination), heldSuffix, QFile::encodeName(m_temporary), m_fd);
+    if (named.isEmpty()) {
+        const int error = errno;
+        throw WriteError(writeFailure(m_target, error));
     }
     m_registration = registerTemporary(named);
-    ::close(std::exchange(m_fd, -1));
+    m_unnamed = false;
     m_temporary = QFile::decodeName(named);
     return named;
 }
 
 QString ReplacedFile::temporaryPath()
 {
-    if (m_fd >= 0)
+    if (m_unnamed)
         nameTemporary();
     return m_temporary;
 }
@@ -291,7 +338,7 @@ void ReplacedFile::commit()
     const auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
     // On disk before it takes the target's name: a crash leaves the old file or the new one.
     {
-        const int fd = m_fd >= 0 ? m_fd : ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = m_unnamed ? m_fd : ::open(from.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) {
             const int error = errno;
             if (fd >= 0 && fd != m_fd)
@@ -308,7 +355,7 @@ void ReplacedFile::commit()
                 throw TargetAppeared(appeared(m_target));
             fail(errno);
         };
-        if (m_fd >= 0) {
+        if (m_unnamed) {
             if (!linkTo(m_fd, from, destination))
                 linkFailed();
         } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) !=
@@ -320,8 +367,8 @@ void ReplacedFile::commit()
                 linkFailed();
             ::unlink(from.constData());
         }
-    } else if (m_fd >= 0) {
-        // An unnamed file cannot be renamed over another: a hidden name for the instant of the rename.
+    } else if (m_unnamed) {
+        // An unnamed file cannot be renamed over another: a held name for the instant of the rename.
         const QByteArray named = nameTemporary();
         if (::rename(named.constData(), destination.constData()) != 0)
             fail(errno); // the named temporary goes with this object
@@ -329,6 +376,7 @@ void ReplacedFile::commit()
         fail(errno);
     }
     m_committed = true;
+    m_unnamed = false;
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     unregisterTemporary(std::exchange(m_registration, -1));
@@ -336,22 +384,40 @@ void ReplacedFile::commit()
 
 namespace {
 
-/// A second name for the file at `path`, hidden beside it, kept until the set is in place;
-/// empty when there is no file or the file system takes no second name.
-QByteArray keepAside(const QString &path)
+/// The earlier file at a target, kept aside under a second hidden name until the set is in place.
+struct KeptAside
+{
+    QByteArray name; ///< empty when there is no file or the file system takes no second name
+    int fd = -1;     ///< holds the lock that marks the name as live
+
+    void drop(bool restoreTo, const QByteArray &destination = {})
+    {
+        if (!name.isEmpty()) {
+            if (restoreTo)
+                ::rename(name.constData(), destination.constData());
+            else
+                ::unlink(name.constData());
+        }
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
+    }
+};
+
+KeptAside keepAside(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    QByteArray name = hiddenPattern(info, ".anterior.XXXXXX");
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    ::unlink(name.constData());
-    if (::link(QFile::encodeName(path).constData(), name.constData()) != 0)
-        return {};
-    return name;
+    const QByteArray file = QFile::encodeName(path);
+    KeptAside kept;
+    // Locked before the second name exists; a file another process locks gets a name that is never
+    // taken for abandoned.
+    kept.fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool held = kept.fd >= 0 && ::flock(kept.fd, LOCK_EX | LOCK_NB) == 0;
+    kept.name = linkHidden(info, held ? heldSuffix : ".anterior.XXXXXX", file, -1);
+    if (kept.name.isEmpty())
+        kept.drop(false);
+    return kept;
 }
 
 } // namespace
@@ -372,21 +438,21 @@ void ReplacedFiles::commit()
     struct Placed
     {
         ReplacedFile *file;
-        QByteArray earlier;
+        KeptAside earlier;
         int registration;
         bool existed; ///< a file had the name before: without a copy aside, the new one stays
     };
     std::vector<Placed> placed;
-    auto forget = [](const Placed &p) {
-        if (!p.earlier.isEmpty())
-            ::unlink(p.earlier.constData());
+    auto forget = [](Placed &p) {
+        p.earlier.drop(false);
         unregisterTemporary(p.registration);
     };
     try {
         for (const auto &file : m_files) {
-            const QByteArray earlier = m_files.size() > 1 ? keepAside(file->m_destination) : QByteArray();
+            KeptAside earlier = m_files.size() > 1 ? keepAside(file->m_destination) : KeptAside();
             const bool existed = QFileInfo::exists(file->m_destination);
-            Placed p{file.get(), earlier, earlier.isEmpty() ? -1 : registerTemporary(earlier), existed};
+            const int registration = earlier.name.isEmpty() ? -1 : registerTemporary(earlier.name);
+            Placed p{file.get(), earlier, registration, existed};
             try {
                 file->commit();
             } catch (...) {
@@ -399,17 +465,14 @@ void ReplacedFiles::commit()
         // Back to the files as they were: the earlier content, or no file.
         for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
             const QByteArray destination = QFile::encodeName(p->file->m_destination);
-            if (p->earlier.isEmpty()) {
-                if (!p->existed)
-                    ::unlink(destination.constData());
-            }
-            else
-                ::rename(p->earlier.constData(), destination.constData());
+            if (p->earlier.name.isEmpty() && !p->existed)
+                ::unlink(destination.constData());
+            p->earlier.drop(true, destination);
             unregisterTemporary(p->registration);
         }
         throw;
     }
-    for (const Placed &p : placed)
+    for (Placed &p : placed)
         forget(p);
 }
 

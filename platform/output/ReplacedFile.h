@@ -40,7 +40,9 @@ public:
 /// A file written whole or not at all. The content goes to a temporary file in the target's
 /// folder (so that putting it in place stays on one file system): an unnamed one (O_TMPFILE)
 /// where the file system allows it, which the kernel drops if the process dies, else a hidden
-/// named one. commit() gives it the target's name. Until then the target is untouched; a
+/// named one. commit() gives it the target's name. Replacing an existing file needs a name for
+/// the instant of the rename: that name is held locked while it exists, and one left by a killed
+/// process is removed by the next replacement in its folder. Until then the target is untouched; a
 /// replacement left without commit removes its temporary. A target that is a symbolic link keeps
 /// the link: the file it names is replaced.
 ///
@@ -61,7 +63,7 @@ public:
     /// hidden name beside the target first (and is then removed as a named one). Throws WriteError.
     QString temporaryPath();
     /// Whether the temporary file has no name (O_TMPFILE).
-    bool unnamedTemporary() const { return m_fd >= 0; }
+    bool unnamedTemporary() const { return m_unnamed; }
 
 private:
     /// Gives the unnamed temporary file a hidden name beside the target; returns it.
@@ -79,7 +81,8 @@ private:
     QString m_target;      ///< as given, made absolute: what messages name
     QString m_destination; ///< the file replaced (links followed)
     QString m_temporary;
-    int m_fd = -1;             ///< the unnamed temporary file, when there is one
+    int m_fd = -1;             ///< the temporary file, held open (and locked) while it is ours
+    bool m_unnamed = false;    ///< the temporary file has no name yet (O_TMPFILE)
     bool m_existed = false;    ///< a file had the target's name when reserved
     bool m_replaceAppeared = false;
     int m_registration = -1;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,4 +186,37 @@ void FileOutputTest::sameFileThroughAnotherFolderRefused()
     ReplacedFiles files;
     files.add(fx.path(QStringLiteral("dre.pdf")));
     QVERIFY_THROWS_EXCEPTION(WriteError, files.add(fx.path(QStringLiteral("sub/../dre.pdf"))));
+}
+
+void FileOutputTest::abandonedHeldNamesRemoved()
+{
+    // What a run killed in the instant of a rename leaves beside its target, and what must stay.
+    ExportFixture fx;
+    const QString path = fx.path(QStringLiteral("dre.pdf"));
+    writeAll(path, "antigo");
+    writeAll(fx.path(QStringLiteral(".dre.pdf.korva-AbCdEf")), "abandonado");
+    writeAll(fx.path(QStringLiteral(".dre.pdf.korva-LiveOn")), "de outro processo");
+    writeAll(fx.path(QStringLiteral(".dre.pdf.notas")), "do usuário");
+    writeAll(fx.path(QStringLiteral(".dre.pdf.korva-abc")), "outro formato");
+    writeAll(fx.path(QStringLiteral(".outro.pdf.korva-XyZ123")), "de outro arquivo");
+    writeAll(fx.path(QStringLiteral("alvo.txt")), "alvo do link");
+    QVERIFY(QFile::link(fx.path(QStringLiteral("alvo.txt")), fx.path(QStringLiteral(".dre.pdf.korva-Link01"))));
+    const int live = ::open(QFile::encodeName(fx.path(QStringLiteral(".dre.pdf.korva-LiveOn"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+    ReplacedFile first(path);
+    const QString firstTemporary = first.temporaryPath(); // named now, and held
+    {
+        ReplacedFile second(path); // its reservation clears the folder of abandoned names only
+        QVERIFY(QFileInfo::exists(firstTemporary));
+    }
+    writeAll(firstTemporary, "novo");
+    first.commit();
+    ::close(live);
+
+    QCOMPARE(readAll(path), QStringLiteral("novo"));
+    QCOMPARE(fx.entries(), (QStringList{".dre.pdf.korva-Link01", ".dre.pdf.korva-LiveOn", ".dre.pdf.korva-abc",
+                                        ".dre.pdf.notas", ".outro.pdf.korva-XyZ123", "alvo.txt", "dre.pdf"}));
 }

@@ -15,4 +15,5 @@ private slots:
     void fileThatAppearsIsKept_data();
     void fileThatAppearsIsKept();
     void sameFileThroughAnotherFolderRefused();
+    void abandonedHeldNamesRemoved();
 };

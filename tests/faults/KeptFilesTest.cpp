@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -371,10 +372,14 @@ void KeptFilesTest::killLeavesNoTemporaryFiles()
     if (delay < 0)
         QCOMPARE(batch.exitStatus(), QProcess::CrashExit);
     // Only the targets and their lock files (a lock file does not outlive SIGKILL's process
-    // otherwise than as an unlocked file, which the next run takes): nothing else, and each
-    // target is the earlier file or the whole new one.
+    // otherwise than as an unlocked file, which the next run takes), and the names a file has only
+    // while held (the instant of a rename over the earlier file, an earlier file kept aside while
+    // its partner is put in place), which the next run removes: nothing else, and each target is
+    // the earlier file or the whole new one.
     QStringList left = filesIn(dir.path());
     left.removeIf([](const QString &file) { return file.endsWith(QLatin1String(".lock")); });
+    const QRegularExpression instant(QStringLiteral("^\\.dre\\.(pdf|xlsx)\\.korva-......$"));
+    left.removeIf([&](const QString &file) { return instant.match(file).hasMatch(); });
     QCOMPARE(left.join(u' '), QStringLiteral("dre.pdf dre.xlsx"));
     const QByteArray pdfNow = contentOf(pdf);
     QVERIFY(pdfNow == earlierPdf || pdfNow.trimmed().endsWith("%%EOF"));
