@@ -1,10 +1,14 @@
 // The many-companies run's worker pool with stub workers (no program started): the companies
 // shared out one at a time, the answers kept in the run's order, a fault or a worker's end
-// stopping the handing out; and the answer lines read back as written.
+// stopping the handing out; the answer lines read back as written; and the progress the run
+// prints of them.
+#include "apps/batch/OfficeProgress.h"
 #include "apps/batch/OfficeProtocol.h"
 #include "apps/batch/WorkerPool.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 
 #include <map>
@@ -176,6 +180,46 @@ private slots:
         QVERIFY(!doneCodes(run.outcome).contains(103));
         QVERIFY(doneCodes(run.outcome).contains(101));
         QVERIFY(!doneCodes(run.outcome).contains(108));
+    }
+    void progressOnALogAndOnATerminal()
+    {
+        OfficeCompany c;
+        c.code = 101;
+        c.name = QStringLiteral("Cliente 101");
+        c.status = QStringLiteral("gerado; diferença de 1,00");
+        QString log;
+        {
+            QTextStream err(&log);
+            OfficeProgress progress(err, 2, false);
+            progress.started(101);
+            progress.done(c);
+            progress.finish();
+        }
+        QCOMPARE(log, QStringLiteral("[1/2] 101 Cliente 101: gerado; diferença de 1,00\n"));
+        QString shown;
+        {
+            QTextStream err(&shown);
+            OfficeProgress progress(err, 2, true);
+            progress.done(c);
+            c.code = 7;
+            c.status = QStringLiteral("gerado");
+            progress.done(c);
+            progress.finish();
+        }
+        // One line rewritten in place, each as wide as the widest before it, ended once.
+        const QStringList lines = shown.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(QRegularExpression(QStringLiteral("^1 de 2 empresas; empresa 101: gerado; diferença de 1,00; "
+                                                   "\\d\\d:\\d\\d decorridos, cerca de \\d\\d:\\d\\d restantes$"))
+                     .match(lines[0])
+                     .hasMatch(),
+                 qPrintable(lines[0]));
+        QVERIFY2(QRegularExpression(QStringLiteral("^2 de 2 empresas; empresa 7: gerado; \\d\\d:\\d\\d decorridos +\n$"))
+                     .match(lines[1])
+                     .hasMatch(),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines[1].size(), lines[0].size() + 1); // and the final line end
+        QVERIFY(lines[1].endsWith(QLatin1Char('\n')));
     }
 };
 
