@@ -47,17 +47,19 @@ const OptionSpec kOptions[] = {
      "Várias empresas numa execução, separadas por vírgula: um PDF por empresa em --out-dir, com o índice "
      "indice.xlsx e indice.pdf.",
      "LIST"},
-    {"all-companies", "Todas as empresas que o usuário pode consultar, em ordem de código (como --companies)."},
-    {"out-dir", "Pasta que recebe DRE-<código>-<ano>.pdf de cada empresa e o índice (várias empresas).", "DIR"},
+    {"all-companies",
+     "Todas as empresas que o usuário pode consultar, em ordem de código (como --companies)."},
+    {"out-dir", "Pasta que recebe DRE-<código>-<ano>.pdf de cada empresa e o índice (várias empresas).",
+     "DIR"},
     {"xlsx-dir", "Pasta que recebe DRE-<código>-<ano>.xlsx de cada empresa (várias empresas).", "DIR"},
     {"with-xlsx", "Também a planilha de cada empresa, em --out-dir (várias empresas)."},
     {"replace", "Substitui arquivos que a execução encontrar já existentes (várias empresas)."},
     {"jobs",
      "Empresas processadas ao mesmo tempo, cada uma em sua sessão (padrão: o número de processadores).", "N"},
     {"office-worker", "", nullptr, nullptr, true},
-    {"analise",
-     "Escreve no PDF, em vez do demonstrativo, a análise horizontal e vertical (A4 paisagem): cada ano com sua "
-     "análise vertical (AV %), a variação em reais (AH R$) e em percentual (AH %)."},
+    {"analise", "Escreve no PDF, em vez do demonstrativo, a análise horizontal e vertical (A4 paisagem): "
+                "cada ano com sua "
+                "análise vertical (AV %), a variação em reais (AH R$) e em percentual (AH %)."},
     {"base-av",
      "Classificação da linha base da análise vertical, no PDF da análise e na planilha (padrão: 3, a "
      "receita).",
@@ -136,7 +138,8 @@ QString missingOptions(const QCommandLineParser &p, bool sqlite, bool many)
     need("out-dir", many);
     if (missing.isEmpty())
         return {};
-    return QStringLiteral("Falta(m) a(s) opção(ões) obrigatória(s): %1.").arg(missing.join(QStringLiteral(", ")));
+    return QStringLiteral("Falta(m) a(s) opção(ões) obrigatória(s): %1.")
+        .arg(missing.join(QStringLiteral(", ")));
 }
 
 /// An option given where it does not apply (one company's with many, or the reverse).
@@ -182,7 +185,8 @@ QString readOffice(const QCommandLineParser &p, BatchOptions &o)
         bool ok = false;
         o.jobs = p.value(QStringLiteral("jobs")).trimmed().toInt(&ok);
         if (!ok || o.jobs < 1 || o.jobs > 64)
-            return QStringLiteral("--jobs: \"%1\" não é um número de 1 a 64.").arg(p.value(QStringLiteral("jobs")));
+            return QStringLiteral("--jobs: \"%1\" não é um número de 1 a 64.")
+                .arg(p.value(QStringLiteral("jobs")));
     }
     return {};
 }
@@ -194,7 +198,8 @@ QString readStatement(const QCommandLineParser &p, BatchOptions &o, bool many)
         bool companyOk = false;
         o.company = p.value(QStringLiteral("company")).trimmed().toInt(&companyOk);
         if (!companyOk)
-            return QStringLiteral("--company: \"%1\" não é um código de empresa.").arg(p.value(QStringLiteral("company")));
+            return QStringLiteral("--company: \"%1\" não é um código de empresa.")
+                .arg(p.value(QStringLiteral("company")));
     }
     o.year = p.value(QStringLiteral("year"));
     o.branchesGiven = p.isSet(QStringLiteral("branches"));
@@ -258,9 +263,10 @@ BatchArguments BatchArguments::parse(const QStringList &arguments)
     const ServerOptions::Choice server = ServerOptions::read(parser);
     if (!server.refusal.isEmpty())
         return refused(server.refusal);
-    const bool many = parser.isSet(QStringLiteral("companies")) || parser.isSet(QStringLiteral("all-companies"));
-    for (const QString &wrong : {missingOptions(parser, server.kind == server::ServerKind::SQLite, many),
-                                 misplaced(parser, many)})
+    const bool many =
+        parser.isSet(QStringLiteral("companies")) || parser.isSet(QStringLiteral("all-companies"));
+    for (const QString &wrong :
+         {missingOptions(parser, server.kind == server::ServerKind::SQLite, many), misplaced(parser, many)})
         if (!wrong.isEmpty())
             return refused(wrong);
     BatchOptions o;

@@ -12,7 +12,7 @@
 struct BatchArguments
 {
     std::optional<BatchOptions> options; ///< set: the run goes on with them
-    QString out;    ///< what standard output shows: --help, --version
+    QString out;                         ///< what standard output shows: --help, --version
     QString err;    ///< the refusal and the usage line, its values not yet cut (BatchOptions::bounded)
     int status = 0; ///< the exit status, when there are no options
 

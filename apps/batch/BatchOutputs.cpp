@@ -72,8 +72,9 @@ int BatchOutputs::reserve(const BatchOptions &o, bool sqlite, QTextStream &err)
             locks.push_back(std::make_unique<platform::output::OutputLock>(
                 platform::output::OutputLock::forFile(*target)));
         } catch (const platform::output::OutputBusy &e) {
-            err << QStringLiteral("O arquivo \"%1\" está sendo gravado por outra execução (processo %2); aguarde "
-                                  "o fim dela ou escolha outro arquivo.")
+            err << QStringLiteral(
+                       "O arquivo \"%1\" está sendo gravado por outra execução (processo %2); aguarde "
+                       "o fim dela ou escolha outro arquivo.")
                        .arg(QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath()))
                        .arg(e.holder())
                 << '\n';

@@ -69,7 +69,8 @@ bool layDreLegal(const BatchOptions &o, CompanyStatement &result)
     const QString base = o.baseAvGiven ? o.baseAv : DreLegalResult::baseAnalise();
     const IncomeStatementResult dre = result.dreLegal->comoDemonstrativo();
     if (o.baseAvGiven && IncomeStatementAnalysis::baseIndex(dre.lines, base) < 0) {
-        result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta da DRE.").arg(base.trimmed());
+        result.refusal =
+            QStringLiteral("A linha base da análise vertical (%1) não consta da DRE.").arg(base.trimmed());
         result.dreLegal.reset();
         return false;
     }
@@ -126,7 +127,8 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     // A base the user named must be a line of the statement; the default may be missing from a
     // chart, and its columns then read "n.s.".
     const IncomeStatementResult &lines = statement->result();
-    if (o.baseAvGiven && !lines.lines.isEmpty() && IncomeStatementAnalysis::baseIndex(lines.lines, o.baseAv) < 0) {
+    if (o.baseAvGiven && !lines.lines.isEmpty() &&
+        IncomeStatementAnalysis::baseIndex(lines.lines, o.baseAv) < 0) {
         result.refusal = QStringLiteral("A linha base da análise vertical (%1) não consta do demonstrativo.")
                              .arg(o.baseAv.trimmed());
         return result;

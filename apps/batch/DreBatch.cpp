@@ -52,12 +52,14 @@ int produceRazao(const Options &o, BatchOutputs &outputs, const CompanyStatement
                    .arg(itens)
             << '\n';
     for (const AccountLedgerTieOut *t : {&razao.atual, &razao.anterior}) {
-        out << QStringLiteral("Conferência %1 da conta %2: demonstrativo %3 %4, lançamentos %5 %6, diferença %7 %8")
+        out << QStringLiteral(
+                   "Conferência %1 da conta %2: demonstrativo %3 %4, lançamentos %5 %6, diferença %7 %8")
                    .arg(t->ano)
-                   .arg(razao.classificacao, AccountLedgerLayout::valor(t->demonstrativo),
-                        AccountLedgerLayout::sigla(t->demonstrativo), AccountLedgerLayout::valor(t->lancamentos),
-                        AccountLedgerLayout::sigla(t->lancamentos), AccountLedgerLayout::valor(t->diferenca()),
-                        AccountLedgerLayout::sigla(t->diferenca()))
+                   .arg(
+                       razao.classificacao, AccountLedgerLayout::valor(t->demonstrativo),
+                       AccountLedgerLayout::sigla(t->demonstrativo),
+                       AccountLedgerLayout::valor(t->lancamentos), AccountLedgerLayout::sigla(t->lancamentos),
+                       AccountLedgerLayout::valor(t->diferenca()), AccountLedgerLayout::sigla(t->diferenca()))
             << '\n';
         const QString aviso = AccountLedgerLayout::aviso(razao, t == &razao.anterior);
         if (!aviso.isEmpty())
@@ -72,8 +74,8 @@ int produceRazao(const Options &o, BatchOutputs &outputs, const CompanyStatement
 }
 
 /// --dre-legal: the DRE's PDF and workbook; the unmapped accounts and a failed tie on standard error.
-int produceDreLegal(const Options &o, BatchOutputs &outputs, const CompanyStatement &company, QTextStream &out,
-                    QTextStream &err)
+int produceDreLegal(const Options &o, BatchOutputs &outputs, const CompanyStatement &company,
+                    QTextStream &out, QTextStream &err)
 {
     platform::report::Report &report = company.report();
     if (outputs.pdf)
@@ -89,7 +91,10 @@ int produceDreLegal(const Options &o, BatchOutputs &outputs, const CompanyStatem
                    .arg(lines)
             << '\n';
     if (outputs.xlsx)
-        out << QStringLiteral("Planilha: %1 (%2 linha(s))").arg(QFileInfo(o.xlsx).absoluteFilePath()).arg(lines) << '\n';
+        out << QStringLiteral("Planilha: %1 (%2 linha(s))")
+                   .arg(QFileInfo(o.xlsx).absoluteFilePath())
+                   .arg(lines)
+            << '\n';
     if (const QString aviso = DreLegalBatch::aviso(*company.dreLegal); !aviso.isEmpty())
         err << aviso << '\n';
     int status = 0;

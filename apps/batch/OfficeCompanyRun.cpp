@@ -67,8 +67,8 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, BatchSession &sess
     }
     const IncomeStatementResult &result = company.statement->result();
     // Without --replace, a file that appears under either name while this one is written is kept.
-    const auto appeared =
-        o.replace ? platform::output::ReplacedFile::Appeared::Replace : platform::output::ReplacedFile::Appeared::Keep;
+    const auto appeared = o.replace ? platform::output::ReplacedFile::Appeared::Replace
+                                    : platform::output::ReplacedFile::Appeared::Keep;
     platform::output::ReplacedFiles files;
     files.add(pdfPath, appeared).write(company.report().pdf());
     if (!xlsxPath.isEmpty())
@@ -87,7 +87,8 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, BatchSession &sess
     if (o.conciliacao && result.conciliacao && !result.conciliacao->confere())
         differences << result.conciliacao->mensagemDivergencia(result.ano);
     if (company.dreLegal)
-        for (const QString &aviso : {DreLegalBatch::aviso(*company.dreLegal), DreLegalBatch::divergencia(*company.dreLegal)})
+        for (const QString &aviso :
+             {DreLegalBatch::aviso(*company.dreLegal), DreLegalBatch::divergencia(*company.dreLegal)})
             if (!aviso.isEmpty())
                 differences << aviso;
     for (const QString &difference : differences) {
@@ -103,4 +104,3 @@ OfficeCompany produceCompany(const BatchOptions &o, int code, BatchSession &sess
         c.xlsx = QDir(o.outDir).relativeFilePath(QFileInfo(xlsxPath).absoluteFilePath());
     return c;
 }
-

@@ -41,8 +41,9 @@ void OfficeProgress::done(const OfficeCompany &c)
     if (m_terminal)
         show(QStringLiteral("empresa %1: %2").arg(c.code).arg(c.status));
     else
-        m_err << QStringLiteral("[%1/%2] %3 %4: %5").arg(m_done).arg(m_total).arg(c.code).arg(c.name, c.status)
-              << '\n';
+        m_err
+            << QStringLiteral("[%1/%2] %3 %4: %5").arg(m_done).arg(m_total).arg(c.code).arg(c.name, c.status)
+            << '\n';
     m_err.flush();
 }
 

@@ -53,7 +53,8 @@ void runHere(const BatchOptions &o, const QList<int> &codes, BatchSession &sessi
 }
 
 /// Shares the companies among worker processes of this same program.
-void runInWorkers(const BatchOptions &o, const QList<int> &codes, OfficeProgress &progress, OfficeOutcome &outcome)
+void runInWorkers(const BatchOptions &o, const QList<int> &codes, OfficeProgress &progress,
+                  OfficeOutcome &outcome)
 {
     QStringList arguments = QCoreApplication::arguments().mid(1);
     arguments << QStringLiteral("--office-worker");
@@ -124,8 +125,9 @@ bool claimFolders(const BatchOptions &o, Locks &locks, QTextStream &err)
         try {
             locks.push_back(std::make_unique<platform::output::OutputLock>(lock));
         } catch (const platform::output::OutputBusy &e) {
-            err << QStringLiteral("A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o fim "
-                                  "dela ou escolha outra pasta.")
+            err << QStringLiteral(
+                       "A pasta \"%1\" está em uso por outra execução (processo %2); aguarde o fim "
+                       "dela ou escolha outra pasta.")
                        .arg(shown(folder))
                        .arg(e.holder())
                 << '\n';
@@ -138,7 +140,8 @@ bool claimFolders(const BatchOptions &o, Locks &locks, QTextStream &err)
     if (!o.replace)
         for (const QString &name : {kIndexWorkbook, kIndexPdf})
             if (const QString path = QDir(o.outDir).filePath(name); QFileInfo::exists(path)) {
-                err << QStringLiteral("O índice \"%1\" já existe; use --replace para substituí-lo.").arg(shown(path))
+                err << QStringLiteral("O índice \"%1\" já existe; use --replace para substituí-lo.")
+                           .arg(shown(path))
                     << '\n';
                 return false;
             }
@@ -178,8 +181,8 @@ void writeIndex(const BatchOptions &o, const QList<OfficeCompany> &done)
         QStringLiteral("Demonstrativo de Resultado Anual – índice das empresas – %1").arg(o.year.trimmed());
     properties.author = IncomeStatementDocument::user();
     properties.application = IncomeStatementDocument::application();
-    const auto appeared =
-        o.replace ? platform::output::ReplacedFile::Appeared::Replace : platform::output::ReplacedFile::Appeared::Keep;
+    const auto appeared = o.replace ? platform::output::ReplacedFile::Appeared::Replace
+                                    : platform::output::ReplacedFile::Appeared::Keep;
     const QString workbook = QDir(o.outDir).filePath(kIndexWorkbook);
     platform::output::ReplacedFiles files;
     files.add(workbook, appeared).write(OfficeIndex::workbook(workbook, ano, done, properties));
@@ -206,7 +209,8 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
     for (const std::optional<OfficeCompany> &c : outcome.companies)
         if (c)
             done << *c;
-    const auto written = std::count_if(done.begin(), done.end(), [](const OfficeCompany &c) { return c.written(); });
+    const auto written =
+        std::count_if(done.begin(), done.end(), [](const OfficeCompany &c) { return c.written(); });
     if (!codes.isEmpty() || outcome.fault.isEmpty()) {
         try {
             writeIndex(o, done);
@@ -215,7 +219,8 @@ int OfficeRun::run(const BatchOptions &o, QTextStream &out, QTextStream &err)
             return RunFailed;
         }
         out << QStringLiteral("Índice: %1 e %2 (%3 de %4 empresa(s) gerada(s))")
-                   .arg(shown(QDir(o.outDir).filePath(kIndexWorkbook)), shown(QDir(o.outDir).filePath(kIndexPdf)))
+                   .arg(shown(QDir(o.outDir).filePath(kIndexWorkbook)),
+                        shown(QDir(o.outDir).filePath(kIndexPdf)))
                    .arg(written)
                    .arg(codes.size())
             << '\n';

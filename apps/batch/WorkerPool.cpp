@@ -83,9 +83,8 @@ struct Round
 
     bool over() const
     {
-        return busy == 0 && std::all_of(workers.begin(), workers.end(), [](const Slot &s) {
-                   return !s.worker->running() || s.current < 0;
-               });
+        return busy == 0 && std::all_of(workers.begin(), workers.end(),
+                                        [](const Slot &s) { return !s.worker->running() || s.current < 0; });
     }
     void handOut(Slot &s)
     {
@@ -128,7 +127,8 @@ struct Round
 
 } // namespace
 
-void run(const QList<int> &codes, qsizetype jobs, const Factory &make, const Events &events, OfficeOutcome &outcome)
+void run(const QList<int> &codes, qsizetype jobs, const Factory &make, const Events &events,
+         OfficeOutcome &outcome)
 {
     Round round(codes, events, outcome);
     round.workers.resize(std::size_t(std::min<qsizetype>(jobs, codes.size())));

@@ -117,8 +117,8 @@ int main(int argc, char *argv[])
         options.lastMonth = QDate::fromString(parser.value(lastMonth) + QStringLiteral("-01"), Qt::ISODate);
     const ServerOptions::Choice chosen = ServerOptions::read(parser, QStringLiteral("out"));
     const bool postgresql = chosen.refusal.isEmpty() && chosen.kind == server::ServerKind::PostgreSQL;
-    if ((!postgresql && options.outDir.isEmpty()) || !chosen.refusal.isEmpty() || !scaleOk || options.scale < 1 || !seedOk ||
-        !companiesOk || options.clientCompanies < 0 ||
+    if ((!postgresql && options.outDir.isEmpty()) || !chosen.refusal.isEmpty() || !scaleOk ||
+        options.scale < 1 || !seedOk || !companiesOk || options.clientCompanies < 0 ||
         (parser.isSet(lastMonth) && !options.lastMonth.isValid())) {
         err << parser.helpText();
         return 2;

@@ -23,7 +23,8 @@ QString defaultModulePath()
     if (QFileInfo::exists(beside))
         return beside;
     // Installed: the module in the library folder beside bin/.
-    const QString installed = QDir::cleanPath(dir + QStringLiteral("/../lib/korva/libRelDemonstrativoResultadoAnual.so"));
+    const QString installed =
+        QDir::cleanPath(dir + QStringLiteral("/../lib/korva/libRelDemonstrativoResultadoAnual.so"));
     if (QFileInfo::exists(installed))
         return installed;
     // The build tree: build/apps/host and build/module.
@@ -40,13 +41,14 @@ int fail(const QString &message)
 void leaveParameters(QSqlDatabase &db, const server::ServerSettings &settings, const QString &language,
                      const QString &company)
 {
-    HostSession::writeParameters(db, {
-                                         {QStringLiteral("SERVER TYPE"), server::serverKindName(settings.kind)},
-                                         {QStringLiteral("SERVER NAME"), settings.serverName},
-                                         {QStringLiteral("USER NAME"), settings.userName},
-                                         {QStringLiteral("LANGUAGE"), language},
-                                         {QStringLiteral("DEFAULT COMPANY"), company},
-                                     });
+    HostSession::writeParameters(db,
+                                 {
+                                     {QStringLiteral("SERVER TYPE"), server::serverKindName(settings.kind)},
+                                     {QStringLiteral("SERVER NAME"), settings.serverName},
+                                     {QStringLiteral("USER NAME"), settings.userName},
+                                     {QStringLiteral("LANGUAGE"), language},
+                                     {QStringLiteral("DEFAULT COMPANY"), company},
+                                 });
 }
 
 /// Closes whatever the module shows (modal or not) once `ms` are up; `screenshot`: the form saved
@@ -105,8 +107,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"), QStringLiteral("With --close-after: save the form as an image first."),
         QStringLiteral("FILE"));
-    parser.addOptions({moduleOption, userOption, languageOption, companyOption,
-                       modelessOption, closeOption, screenshotOption});
+    parser.addOptions({moduleOption, userOption, languageOption, companyOption, modelessOption, closeOption,
+                       screenshotOption});
     parser.process(app);
 
     // An unknown --server is told when the session opens.

@@ -4,8 +4,8 @@
 
 void ServerOptions::declare(QCommandLineParser &parser) const
 {
-    parser.addOption(
-        QCommandLineOption(QStringLiteral("server"), serverHelp, QStringLiteral("KIND"), QStringLiteral("sqlite")));
+    parser.addOption(QCommandLineOption(QStringLiteral("server"), serverHelp, QStringLiteral("KIND"),
+                                        QStringLiteral("sqlite")));
     if (!dbHelp.isEmpty())
         parser.addOption(QCommandLineOption(QStringLiteral("db"), dbHelp, QStringLiteral("DIR")));
 }
@@ -18,6 +18,7 @@ ServerOptions::Choice ServerOptions::read(const QCommandLineParser &parser, cons
     if (const auto kind = server::serverKindFromName(c.kindName))
         c.kind = *kind;
     else
-        c.refusal = QStringLiteral("--server: \"%1\" não é um servidor conhecido (sqlite, postgresql).").arg(c.kindName);
+        c.refusal = QStringLiteral("--server: \"%1\" não é um servidor conhecido (sqlite, postgresql).")
+                        .arg(c.kindName);
     return c;
 }

@@ -16,7 +16,8 @@ struct OfficeCompany
     /// What came of the company.
     enum class Outcome {
         Written,      ///< its files were written
-        Unreconciled, ///< written, with a difference its status names (the reconciliation, the DRE's tie or unmapped accounts)
+        Unreconciled, ///< written, with a difference its status names (the reconciliation, the DRE's tie or
+                      ///< unmapped accounts)
         Refused,      ///< not written: the refusal's own message (the company's, or a file in the way)
         Fault,        ///< the run's fault at this company (the server, the database): the run stops
     };

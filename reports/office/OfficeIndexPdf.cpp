@@ -144,8 +144,8 @@ QByteArray pdf(int ano, const QList<OfficeCompany> &companies,
                          0.75);
     label(pageFooter, QStringLiteral("Sistema"), {0, 0.8, 40, 3.3}, QStringLiteral("Korva Sistemas"),
           arial(8));
-    label(pageFooter, QStringLiteral("RotuloEmissao"), {106, 0.8, 13, 3.3}, QStringLiteral("Emissão:"), arial(8),
-          Qt::AlignRight);
+    label(pageFooter, QStringLiteral("RotuloEmissao"), {106, 0.8, 13, 3.3}, QStringLiteral("Emissão:"),
+          arial(8), Qt::AlignRight);
     auto *emissao = pageFooter.add<SystemVariable>(QStringLiteral("Emissao"), QRectF(120, 0.8, 40, 3.3),
                                                    SystemVariable::Kind::DateTime);
     emissao->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));

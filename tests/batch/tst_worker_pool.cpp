@@ -109,7 +109,8 @@ PoolRun runPool(const QList<int> &codes, qsizetype jobs, Stage &stage)
     run.outcome.companies.resize(std::size_t(codes.size()));
     const WorkerPool::Events events{[&](int code) { run.started << code; },
                                     [&](const OfficeCompany &c) { run.done << c.code; }};
-    WorkerPool::run(codes, jobs, [&] { return std::make_unique<StubWorker>(stage); }, events, run.outcome);
+    WorkerPool::run(
+        codes, jobs, [&] { return std::make_unique<StubWorker>(stage); }, events, run.outcome);
     return run;
 }
 
@@ -162,8 +163,8 @@ private slots:
         QTest::addColumn<int>("act");
         QTest::addColumn<QString>("fault");
         QTest::newRow("a fault") << int(Act::Fault) << QStringLiteral("empresa 103: disco cheio");
-        QTest::newRow("a worker ends") << int(Act::Die)
-                                       << QStringLiteral("empresa 103: o processo de trabalho terminou sem resposta.");
+        QTest::newRow("a worker ends")
+            << int(Act::Die) << QStringLiteral("empresa 103: o processo de trabalho terminou sem resposta.");
         QTest::newRow("the session lost") << int(Act::LoseSession) << QStringLiteral("durante a empresa 103");
     }
     void aFaultStopsTheHandingOut()
@@ -209,12 +210,14 @@ private slots:
         // One line rewritten in place, each as wide as the widest before it, ended once.
         const QStringList lines = shown.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(QRegularExpression(QStringLiteral("^1 de 2 empresas; empresa 101: gerado; diferença de 1,00; "
-                                                   "\\d\\d:\\d\\d decorridos, cerca de \\d\\d:\\d\\d restantes$"))
-                     .match(lines[0])
-                     .hasMatch(),
-                 qPrintable(lines[0]));
-        QVERIFY2(QRegularExpression(QStringLiteral("^2 de 2 empresas; empresa 7: gerado; \\d\\d:\\d\\d decorridos +\n$"))
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^1 de 2 empresas; empresa 101: gerado; diferença de 1,00; "
+                                              "\\d\\d:\\d\\d decorridos, cerca de \\d\\d:\\d\\d restantes$"))
+                .match(lines[0])
+                .hasMatch(),
+            qPrintable(lines[0]));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^2 de 2 empresas; empresa 7: gerado; \\d\\d:\\d\\d decorridos +\n$"))
                      .match(lines[1])
                      .hasMatch(),
                  qPrintable(lines[1]));
