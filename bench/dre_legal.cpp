@@ -17,8 +17,8 @@
 #include "platform/db/Query.h"
 #include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
-#include "tools/DataGenerator.h"
-#include "tools/PostgresCopy.h"
+#include "apps/datagen/DataGenerator.h"
+#include "apps/datagen/PostgresCopy.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

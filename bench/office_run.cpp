@@ -11,8 +11,8 @@
 // scripts/postgresql-cluster) the same rows are bulk loaded into a new database there and
 // measured again. Figures only: nothing here fails on a time.
 #include "server/postgresql/Connection.h"
-#include "tools/DataGenerator.h"
-#include "tools/PostgresCopy.h"
+#include "apps/datagen/DataGenerator.h"
+#include "apps/datagen/PostgresCopy.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,7 +48,7 @@ struct Run
 Run batch(const QStringList &arguments)
 {
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                                 QStringLiteral("/../host/korva-dre-batch"));
+                                                 QStringLiteral("/../apps/batch/korva-dre-batch"));
     // Through a shell that execs the batch: a process spawned straight from this one would start its
     // peak resident size at this process's own.
     std::vector<QByteArray> args{"/bin/sh", "-c", "exec \"$0\" \"$@\"", program};

@@ -26,8 +26,8 @@
 #include "platform/report/viewer/ReportViewer.h"
 #include "server/postgresql/Connection.h"
 #include "server/sqlite/Connection.h"
-#include "tools/DataGenerator.h"
-#include "tools/PostgresCopy.h"
+#include "apps/datagen/DataGenerator.h"
+#include "apps/datagen/PostgresCopy.h"
 
 #include <QApplication>
 #include <QSqlDriver>
@@ -629,7 +629,7 @@ void measureBatch(const QStringList &server, const QProcessEnvironment &environm
                   const StatementFigures &statement, QTextStream &out, const QString &razao = {})
 {
     const bool wallClock = server.contains(QStringLiteral("postgresql"));
-    const QString batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korva-dre-batch");
+    const QString batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/batch/korva-dre-batch");
     const QString time = QStringLiteral("/usr/bin/time");
     if (!QFileInfo(batch).isExecutable() || !QFileInfo(time).isExecutable()) {
         out << "  batch front end: needs " << batch << " and " << time << "\n";

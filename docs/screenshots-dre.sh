@@ -38,7 +38,7 @@ other() { # the visible window named like $1 that is not $2
     echo "$found"
 }
 
-LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 build/host/korva-host --db build/demo >/dev/null 2>&1 &
+LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 build/apps/host/korva-host --db build/demo >/dev/null 2>&1 &
 pids+=("$!")
 form=$(window '^Demonstrativo de Resultado Anual$')
 xdotool windowactivate --sync "$form"

@@ -5,7 +5,7 @@
 #include "report_query/DreFixture.h"
 
 #include "forms/print/U_Preview.h"
-#include "host/HostSession.h"
+#include "apps/session/HostSession.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
 #include "doubles/RecordingMessageBoxes.h"
@@ -23,7 +23,7 @@
 #include "reports/core/IncomeStatementAction.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
-#include "tools/DataGenerator.h"
+#include "apps/datagen/DataGenerator.h"
 
 #include <QDate>
 #include <QFile>
@@ -54,7 +54,7 @@ struct BatchRun
 BatchRun runBatch(const QStringList &arguments)
 {
     QProcess process;
-    process.start(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"),
+    process.start(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"),
                   arguments);
     BatchRun run;
     if (!process.waitForFinished(120000))

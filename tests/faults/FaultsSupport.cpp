@@ -43,7 +43,10 @@ ProcessRun runCommand(const QString &command, const QStringList &arguments, cons
 
 QString programPath(const QString &program)
 {
-    return qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/") + program;
+    // Each program is built in its own folder.
+    const QString folder = program == QLatin1String("korva-host") ? QStringLiteral("/apps/host/")
+                                                                  : QStringLiteral("/apps/batch/");
+    return qEnvironmentVariable("KORVA_BINARY_DIR") + folder + program;
 }
 
 } // namespace

@@ -17,8 +17,8 @@ struct ProcessRun
     QString err;
 };
 
-/// Runs build/host/<program> with `arguments`; `modifier` runs in the child before exec (only
-/// what is safe between fork and exec: no user switch, which may hang there).
+/// Runs korva-dre-batch or korva-host, as built, with `arguments`; `modifier` runs in the child
+/// before exec (only what is safe between fork and exec: no user switch, which may hang there).
 ProcessRun runProgram(const QString &program, const QStringList &arguments,
                       const std::function<void()> &modifier = {});
 /// The same as the unprivileged user nobody (setpriv switches before the program starts); for a

@@ -106,7 +106,7 @@ struct WaitingBatch
     {
         if (!lock.take(QDir(fixture.folder()).filePath(QStringLiteral("korva_fis.db"))))
             return false;
-        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"));
         batch.setArguments(batchArguments(fixture) + arguments);
         if (named) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -7,7 +7,7 @@
 #include "export/XlsxReader.h"
 #include "report_query/BatchRun.h"
 #include "support/DemoServer.h"
-#include "tools/DataGenerator.h"
+#include "apps/datagen/DataGenerator.h"
 
 #include "platform/Error.h"
 #include "platform/db/Query.h"

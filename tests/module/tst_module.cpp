@@ -6,7 +6,7 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
-#include "host/ModuleLoader.h"
+#include "apps/host/ModuleLoader.h"
 #include "module/Exibir.h"
 #include "module/ModuleLifecycle.h"
 #include "platform/app/Application.h"
@@ -20,7 +20,7 @@
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/report/Printer.h"
 #include "platform/report/viewer/SystemPrinter.h"
-#include "tools/DataGenerator.h"
+#include "apps/datagen/DataGenerator.h"
 
 #include <QDialog>
 #include <QProcess>

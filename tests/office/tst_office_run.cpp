@@ -281,7 +281,7 @@ private slots:
         const QStringList first = office.connection() + QStringList{"--all-companies", "--year", "2025",
                                                                      "--out-dir", out, "--with-xlsx", "--jobs", "2"};
         QProcess batch;
-        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"));
         batch.setArguments(first);
         batch.start();
         QElapsedTimer clock;
@@ -328,7 +328,7 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("fechamento"));
         QProcess batch;
-        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"));
         batch.setArguments(office.connection() + QStringList{"--companies", "1,101,102,103,104,105,106,107,108,110",
                                                              "--year", "2025", "--out-dir", out, "--jobs", "1"});
         batch.start();
@@ -387,7 +387,7 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("fechamento"));
         QProcess batch;
-        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+        batch.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"));
         batch.setArguments(office.connection() +
                            QStringList{"--all-companies", "--year", "2025", "--out-dir", out, "--jobs", "1"});
         batch.start();

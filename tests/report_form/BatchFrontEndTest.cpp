@@ -252,7 +252,7 @@ void BatchFrontEndTest::batchLoadsNoWidgets()
     if (ldd.isEmpty())
         QSKIP("ldd is not installed");
     QProcess process;
-    process.start(ldd, {qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch")});
+    process.start(ldd, {qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch")});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
     const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());

@@ -30,7 +30,7 @@ inline QStringList batchConnection(testserver::TestServer &server, const QString
 inline BatchRun runBatch(const QStringList &arguments, int timeoutMs = 60000)
 {
     QProcess process;
-    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/host/korva-dre-batch"));
+    process.setProgram(qEnvironmentVariable("KORVA_BINARY_DIR") + QStringLiteral("/apps/batch/korva-dre-batch"));
     process.setArguments(arguments);
     process.start();
     BatchRun run;

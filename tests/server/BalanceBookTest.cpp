@@ -1,6 +1,6 @@
 #include "BalanceBookTest.h"
 
-#include "tools/BalanceBook.h"
+#include "apps/datagen/BalanceBook.h"
 #include "platform/Error.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "EmptyServerFixture.h"
 
-#include "tools/DataGenerator.h"
+#include "apps/datagen/DataGenerator.h"
 #include "platform/Error.h"
 
 #include <QDir>

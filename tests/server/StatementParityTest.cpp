@@ -9,8 +9,8 @@
 #include "platform/db/Statements.h"
 #include "platform/money/Money.h"
 #include "server/Connection.h"
-#include "tools/DataGenerator.h"
-#include "tools/PostgresCopy.h"
+#include "apps/datagen/DataGenerator.h"
+#include "apps/datagen/PostgresCopy.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "support/DemoServer.h"
 
 #include "platform/Error.h"
-#include "tools/DataGenerator.h"
-#include "tools/PostgresCopy.h"
+#include "apps/datagen/DataGenerator.h"
+#include "apps/datagen/PostgresCopy.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
