@@ -25,6 +25,7 @@ struct Stage
     int made = 0;
     int closed = 0;
     QList<int> sent;
+    qsizetype sentBeforeFault = -1; ///< how many had been sent when the first fault was answered
     int concurrent = 0;
     int mostConcurrent = 0;
 };
@@ -59,6 +60,8 @@ private:
         --m_stage.concurrent;
         const auto it = m_stage.acts.find(code);
         const Act what = it == m_stage.acts.end() ? Act::Write : it->second;
+        if (what == Act::Fault || what == Act::LoseSession || what == Act::Die)
+            m_stage.sentBeforeFault = m_stage.sent.size();
         OfficeProtocol::Answer answer;
         OfficeCompany &c = answer.company;
         c.code = code;
@@ -177,7 +180,8 @@ private slots:
         const PoolRun run = runPool(codes, 2, stage);
         QVERIFY2(run.outcome.fault.contains(fault), qPrintable(run.outcome.fault));
         // The company under way beside the fault ends; none is handed out after it.
-        QVERIFY2(stage.sent.size() <= 4, qPrintable(QString::number(stage.sent.size())));
+        QVERIFY(stage.sentBeforeFault > 0);
+        QCOMPARE(stage.sent.size(), stage.sentBeforeFault);
         QVERIFY(!doneCodes(run.outcome).contains(103));
         QVERIFY(doneCodes(run.outcome).contains(101));
         QVERIFY(!doneCodes(run.outcome).contains(108));
