@@ -149,6 +149,8 @@ QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -682,11 +682,14 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             QVERIFY(exportar);
             exportar->trigger();
             shown = form->statement().result().lines;
+            // "Salvar PDF" proposes the statement's name, as the batch names its files.
+            QCOMPARE(preview->proposedFileName(), QStringLiteral("DRE-1-2024.pdf"));
             preview->reject();
         });
         form->B_Visualiza->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(dialogs->asked.size(), 1);
+        QCOMPARE(dialogs->asked[0].fileName, QStringLiteral("DRE-1-2024.xlsx"));
         QCOMPARE(dialogs->asked[0].defaultSuffix, QStringLiteral("xlsx"));
         QVERIFY(dialogs->asked[0].confirmOverwrite);
         QCOMPARE(boxes->shown.size(), 1);
