@@ -7,6 +7,8 @@
 #   lookup-filiais.png    the branch lookup (F3 in "Filial") with the company's branches
 #   preview.png           the preview of that job: the top of the page, the thumbnails beside it
 #   preview-page-end.png  the end of the page: the "Resultado" line and the footer
+#   salvar-pdf.png        "Salvar PDF" (Ctrl+S) in the preview: the save dialog proposing the
+#                         statement's name ("DRE-1-<ano>.pdf") in the last folder used
 #   preview-teclado.png   the pages reached with Tab, a line highlighted with Down, and the
 #                         context menu opened with the Menu key, naming that line
 #   print-dialog.png      Qt's print dialog, from the preview's "Imprime"
@@ -74,6 +76,11 @@ preview=$(window '^Visualiza')
 shoot "$preview" preview.png
 xdotool key End          # the page box scrolls to the bottom of the page
 shoot "$preview" preview-page-end.png
+xdotool key ctrl+s       # "Salvar PDF"
+dialog=$(window '^Salvar PDF')
+shoot "$dialog" salvar-pdf.png
+xdotool key Escape
+sleep 0.5
 
 xdotool key Home Tab Tab     # the zoom list, then the pages: the first line highlighted
 sleep 0.3

@@ -9,7 +9,8 @@ class QWidget;
 namespace platform::app {
 
 /// The folder the save dialogs open in: the one a file was last saved to, remembered per user;
-/// the documents folder when none was or that folder no longer exists.
+/// the documents folder when none was or that folder no longer exists (the home folder when there
+/// is no documents folder).
 QString lastSaveFolder();
 /// Remembers the folder of `path` (a file chosen in a save dialog) for the next dialog.
 void rememberSaveFolder(const QString &path);

@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
@@ -519,6 +521,20 @@ QMap<QString, QString> pdfInfo(const QString &pdf)
     return fields;
 }
 
+/// The top-level bookmarks of a PDF, as qpdf reads them.
+QStringList outlineTitles(const QString &pdf)
+{
+    QProcess json;
+    json.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    json.waitForFinished(30000);
+    QStringList titles;
+    const QJsonArray top =
+        QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray();
+    for (const QJsonValue &entry : top)
+        titles << entry.toObject().value(QStringLiteral("title")).toString();
+    return titles;
+}
+
 } // namespace
 
 void StatementWorkbookTest::filesSayWhatTheyAre()
@@ -665,7 +681,8 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
     fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
 
     const QString xlsx = fixture.folder() + QStringLiteral("/tela.xlsx");
-    dialogs->answers = {xlsx};
+    const QString salvo = fixture.folder() + QStringLiteral("/salvo.pdf");
+    dialogs->answers = {xlsx, salvo};
     boxes->answers = {QMessageBox::Yes};
     opener->installed = {QStringLiteral("localc")};
     {
@@ -682,14 +699,18 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             QVERIFY(exportar);
             exportar->trigger();
             shown = form->statement().result().lines;
-            // "Salvar PDF" proposes the statement's name, as the batch names its files.
-            QCOMPARE(preview->proposedFileName(), QStringLiteral("DRE-1-2024.pdf"));
+            // "Salvar PDF" proposes the statement's name, as the batch names its files, and writes
+            // the statement on screen.
+            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
             preview->reject();
         });
         form->B_Visualiza->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(dialogs->asked.size(), 1);
+        QCOMPARE(dialogs->asked.size(), 2);
         QCOMPARE(dialogs->asked[0].fileName, QStringLiteral("DRE-1-2024.xlsx"));
+        QCOMPARE(dialogs->asked[1].fileName, QStringLiteral("DRE-1-2024.pdf"));
+        // The second dialog opens where the first saved.
+        QCOMPARE(dialogs->asked[1].directory, QFileInfo(xlsx).absolutePath());
         QCOMPARE(dialogs->asked[0].defaultSuffix, QStringLiteral("xlsx"));
         QVERIFY(dialogs->asked[0].confirmOverwrite);
         QCOMPARE(boxes->shown.size(), 1);
@@ -724,6 +745,12 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         form->exportar_pdf(form->layout().ppRelatorio, pdf);
         QCOMPARE(pdfInfo(pdf).value(QStringLiteral("Title")), title);
         QVERIFY(!pdfInfo(pdf).value(QStringLiteral("Author")).isEmpty());
+        // The preview's PDF is the export's: the same text, properties and bookmarks.
+        QCOMPARE(testpdf::pdfText(salvo), testpdf::pdfText(pdf));
+        QCOMPARE(pdfInfo(salvo).value(QStringLiteral("Title")), title);
+        QCOMPARE(pdfInfo(salvo).value(QStringLiteral("Author")), pdfInfo(pdf).value(QStringLiteral("Author")));
+        QCOMPARE(outlineTitles(salvo), (QStringList{"3 - Receitas", "4 - Despesas"}));
+        QCOMPARE(outlineTitles(salvo), outlineTitles(pdf));
         delete form;
     }
     delete F_PesquisaGlobal5;

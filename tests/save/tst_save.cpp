@@ -194,6 +194,11 @@ private slots:
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        // The user's folders of this run: a documents folder of its own.
+        qputenv("XDG_CONFIG_HOME", m_settings.path().toLocal8Bit());
+        QFile dirs(m_settings.filePath(QStringLiteral("user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_dir.filePath(QStringLiteral("Documentos")).toLocal8Bit() + "\"\n");
     }
 
     void init()
@@ -273,13 +278,16 @@ private slots:
     }
 
     // The dialog opens in the documents folder first, then in the folder last saved to (across
-    // windows); a folder since removed falls back to the documents folder. Cancelling writes nothing.
+    // windows); a folder since removed falls back to the documents folder, and without one to the
+    // home folder. Cancelling writes nothing.
     void saveDialogOpensInTheLastFolder()
     {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString documents = m_dir.filePath(QStringLiteral("Documentos"));
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
         const QString sub = m_dir.filePath(QStringLiteral("relatorios"));
         QVERIFY(QDir().mkpath(sub));
-        m_dialogs->answers << sub + QStringLiteral("/a.pdf") << QString() << QString();
+        m_dialogs->answers << sub + QStringLiteral("/a.pdf") << QString() << QString() << QString();
         {
             auto preview = openPreview();
             QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
@@ -294,10 +302,16 @@ private slots:
             auto preview = openPreview();
             QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
         }
-        QCOMPARE(m_dialogs->asked.size(), 3);
+        QVERIFY(QDir(documents).removeRecursively());
+        {
+            auto preview = openPreview();
+            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        }
+        QCOMPARE(m_dialogs->asked.size(), 4);
         QCOMPARE(m_dialogs->asked[0].directory, documents);
         QCOMPARE(m_dialogs->asked[1].directory, sub);
         QCOMPARE(m_dialogs->asked[2].directory, documents);
+        QCOMPARE(m_dialogs->asked[3].directory, QDir::homePath());
         QCOMPARE(m_handled, QStringList());
         // Remembered in the user's settings of the module, where this run put them.
         QVERIFY(!QDir(m_settings.path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty());
