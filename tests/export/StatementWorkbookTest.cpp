@@ -33,7 +33,6 @@
 #include <QToolButton>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
@@ -506,34 +505,16 @@ void StatementWorkbookTest::emptyStatementHasNoResultLine()
 
 namespace {
 
-/// pdfinfo's fields of a PDF ("Title" -> text).
-QMap<QString, QString> pdfInfo(const QString &pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished();
-    QMap<QString, QString> fields;
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
-    }
-    return fields;
-}
-
-/// The top-level bookmarks of a PDF, as qpdf reads them.
+/// The titles of a PDF's top-level bookmarks.
 QStringList outlineTitles(const QString &pdf)
 {
-    QProcess json;
-    json.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
-    json.waitForFinished(30000);
     QStringList titles;
-    const QJsonArray top =
-        QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray();
-    for (const QJsonValue &entry : top)
+    for (const QJsonValue &entry : testpdf::pdfOutline(pdf))
         titles << entry.toObject().value(QStringLiteral("title")).toString();
     return titles;
 }
+
+using testpdf::pdfInfo;
 
 } // namespace
 

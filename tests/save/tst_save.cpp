@@ -1,5 +1,6 @@
 #include "doubles/RecordingMessageBoxes.h"
 #include "doubles/RecordingSaveDialogs.h"
+#include "support/PdfText.h"
 #include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
 #include "forms/print/WriteProgressDialog.h"
@@ -21,10 +22,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -84,19 +83,11 @@ void writeAll(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-/// The top-level bookmarks qpdf reads, each "title>page" with its children's count.
+/// The top-level bookmarks, each "title>page/children".
 QStringList outlineOf(const QString &pdf)
 {
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty())
-        return {QStringLiteral("qpdf is not installed (scripts/setup installs it)")};
-    QProcess json;
-    json.start(qpdf, {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
-    json.waitForFinished(30000);
     QStringList entries;
-    const QJsonArray top =
-        QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray();
-    for (const QJsonValue &v : top) {
+    for (const QJsonValue &v : testpdf::pdfOutline(pdf)) {
         const QJsonObject o = v.toObject();
         entries << QStringLiteral("%1>%2/%3")
                        .arg(o.value(QStringLiteral("title")).toString())
@@ -106,20 +97,7 @@ QStringList outlineOf(const QString &pdf)
     return entries;
 }
 
-/// pdfinfo's fields of a PDF ("Title" -> text).
-QMap<QString, QString> pdfInfo(const QString &pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished();
-    QMap<QString, QString> fields;
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
-    }
-    return fields;
-}
+using testpdf::pdfInfo;
 
 /// Counts the progress bars shown while alive.
 class ShownBars : public QObject
