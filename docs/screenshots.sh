@@ -21,6 +21,8 @@
 #                         in the preview's context menu
 #   erro.png              the error dialog after Ctrl+C, as the error dialog's test leaves it on
 #                         the same X server
+#   progresso.png         the progress bar of a PDF write with "Cancelar", as the save test
+#                         leaves it on the same X server (just before it cancels)
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -146,3 +148,6 @@ xdotool key alt+s
 KORVA_BINARY_DIR=$PWD/build build/tests/errors/tst_errors >/dev/null 2>&1 || true
 cp build/tests/errors/F_Erro-copiado.png "$docs/erro.png"
 echo "$docs/erro.png"
+KORVA_BINARY_DIR=$PWD/build build/tests/save/tst_save cancelKeepsTheEarlierFile >/dev/null 2>&1 || true
+cp build/tests/save/progresso.png "$docs/progresso.png"
+echo "$docs/progresso.png"

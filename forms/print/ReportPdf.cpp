@@ -4,6 +4,7 @@
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
 
+#include <QFileInfo>
 #include <QString>
 
 bool writeReportPdf(platform::report::Report &report, const QString &path, QWidget *parent)
@@ -12,7 +13,7 @@ bool writeReportPdf(platform::report::Report &report, const QString &path, QWidg
         report.finishGeneration();
     else if (report.pageCount() == 0)
         report.generate();
-    return writeWithProgress(QStringLiteral("Gravando o PDF…"), parent, [&] {
+    return writeWithProgress(QStringLiteral("Gravando o PDF %1…").arg(QFileInfo(path).fileName()), parent, [&] {
         platform::report::writePdf(report.pages(), report.pageSetup(), path, report.documentProperties(),
                                    report.outline());
     });

@@ -38,6 +38,7 @@ bool writeWithProgress(const QString &label, QWidget *parent, const std::functio
     dialog.setObjectName(QStringLiteral("ProgressoGravacao"));
     dialog.setWindowTitle(QStringLiteral("Gravando"));
     dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumWidth(360);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
     // Shown here, at the delay, not by the dialog's own timer: the write holds the event loop.
@@ -51,6 +52,7 @@ bool writeWithProgress(const QString &label, QWidget *parent, const std::functio
         if (!dialog.isVisible()) {
             if (elapsed < g_delayMs)
                 return true;
+            dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
             dialog.show();
         }
         if (total > 0 && dialog.maximum() != barValue(total))

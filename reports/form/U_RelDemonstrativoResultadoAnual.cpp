@@ -38,6 +38,7 @@
 #include <QDate>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,7 +148,8 @@ QString gravaPlanilha(const QString &nome, qint64 linhas, QWidget *parent,
     if (arquivo.isEmpty())
         return {};
     try {
-        if (!writeWithProgress(QStringLiteral("Gravando a planilha…"), parent, [&] { grava(arquivo); }, linhas))
+        const QString texto = QStringLiteral("Gravando a planilha %1…").arg(QFileInfo(arquivo).fileName());
+        if (!writeWithProgress(texto, parent, [&] { grava(arquivo); }, linhas))
             return {};
     } catch (const platform::Error &e) {
         platform::app::messages().warning(e.message(), parent);

@@ -125,6 +125,9 @@ public:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *bar = qobject_cast<QProgressDialog *>(w); bar && bar->isVisible())
                     if (auto *button = bar->findChild<QPushButton *>()) {
+                        // The picture docs/screenshots.sh takes on its X server.
+                        if (const QString build = qEnvironmentVariable("KORVA_BINARY_DIR"); !build.isEmpty())
+                            bar->grab().save(build + QStringLiteral("/tests/save/progresso.png"));
                         QTest::mouseClick(button, Qt::LeftButton);
                         clicked = true;
                         m_poll.stop();
