@@ -663,7 +663,9 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
 
     const QString xlsx = fixture.folder() + QStringLiteral("/tela.xlsx");
     const QString salvo = fixture.folder() + QStringLiteral("/salvo.pdf");
-    dialogs->answers = {xlsx, salvo};
+    const QString razaoPdf = fixture.folder() + QStringLiteral("/razao.pdf");
+    const QString analisePdf = fixture.folder() + QStringLiteral("/analise.pdf");
+    dialogs->answers = {xlsx, salvo, razaoPdf, analisePdf};
     boxes->answers = {QMessageBox::Yes};
     opener->installed = {QStringLiteral("localc")};
     {
@@ -683,11 +685,33 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             // "Salvar PDF" proposes the statement's name, as the batch names its files, and writes
             // the statement on screen.
             QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+            // The drill-down's own, from its preview over this one.
+            QTimer::singleShot(0, [&] {
+                auto *razao = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                QVERIFY(razao && razao != preview);
+                QTest::mouseClick(razao->B_SalvarPdf, Qt::LeftButton);
+                razao->reject();
+            });
+            form->mostraRazao(QStringLiteral("3.1"));
+            QTimer::singleShot(0, [&] {
+                auto *analise = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                QVERIFY(analise && analise != preview);
+                QTest::mouseClick(analise->B_SalvarPdf, Qt::LeftButton);
+                analise->reject();
+            });
+            form->mostraAnalise();
+            // With the reconciliation section the statement's file is named for it.
+            QAction *conciliacao = preview->callerAction(QStringLiteral("Conciliação do resultado"));
+            QVERIFY(conciliacao);
+            conciliacao->trigger();
+            QCOMPARE(preview->proposedFileName(), QStringLiteral("Conciliacao-1-2024.pdf"));
+            conciliacao->trigger();
+            QCOMPARE(preview->proposedFileName(), QStringLiteral("DRE-1-2024.pdf"));
             preview->reject();
         });
         form->B_Visualiza->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(dialogs->asked.size(), 2);
+        QCOMPARE(dialogs->asked.size(), 4);
         QCOMPARE(dialogs->asked[0].fileName, QStringLiteral("DRE-1-2024.xlsx"));
         QCOMPARE(dialogs->asked[1].fileName, QStringLiteral("DRE-1-2024.pdf"));
         // The second dialog opens where the first saved.
@@ -732,6 +756,19 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         QCOMPARE(pdfInfo(salvo).value(QStringLiteral("Author")), pdfInfo(pdf).value(QStringLiteral("Author")));
         QCOMPARE(outlineTitles(salvo), (QStringList{"3 - Receitas", "4 - Despesas"}));
         QCOMPARE(outlineTitles(salvo), outlineTitles(pdf));
+        // The drill-down's: its name, and bookmarks of each year with its accounts under it.
+        QCOMPARE(dialogs->asked[2].fileName, QStringLiteral("Razao-3.1-2024.pdf"));
+        QCOMPARE(outlineTitles(razaoPdf), (QStringList{"Exercício 2024", "Exercício 2023"}));
+        for (const QJsonValue &ano : testpdf::pdfOutline(razaoPdf)) {
+            const QJsonArray contas = ano.toObject().value(QStringLiteral("kids")).toArray();
+            QVERIFY(!contas.isEmpty());
+            QVERIFY(contas.at(0).toObject().value(QStringLiteral("title")).toString().startsWith(QStringLiteral("3.1.")));
+        }
+        QCOMPARE(pdfInfo(razaoPdf).value(QStringLiteral("Title")),
+                 QStringLiteral("Razão da Conta 3.1 – Alfa Comércio Ltda – 2024"));
+        QCOMPARE(dialogs->asked[3].fileName, QStringLiteral("Analise-1-2024.pdf"));
+        QCOMPARE(pdfInfo(analisePdf).value(QStringLiteral("Title")),
+                 QStringLiteral("Demonstrativo de Resultado Anual – Análise Horizontal e Vertical – Alfa Comércio Ltda – 2024"));
         delete form;
     }
     delete F_PesquisaGlobal5;
