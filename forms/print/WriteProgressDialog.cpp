@@ -48,6 +48,8 @@ bool writeWithProgress(const QString &label, QWidget *parent, const std::functio
     started.start();
     qint64 lastEvents = -kEventsEveryMs;
     platform::output::ProgressScope scope([&](qint64 done, qint64 total) {
+        if (dialog.wasCanceled()) // the bar hides on cancel: it is not shown again
+            return false;
         const qint64 elapsed = started.elapsed();
         if (!dialog.isVisible()) {
             if (elapsed < g_delayMs)
