@@ -7,6 +7,8 @@
 #   lookup-filiais.png    the branch lookup (F3 in "Filial") with the company's branches
 #   preview.png           the preview of that job: the top of the page, the thumbnails beside it
 #   preview-page-end.png  the end of the page: the "Resultado" line and the footer
+#   salvar-pdf.png        "Salvar PDF" (Ctrl+S) in the preview: the save dialog proposing the
+#                         statement's name ("DRE-1-<ano>.pdf") in the last folder used
 #   preview-teclado.png   the pages reached with Tab, a line highlighted with Down, and the
 #                         context menu opened with the Menu key, naming that line
 #   print-dialog.png      Qt's print dialog, from the preview's "Imprime"
@@ -19,6 +21,8 @@
 #                         in the preview's context menu
 #   erro.png              the error dialog after Ctrl+C, as the error dialog's test leaves it on
 #                         the same X server
+#   progresso.png         the progress bar of a PDF write with "Cancelar", as the save test
+#                         leaves it on the same X server (just before it cancels)
 # Needs the Debian packages xvfb openbox xdotool x11-apps imagemagick; run after scripts/build and
 # scripts/demo. Each window is taken with its frame.
 set -euo pipefail
@@ -74,6 +78,11 @@ preview=$(window '^Visualiza')
 shoot "$preview" preview.png
 xdotool key End          # the page box scrolls to the bottom of the page
 shoot "$preview" preview-page-end.png
+xdotool key ctrl+s       # "Salvar PDF"
+dialog=$(window '^Salvar PDF')
+shoot "$dialog" salvar-pdf.png
+xdotool key Escape
+sleep 0.5
 
 xdotool key Home Tab Tab     # the zoom list, then the pages: the first line highlighted
 sleep 0.3
@@ -139,3 +148,6 @@ xdotool key alt+s
 KORVA_BINARY_DIR=$PWD/build build/tests/errors/tst_errors >/dev/null 2>&1 || true
 cp build/tests/errors/F_Erro-copiado.png "$docs/erro.png"
 echo "$docs/erro.png"
+KORVA_BINARY_DIR=$PWD/build build/tests/save/tst_save cancelKeepsTheEarlierFile >/dev/null 2>&1 || true
+cp build/tests/save/progresso.png "$docs/progresso.png"
+echo "$docs/progresso.png"

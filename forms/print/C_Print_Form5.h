@@ -77,8 +77,9 @@ public:
     /// to their content; the first `NumeroTotalColunas` fields (0: all). Asks before replacing
     /// an existing file. Errors go on to the caller.
     void exportar_excel(platform::db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
-    /// Writes `ppRelatorio` to the PDF file `caminho` (used unchanged) through the report's PDF
-    /// device, asking before replacing an existing file. Errors go on to the caller.
+    /// Writes `ppRelatorio`, generated afresh, to the PDF file `caminho` (used unchanged) as the
+    /// preview's "Salvar PDF" does (writeReportPdf: properties, outline, progress with cancel),
+    /// asking before replacing an existing file. Errors go on to the caller.
     void exportar_pdf(platform::report::Report *ppRelatorio, const QString &caminho);
     /// Opens the export dialog for this dataset and report; returns when the user closes it.
     void exportar_relatorio(platform::db::Query *Q_Registro, platform::report::Report *ppRelatorio,

@@ -4,6 +4,7 @@
 #include "forms/base/C_Global_Form5.h"
 #include "forms/export/ExportCells.h"
 #include "forms/export/SpreadsheetAutomation.h"
+#include "forms/print/ReportPdf.h"
 #include "forms/print/U_RelatorioExportar.h"
 #include "platform/Error.h"
 #include "platform/app/Application.h"
@@ -123,21 +124,14 @@ void TF_Print_Form5::exportar_pdf(platform::report::Report *ppRelatorio, const Q
 {
     if (!podeSobrescrever(caminho, this))
         return;
-    platform::output::ReplacedFile arquivo(caminho);
+    platform::output::checkTarget(caminho);
+    // The report is set for its PDF device and names the file, as printing to that device leaves it.
     ppRelatorio->setDeviceType(platform::report::DeviceType::PdfFile);
     ppRelatorio->setShowPrintDialog(false);
-    {
-        // The engine writes the hidden temporary file; the report names the target afterwards.
-        struct Target
-        {
-            platform::report::Report *report;
-            QString path;
-            ~Target() { report->setTextFileName(path); }
-        } target{ppRelatorio, arquivo.targetPath()};
-        ppRelatorio->setTextFileName(arquivo.temporaryPath());
-        ppRelatorio->print();
-    }
-    arquivo.commit();
+    ppRelatorio->setTextFileName(caminho);
+    ppRelatorio->generate();
+    if (!writeReportPdf(*ppRelatorio, caminho, this))
+        return; // cancelled: an earlier file is kept as it was
     messages().information(textoExportado, this);
 }
 

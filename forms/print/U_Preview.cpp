@@ -1,9 +1,13 @@
 #include "forms/print/U_Preview.h"
 
 #include "forms/controls/NumEdit.h"
+#include "forms/print/ReportPdf.h"
+#include "platform/Error.h"
 #include "platform/app/Application.h"
 #include "platform/app/FormFont.h"
 #include "platform/app/Placement.h"
+#include "platform/app/SaveLocation.h"
+#include "platform/output/FileNames.h"
 #include "platform/format/Format.h"
 #include "platform/report/Report.h"
 #include "platform/report/viewer/ReportViewer.h"
@@ -13,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -217,15 +222,18 @@ void TF_Preview::buildToolBar()
                         style()->standardIcon(QStyle::SP_DialogCloseButton), QRect(0, 2, 65, 50));
     B_Imprime = toolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                            QStringLiteral("Imprimir o relatório"), printerIcon(), QRect(65, 2, 65, 50));
+    B_SalvarPdf = toolButton(ToolBar1, QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar &PDF"),
+                             QStringLiteral("Salvar o relatório em PDF (Ctrl+S)"),
+                             style()->standardIcon(QStyle::SP_DialogSaveButton), QRect(130, 2, 80, 50));
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFrameShape(QFrame::VLine);
     ToolButton7->setFrameShadow(QFrame::Sunken);
-    ToolButton7->setGeometry(130, 2, 8, 50);
+    ToolButton7->setGeometry(210, 2, 8, 50);
 
     Panel4 = new QFrame(ToolBar1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setGeometry(138, 2, 543, 50);
+    Panel4->setGeometry(218, 2, 543, 50);
 
     Panel2 = groupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), QPoint(7, 3));
@@ -267,6 +275,7 @@ void TF_Preview::buildToolBar()
 
     connect(B_Sair, &QToolButton::clicked, this, guarded([this](bool) { B_SairClick(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this](bool) { B_ImprimeClick(); }));
+    connect(B_SalvarPdf, &QToolButton::clicked, this, guarded([this](bool) { B_SalvarPdfClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton5Click(); }));
@@ -288,7 +297,9 @@ void TF_Preview::buildMenu()
     };
     Imprime1 =
         item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    // The caller's entries join the menu here, after "Imprime" (setActions).
+    // The caller's entries join the menu here, after "Imprime" and before "Salvar PDF" (setActions).
+    SalvarPdf1 =
+        item(QStringLiteral("SalvarPdf1"), QStringLiteral("Salvar PDF"), QKeySequence(Qt::CTRL | Qt::Key_S));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
@@ -316,6 +327,7 @@ void TF_Preview::buildMenu()
     connect(m_menuKey, &QAction::triggered, this, guarded([this](bool) { openMenuFromKeyboard(); }));
 
     connect(Imprime1, &QAction::triggered, this, guarded([this](bool) { Imprime1Click(); }));
+    connect(SalvarPdf1, &QAction::triggered, this, guarded([this](bool) { B_SalvarPdf->click(); }));
     connect(Irparapgina1, &QAction::triggered, this, guarded([this](bool) { Irparapgina1Click(); }));
     connect(Zoom1, &QAction::triggered, this, guarded([this](bool) { Zoom1Click(); }));
     connect(Sair1, &QAction::triggered, this, guarded([this](bool) { Sair1Click(); }));
@@ -336,7 +348,7 @@ void TF_Preview::setActions(QList<PreviewAction> actions)
         entry->setShortcut(action.shortcut);
         entry->setCheckable(action.checkable);
         entry->setChecked(action.checked);
-        PopupMenu1->insertAction(N1, entry);
+        PopupMenu1->insertAction(SalvarPdf1, entry);
         addAction(entry); // the shortcut works anywhere in the window, menu closed
         const bool switches = action.checkable;
         connect(entry, &QAction::triggered, this, guarded([this, i, switches](bool checked) {
@@ -407,13 +419,15 @@ void TF_Preview::Execute(platform::report::Report *Report)
         ppViewer1->setReport(nullptr);
 }
 
-void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent, QList<PreviewAction> actions)
+void TF_Preview::showReport(platform::report::Report *Report, QWidget *parent, QList<PreviewAction> actions,
+                            std::function<QString()> fileName)
 {
     QPointer<TF_Preview> window = new TF_Preview(parent);
     // A preview opened from another one (the analysis from the statement's) hands F_Preview back.
     QPointer<TF_Preview> previous = F_Preview;
     F_Preview = window;
     window->setActions(std::move(actions));
+    window->setFileName(std::move(fileName));
     // The window names its report, as its PDF does ("Visualização – Razão da Conta 3.1.01 – …").
     if (Report && !Report->documentTitle().trimmed().isEmpty())
         window->setWindowTitle(QStringLiteral("Visualização – ") + Report->documentTitle().trimmed());
@@ -578,6 +592,42 @@ void TF_Preview::B_ImprimeClick()
     ppViewer1->print();
 }
 
+QString TF_Preview::proposedFileName() const
+{
+    QString name = m_fileName ? m_fileName() : QString();
+    if (name.trimmed().isEmpty())
+        if (const platform::report::Report *report = ppViewer1->report())
+            name = report->documentTitle().trimmed().isEmpty() ? report->documentName() : report->documentTitle();
+    name = platform::output::fileNamePart(name);
+    return (name.isEmpty() ? QStringLiteral("Relatorio") : name) + QStringLiteral(".pdf");
+}
+
+void TF_Preview::B_SalvarPdfClick()
+{
+    platform::report::Report *report = ppViewer1->report();
+    if (!report)
+        return;
+    platform::app::SaveDialogs::Request request;
+    request.title = QStringLiteral("Salvar PDF");
+    request.defaultSuffix = QStringLiteral("pdf");
+    request.filter = QStringLiteral("Documento PDF (*.pdf)");
+    request.fileName = proposedFileName();
+    request.confirmOverwrite = true; // nothing else asks before the file is replaced
+    const QString arquivo = platform::app::askSaveFileName(request, this);
+    if (arquivo.isEmpty())
+        return;
+    try {
+        if (!writeReportPdf(*report, arquivo, this)) {
+            L_Status->setText(QStringLiteral("Gravação cancelada: o PDF não foi gravado."));
+            return;
+        }
+    } catch (const platform::Error &e) {
+        platform::app::messages().warning(e.message(), this);
+        return;
+    }
+    L_Status->setText(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(arquivo)));
+}
+
 void TF_Preview::B_SairClick()
 {
     close();
@@ -665,7 +715,7 @@ void TF_Preview::openMenu(const QString &key, const QPoint &globalPos)
     PopupMenu1->removeAction(m_lineAction);
     m_lineAction->setVisible(named);
     if (named)
-        PopupMenu1->insertAction(line + 1 < m_callerActions.size() ? m_callerActions.at(line + 1) : N1,
+        PopupMenu1->insertAction(line + 1 < m_callerActions.size() ? m_callerActions.at(line + 1) : SalvarPdf1,
                                  m_lineAction);
     PopupMenu1->popup(globalPos);
 }

@@ -22,8 +22,8 @@ class ReportViewer;
 class ThumbnailStrip;
 } // namespace platform::report
 
-/// An entry the caller of the preview adds to its context menu, after "Imprime" and in the
-/// order given; its shortcut works anywhere in the window.
+/// An entry the caller of the preview adds to its context menu, after "Imprime" (before "Salvar
+/// PDF") and in the order given; its shortcut works anywhere in the window.
 struct PreviewAction
 {
     QString caption;
@@ -46,7 +46,7 @@ struct PreviewAction
 };
 
 /// The modal window that shows a report before printing: the page viewer with a toolbar (print,
-/// close), paging buttons, the page-number box, the zoom list, a status line, keyboard paging from
+/// "Salvar PDF", close), paging buttons, the page-number box, the zoom list, a status line, keyboard paging from
 /// the page box and a context menu with shortcuts. The report is generated into the viewer the
 /// first time the page box takes the focus in each showing.
 class TF_Preview : public QDialog
@@ -63,8 +63,9 @@ public:
     /// `actions` in its menu, and releases the window when it closes. Its title names the report
     /// ("Visualização – " and the report's document title) when the report has one. The window that was
     /// F_Preview before is F_Preview again when this one closes.
+    /// `fileName` proposes the name "Salvar PDF" saves under (see setFileName).
     static void showReport(platform::report::Report *Report, QWidget *parent,
-                           QList<PreviewAction> actions = {});
+                           QList<PreviewAction> actions = {}, std::function<QString()> fileName = {});
 
     // Components
     platform::report::ReportViewer *ppViewer1 = nullptr;
@@ -74,6 +75,8 @@ public:
     QLabel *L_Status = nullptr;
     QFrame *ToolBar1 = nullptr;
     QToolButton *B_Imprime = nullptr;
+    /// Writes the report shown to a PDF file chosen in the save dialog.
+    QToolButton *B_SalvarPdf = nullptr;
     QFrame *ToolButton7 = nullptr;
     QToolButton *B_Sair = nullptr;
     QFrame *Panel4 = nullptr;
@@ -88,6 +91,7 @@ public:
     QLabel *Label3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Imprime1 = nullptr;
+    QAction *SalvarPdf1 = nullptr; ///< "Salvar PDF", Ctrl+S
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
@@ -98,6 +102,12 @@ public:
     /// the next line that has it.
     QFrame *PanelLocalizar = nullptr;
     QLineEdit *E_Localizar = nullptr;
+
+    /// The name "Salvar PDF" proposes, without folder or suffix ("DRE-1-2024"), asked each time
+    /// (the report may have changed); nothing: the report's document title.
+    void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
+    /// The name "Salvar PDF" proposes now, with its suffix.
+    QString proposedFileName() const;
 
     /// Puts the caller's entries in the context menu, replacing those it had.
     void setActions(QList<PreviewAction> actions);
@@ -128,6 +138,8 @@ public:
     void SpeedButton6Click();
     void AdrockComboBox1Change();
     void B_ImprimeClick();
+    /// Asks where (the save dialog, in the last folder used) and writes the report's PDF there.
+    void B_SalvarPdfClick();
     void B_SairClick();
     void Imprime1Click();
     void Irparapgina1Click();
@@ -153,6 +165,7 @@ private:
     qsizetype doubleClickIndex() const;
 
     QList<PreviewAction> m_actions;
+    std::function<QString()> m_fileName;
     QList<QAction *> m_callerActions; ///< one per action, in its order
     QString m_chaveMenu;              ///< the key under the pointer when the context menu opened
     QAction *m_lineAction = nullptr;

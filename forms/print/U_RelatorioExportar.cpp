@@ -2,6 +2,7 @@
 
 #include "forms/print/C_Print_Form5.h"
 #include "platform/app/Application.h"
+#include "platform/app/SaveLocation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,7 +111,7 @@ void TF_RelatorioExportar::b_arquivoClick()
     platform::app::SaveDialogs::Request request = SaveDialog1;
     if (pdf)
         request.defaultSuffix = QStringLiteral("pdf");
-    QString escolhido = platform::app::saveDialogs().getSaveFileName(request, this);
+    QString escolhido = platform::app::askSaveFileName(request, this);
     if (escolhido.isEmpty())
         return;
     if (pdf && escolhido.endsWith(extensaoPdf, Qt::CaseInsensitive))

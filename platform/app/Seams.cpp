@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -142,15 +143,18 @@ std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c)
 
 QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent)
 {
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(parent, request.title, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
+    // A proposed name alone is proposed in the request's folder.
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(request.directory.isEmpty() || QDir::isAbsolutePath(request.fileName)
+                              ? request.fileName
+                              : QDir(request.directory).filePath(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -71,6 +71,7 @@ public:
         QString defaultSuffix;         ///< added when the typed name has none ("xlsx")
         QString filter;                ///< empty: every file
         QString fileName;              ///< proposed name or path
+        QString directory;             ///< the folder it opens in (empty: the dialog's own choice)
         bool confirmOverwrite = false; ///< the dialog asks before an existing file is chosen
     };
     virtual ~SaveDialogs() = default;

@@ -1,6 +1,7 @@
 #include "platform/output/Workbook.h"
 
 #include "platform/output/WorkbookPackage.h"
+#include "platform/output/WriteProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,19 @@ QString cellText(const QString &text)
     return text.left(at) + QChar(0x2026);
 }
 
+void Worksheet::advance(int row)
+{
+    // Each row begun is a step of the write, counted across the sheets.
+    if (m_sheet == m_book->m_lastSheet && row == m_book->m_lastRow)
+        return;
+    m_book->m_lastSheet = m_sheet;
+    m_book->m_lastRow = row;
+    reportProgress(++m_book->m_rowsBegun, 0);
+}
+
 void Worksheet::writeText(int row, int column, const QString &text, const CellStyle &style)
 {
+    advance(row);
     check(worksheet_write_string(m_sheet, row, column, cellText(text).toUtf8().constData(), format(style)),
           row, column);
 }
@@ -71,6 +83,7 @@ void Worksheet::writeText(int row, int column, const QString &text, const CellSt
 void Worksheet::writeFileLink(int row, int column, const QString &file, const QString &text,
                               const CellStyle &style)
 {
+    advance(row);
     const QByteArray url = "external:" + file.toUtf8();
     const QByteArray shown = cellText(text).toUtf8();
     check(worksheet_write_url_opt(m_sheet, row, column, url.constData(), format(style), shown.constData(), nullptr),
@@ -81,6 +94,7 @@ void Worksheet::writeFileLink(int row, int column, const QString &file, const QS
 
 void Worksheet::writeNumber(int row, int column, double value, const CellStyle &style)
 {
+    advance(row);
     if (!std::isfinite(value)) // no number a spreadsheet holds
         throw platform::Error(
             QStringLiteral("Não foi possível escrever a célula %1 da planilha: valor inválido.")
@@ -90,6 +104,7 @@ void Worksheet::writeNumber(int row, int column, double value, const CellStyle &
 
 void Worksheet::writeDateTime(int row, int column, const QDateTime &value, const CellStyle &style)
 {
+    advance(row);
     if (!holdsDateTime(value))
         throw platform::Error(
             QStringLiteral("Não foi possível escrever a célula %1 da planilha: data inválida.")
@@ -103,6 +118,7 @@ void Worksheet::writeDateTime(int row, int column, const QDateTime &value, const
 void Worksheet::writeFormula(int row, int column, const QString &formula, double result,
                              const CellStyle &style)
 {
+    advance(row);
     check(worksheet_write_formula_num(m_sheet, row, column, formula.toUtf8().constData(), format(style),
                                       result),
           row, column);
@@ -111,6 +127,7 @@ void Worksheet::writeFormula(int row, int column, const QString &formula, double
 void Worksheet::writeFormula(int row, int column, const QString &formula, const QString &result,
                              const CellStyle &style)
 {
+    advance(row);
     check(worksheet_write_formula_str(m_sheet, row, column, formula.toUtf8().constData(), format(style),
                                       result.toUtf8().constData()),
           row, column);

@@ -62,6 +62,8 @@ private:
     friend class Workbook;
     Worksheet(Workbook &book, lxw_worksheet *sheet) : m_book(&book), m_sheet(sheet) {}
     lxw_format *format(const CellStyle &style);
+    /// Reports a row begun to the write's progress (WriteProgress); throws WriteCancelled.
+    void advance(int row);
 
     Workbook *m_book;
     lxw_worksheet *m_sheet;
@@ -69,7 +71,8 @@ private:
 
 /// An Office Open XML workbook written to `path` whole or not at all (through ReplacedFile):
 /// build the sheets, then save(). Dropped without save(), it leaves nothing behind. The writer
-/// library builds the package in memory; only whole content reaches the file.
+/// library builds the package in memory; only whole content reaches the file. Each row begun is
+/// reported to the thread's ProgressScope, whose stop leaves the target untouched.
 class Workbook
 {
 public:
@@ -101,6 +104,10 @@ private:
     lxw_workbook *m_book = nullptr;
     QHash<QString, lxw_format *> m_formats;
     DocumentProperties m_properties;
+    // The rows begun so far, for the write's progress.
+    lxw_worksheet *m_lastSheet = nullptr;
+    int m_lastRow = -1;
+    qint64 m_rowsBegun = 0;
 
     void open();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/output/ReplacedFile.h"
+#include "platform/output/WriteProgress.h"
 #include "platform/report/PdfOutline.h"
 #include "platform/report/PdfUpdate.h"
 #include "platform/report/Printer.h"
@@ -96,6 +97,8 @@ QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
                 if (i > 0)
                     drawn = writer.newPage();
                 paintPage(painter, pages[i], pixelsPerMm);
+                // A stop asked for here leaves nothing written (WriteCancelled).
+                platform::output::reportProgress(qint64(i) + 1, qint64(pages.size()));
             }
             drawn = painter.end() && drawn;
         }

@@ -27,7 +27,8 @@ void paintPage(QPainter &painter, const Page &page, qreal pixelsPerMm);
 
 /// The pages as a PDF document (fonts embedded) that names its title, author and creating
 /// application, with an outline of the keyed bands the rule names. Throws platform::Error when
-/// the pages cannot be drawn.
+/// the pages cannot be drawn. Each page drawn is reported to the thread's ProgressScope
+/// (platform/output/WriteProgress.h), whose stop throws WriteCancelled.
 QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
                        const platform::output::DocumentProperties &properties, const OutlineRule &outline = {});
 

@@ -8,6 +8,7 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
+#include "reports/core/ReportFileNames.h"
 #include "reports/legal/DreLegal.h"
 #include "reports/legal/DreLegalLayout.h"
 #include "reports/legal/DreLegalSheet.h"
@@ -19,9 +20,11 @@
 #include "data/U_FuncoesBanco.h"
 #include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
+#include "forms/print/WriteProgressDialog.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/app/Application.h"
 #include "platform/Error.h"
+#include "platform/app/SaveLocation.h"
 #include "platform/app/Seams.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -35,6 +38,7 @@
 #include <QDate>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +129,33 @@ QToolButton *lookupButton(QWidget *parent, const QString &name, const QRect &rec
 void appendLine(QPlainTextEdit *edit, const QString &line)
 {
     edit->appendPlainText(line);
+}
+
+/// Asks where to save a workbook, proposing `nome` in the last folder used, and writes it there
+/// with `grava`, a progress bar showing when that takes long (`linhas`: the rows expected). The
+/// path written, or empty: the user cancelled the dialog or the write (an earlier file is kept),
+/// or the write failed, which a message says.
+QString gravaPlanilha(const QString &nome, qint64 linhas, QWidget *parent,
+                      const std::function<void(const QString &)> &grava)
+{
+    platform::app::SaveDialogs::Request request;
+    request.title = QStringLiteral("Exportar planilha");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    request.fileName = nome + QStringLiteral(".xlsx");
+    request.confirmOverwrite = true; // nothing else asks before the file is replaced
+    const QString arquivo = platform::app::askSaveFileName(request, parent);
+    if (arquivo.isEmpty())
+        return {};
+    try {
+        const QString texto = QStringLiteral("Gravando a planilha %1…").arg(QFileInfo(arquivo).fileName());
+        if (!writeWithProgress(texto, parent, [&] { grava(arquivo); }, linhas))
+            return {};
+    } catch (const platform::Error &e) {
+        platform::app::messages().warning(e.message(), parent);
+        return {};
+    }
+    return arquivo;
 }
 
 TF_PesquisaGlobal5 &pesquisa()
@@ -490,7 +521,7 @@ void TF_RelDemonstrativoResultadoAnual::output(QObject *Sender)
     platform::report::Report &report = m_statement->report();
     if (Sender == B_Visualiza) {
         report.setDeviceType(platform::report::DeviceType::Screen);
-        TF_Preview::showReport(&report, this, acoesDemonstrativo());
+        TF_Preview::showReport(&report, this, acoesDemonstrativo(), [this] { return nomeDemonstrativo(); });
         return;
     }
     report.setDeviceType(platform::report::DeviceType::Printer);
@@ -560,7 +591,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
     IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
     analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    TF_Preview::showReport(analise.report, parent, {acaoExportarPlanilha([this] { exportarPlanilha(); })});
+    TF_Preview::showReport(analise.report, parent, {acaoExportarPlanilha([this] { exportarPlanilha(); })},
+                           [this] { return ReportFileNames::analise(m_statement->result()); });
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao)
@@ -579,7 +611,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
     TF_Preview::showReport(layout.report, parent,
-                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
+                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })},
+                           [&result] { return ReportFileNames::razao(result); });
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
@@ -605,7 +638,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
         layoutAnalise.fill(result.comoDemonstrativo(), DreLegalResult::baseAnalise());
         QWidget *janela = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
         TF_Preview::showReport(layoutAnalise.report, janela,
-                               {acaoExportarPlanilha([this, &result] { exportarDreLegal(result); })});
+                               {acaoExportarPlanilha([this, &result] { exportarDreLegal(result); })},
+                               [this, &result] { return QStringLiteral("Analise-") + nomeDreLegal(result); });
     };
     // The accounts mapped to the line under the pointer, or double-clicked.
     PreviewAction contas;
@@ -622,7 +656,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
     };
     QList<PreviewAction> acoes{acaoExportarPlanilha([this, &result] { exportarDreLegal(result); }), analise, contas};
     acoes += ecdEntradas(result);
-    TF_Preview::showReport(layout.report, parent, acoes);
+    TF_Preview::showReport(layout.report, parent, acoes, [this, &result] { return nomeDreLegal(result); });
 }
 
 QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::ecdEntradas(const DreLegalResult &result)
@@ -680,7 +714,8 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classifica
     AccountLedgerLayout layout([] { return LogotipoEmpresa(); });
     layout.fill(result);
     TF_Preview::showReport(layout.report, parent,
-                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })});
+                           {acaoExportarPlanilha([this, &result] { exportarRazao(result); })},
+                           [&result] { return ReportFileNames::razao(result); });
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraMapeamento()
@@ -700,44 +735,26 @@ void TF_RelDemonstrativoResultadoAnual::mostraMapeamento()
 void TF_RelDemonstrativoResultadoAnual::exportarDreLegal(const DreLegalResult &result)
 {
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    platform::app::SaveDialogs::Request request;
-    request.title = QStringLiteral("Exportar planilha");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
-    request.confirmOverwrite = true;
-    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
-    if (arquivo.isEmpty())
-        return;
-    try {
-        platform::output::Workbook book(arquivo);
-        book.setProperties(result.header.documento);
-        DreLegalSheet::fill(book, result);
-        book.save();
-    } catch (const platform::Error &e) {
-        platform::app::messages().warning(e.message(), parent);
-        return;
-    }
-    ofereceVisualizarPlanilha(arquivo);
+    const QString arquivo =
+        gravaPlanilha(nomeDreLegal(result), result.linhas.size() + result.contas.size(), parent,
+                      [&](const QString &caminho) {
+                          platform::output::Workbook book(caminho);
+                          book.setProperties(result.header.documento);
+                          DreLegalSheet::fill(book, result);
+                          book.save();
+                      });
+    if (!arquivo.isEmpty())
+        ofereceVisualizarPlanilha(arquivo);
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult &result)
 {
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    platform::app::SaveDialogs::Request request;
-    request.title = QStringLiteral("Exportar planilha");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
-    request.confirmOverwrite = true;
-    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
-    if (arquivo.isEmpty())
-        return;
-    try {
-        AccountLedgerSheet::write(arquivo, result);
-    } catch (const platform::Error &e) {
-        platform::app::messages().warning(e.message(), parent);
-        return;
-    }
-    ofereceVisualizarPlanilha(arquivo);
+    const QString arquivo =
+        gravaPlanilha(ReportFileNames::razao(result), result.itens.size() + result.contas.size(), parent,
+                      [&](const QString &caminho) { AccountLedgerSheet::write(caminho, result); });
+    if (!arquivo.isEmpty())
+        ofereceVisualizarPlanilha(arquivo);
 }
 
 void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
@@ -745,19 +762,23 @@ void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
     if (!m_statement->hasResult())
         return;
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    platform::app::SaveDialogs::Request request;
-    request.title = QStringLiteral("Exportar planilha");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    request.filter = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
-    request.confirmOverwrite = true; // nothing else asks before the file is replaced
-    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
-    if (arquivo.isEmpty())
-        return;
-    try {
-        IncomeStatementWorkbook::write(arquivo, m_statement->comConciliacao());
-    } catch (const platform::Error &e) {
-        platform::app::messages().warning(e.message(), parent);
-        return;
-    }
-    ofereceVisualizarPlanilha(arquivo);
+    const QString arquivo = gravaPlanilha(nomeDemonstrativo(), m_statement->result().lines.size(), parent,
+                                          [&](const QString &caminho) {
+                                              IncomeStatementWorkbook::write(caminho, m_statement->comConciliacao());
+                                          });
+    if (!arquivo.isEmpty())
+        ofereceVisualizarPlanilha(arquivo);
+}
+
+QString TF_RelDemonstrativoResultadoAnual::nomeDemonstrativo() const
+{
+    return m_statement->hasResult()
+               ? ReportFileNames::demonstrativo(m_statement->result(), m_statement->imprimirConciliacao())
+               : QString();
+}
+
+QString TF_RelDemonstrativoResultadoAnual::nomeDreLegal(const DreLegalResult &result) const
+{
+    return ReportFileNames::name(QStringLiteral("DRE-Legal"), choices().empresa.codigoTexto,
+                                 QString::number(result.ano));
 }

@@ -119,6 +119,9 @@ private:
     void verificaEmpresa();
     void output(QObject *Sender);
     void exportarRazao(const AccountLedgerResult &result);
+    /// The names the statement's and the DRE's files are proposed under ("DRE-1-2024").
+    QString nomeDemonstrativo() const;
+    QString nomeDreLegal(const DreLegalResult &result) const;
     void exportarDreLegal(const DreLegalResult &result);
     /// The preview's ECD entries of the DRE: export, validation, last year's import, the company's data.
     QList<PreviewAction> ecdEntradas(const DreLegalResult &result);

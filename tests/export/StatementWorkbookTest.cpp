@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
@@ -504,20 +505,16 @@ void StatementWorkbookTest::emptyStatementHasNoResultLine()
 
 namespace {
 
-/// pdfinfo's fields of a PDF ("Title" -> text).
-QMap<QString, QString> pdfInfo(const QString &pdf)
+/// The titles of a PDF's top-level bookmarks.
+QStringList outlineTitles(const QString &pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished();
-    QMap<QString, QString> fields;
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
-    }
-    return fields;
+    QStringList titles;
+    for (const QJsonValue &entry : testpdf::pdfOutline(pdf))
+        titles << entry.toObject().value(QStringLiteral("title")).toString();
+    return titles;
 }
+
+using testpdf::pdfInfo;
 
 } // namespace
 
@@ -665,7 +662,10 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
     fixture.exec(QStringLiteral("SELECT PKG_KORVA_SET_EMPRESA(1)"));
 
     const QString xlsx = fixture.folder() + QStringLiteral("/tela.xlsx");
-    dialogs->answers = {xlsx};
+    const QString salvo = fixture.folder() + QStringLiteral("/salvo.pdf");
+    const QString razaoPdf = fixture.folder() + QStringLiteral("/razao.pdf");
+    const QString analisePdf = fixture.folder() + QStringLiteral("/analise.pdf");
+    dialogs->answers = {xlsx, salvo, razaoPdf, analisePdf};
     boxes->answers = {QMessageBox::Yes};
     opener->installed = {QStringLiteral("localc")};
     {
@@ -682,11 +682,40 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
             QVERIFY(exportar);
             exportar->trigger();
             shown = form->statement().result().lines;
+            // "Salvar PDF" proposes the statement's name, as the batch names its files, and writes
+            // the statement on screen.
+            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+            // The drill-down's own, from its preview over this one.
+            QTimer::singleShot(0, [&] {
+                auto *razao = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                QVERIFY(razao && razao != preview);
+                QTest::mouseClick(razao->B_SalvarPdf, Qt::LeftButton);
+                razao->reject();
+            });
+            form->mostraRazao(QStringLiteral("3.1"));
+            QTimer::singleShot(0, [&] {
+                auto *analise = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+                QVERIFY(analise && analise != preview);
+                QTest::mouseClick(analise->B_SalvarPdf, Qt::LeftButton);
+                analise->reject();
+            });
+            form->mostraAnalise();
+            // With the reconciliation section the statement's file is named for it.
+            QAction *conciliacao = preview->callerAction(QStringLiteral("Conciliação do resultado"));
+            QVERIFY(conciliacao);
+            conciliacao->trigger();
+            QCOMPARE(preview->proposedFileName(), QStringLiteral("Conciliacao-1-2024.pdf"));
+            conciliacao->trigger();
+            QCOMPARE(preview->proposedFileName(), QStringLiteral("DRE-1-2024.pdf"));
             preview->reject();
         });
         form->B_Visualiza->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(dialogs->asked.size(), 1);
+        QCOMPARE(dialogs->asked.size(), 4);
+        QCOMPARE(dialogs->asked[0].fileName, QStringLiteral("DRE-1-2024.xlsx"));
+        QCOMPARE(dialogs->asked[1].fileName, QStringLiteral("DRE-1-2024.pdf"));
+        // The second dialog opens where the first saved.
+        QCOMPARE(dialogs->asked[1].directory, QFileInfo(xlsx).absolutePath());
         QCOMPARE(dialogs->asked[0].defaultSuffix, QStringLiteral("xlsx"));
         QVERIFY(dialogs->asked[0].confirmOverwrite);
         QCOMPARE(boxes->shown.size(), 1);
@@ -721,6 +750,25 @@ void StatementWorkbookTest::previewWritesTheStatementOnScreen()
         form->exportar_pdf(form->layout().ppRelatorio, pdf);
         QCOMPARE(pdfInfo(pdf).value(QStringLiteral("Title")), title);
         QVERIFY(!pdfInfo(pdf).value(QStringLiteral("Author")).isEmpty());
+        // The preview's PDF is the export's: the same text, properties and bookmarks.
+        QCOMPARE(testpdf::pdfText(salvo), testpdf::pdfText(pdf));
+        QCOMPARE(pdfInfo(salvo).value(QStringLiteral("Title")), title);
+        QCOMPARE(pdfInfo(salvo).value(QStringLiteral("Author")), pdfInfo(pdf).value(QStringLiteral("Author")));
+        QCOMPARE(outlineTitles(salvo), (QStringList{"3 - Receitas", "4 - Despesas"}));
+        QCOMPARE(outlineTitles(salvo), outlineTitles(pdf));
+        // The drill-down's: its name, and bookmarks of each year with its accounts under it.
+        QCOMPARE(dialogs->asked[2].fileName, QStringLiteral("Razao-3.1-2024.pdf"));
+        QCOMPARE(outlineTitles(razaoPdf), (QStringList{"Exercício 2024", "Exercício 2023"}));
+        for (const QJsonValue &ano : testpdf::pdfOutline(razaoPdf)) {
+            const QJsonArray contas = ano.toObject().value(QStringLiteral("kids")).toArray();
+            QVERIFY(!contas.isEmpty());
+            QVERIFY(contas.at(0).toObject().value(QStringLiteral("title")).toString().startsWith(QStringLiteral("3.1.")));
+        }
+        QCOMPARE(pdfInfo(razaoPdf).value(QStringLiteral("Title")),
+                 QStringLiteral("Razão da Conta 3.1 – Alfa Comércio Ltda – 2024"));
+        QCOMPARE(dialogs->asked[3].fileName, QStringLiteral("Analise-1-2024.pdf"));
+        QCOMPARE(pdfInfo(analisePdf).value(QStringLiteral("Title")),
+                 QStringLiteral("Demonstrativo de Resultado Anual – Análise Horizontal e Vertical – Alfa Comércio Ltda – 2024"));
         delete form;
     }
     delete F_PesquisaGlobal5;

@@ -397,8 +397,8 @@ private slots:
         for (QAction *action : preview.PopupMenu1->actions())
             items << (action->isSeparator() ? QStringLiteral("-")
                                             : action->text() + " " + action->shortcut().toString());
-        QCOMPARE(items, (QStringList{"Imprime Ctrl+P", "-", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", "-",
-                                     "Sair Esc"}));
+        QCOMPARE(items, (QStringList{"Imprime Ctrl+P", "Salvar PDF Ctrl+S", "-", "Ir para página ... Ctrl+G",
+                                     "Zoom Ctrl+Z", "-", "Sair Esc"}));
     }
 
     void ctrlPPrintsTheReport()

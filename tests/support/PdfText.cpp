@@ -1,5 +1,7 @@
 #include "support/PdfText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -22,6 +24,33 @@ QString pdfText(const QString &pdf, const QStringList &options)
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QMap<QString, QString> pdfInfo(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    QMap<QString, QString> fields;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+QJsonArray pdfOutline(const QString &pdf)
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty()) {
+        QTest::qFail("qpdf is not installed (scripts/setup installs it)", __FILE__, __LINE__);
+        return {};
+    }
+    QProcess json;
+    json.start(qpdf, {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    json.waitForFinished(30000);
+    return QJsonDocument::fromJson(json.readAllStandardOutput()).object().value(QStringLiteral("outlines")).toArray();
 }
 
 } // namespace testpdf

@@ -3,6 +3,7 @@
 #include "reports/ecd/EcdParser.h"
 
 #include "platform/Error.h"
+#include "platform/app/SaveLocation.h"
 #include "platform/app/Seams.h"
 #include "platform/output/ReplacedFile.h"
 
@@ -371,7 +372,7 @@ void exporta(double empresa, const DreModel &modelo, int ano, std::function<void
     request.filter = QStringLiteral("Arquivo da ECD (*.txt)");
     request.fileName = e->nomeArquivo();
     request.confirmOverwrite = true;
-    const QString arquivo = platform::app::saveDialogs().getSaveFileName(request, parent);
+    const QString arquivo = platform::app::askSaveFileName(request, parent);
     if (arquivo.isEmpty())
         return;
     try {
