@@ -4,6 +4,7 @@
 // again; a double click on a line opens its "Razão da Conta"; the switch "Conciliação do
 // resultado" adds the section under the result line, the base kept.
 #include "report_query/DreFixture.h"
+#include "support/PageText.h"
 
 #include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
@@ -29,15 +30,7 @@
 
 namespace {
 
-/// Every text of every page, joined.
-QString pageText(const platform::report::Report &report)
-{
-    QStringList texts;
-    for (const platform::report::Page &page : report.pages())
-        for (const auto &t : page.texts)
-            texts << t.text;
-    return texts.join(QLatin1Char('\n'));
-}
+using testpages::pageText;
 
 /// The texts printed on the row of the line `key` on the first page (by its region's height).
 QStringList rowOf(const platform::report::Report &report, const QString &key)

@@ -5,6 +5,7 @@
 // section printed only when switched on; the workbook's sheet "Conciliação".
 #include "export/XlsxReader.h"
 #include "support/PdfText.h"
+#include "support/PageText.h"
 #include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
@@ -106,15 +107,7 @@ QString linha(Linha l, std::int64_t atual, std::int64_t anterior)
     return QStringLiteral("%1=%2/%3").arg(int(l)).arg(atual).arg(anterior);
 }
 
-/// Every text of every page, joined.
-QString pageText(const platform::report::Report &report)
-{
-    QStringList texts;
-    for (const platform::report::Page &page : report.pages())
-        for (const auto &t : page.texts)
-            texts << t.text;
-    return texts.join(QLatin1Char('\n'));
-}
+using testpages::pageText;
 
 using testpdf::pdfText;
 
