@@ -15,6 +15,8 @@
 #   analise-menu.png      that context menu
 #   analise-base.png      the analysis preview's "Base da análise vertical…": its lines narrowed
 #                         by the filter
+#   analise-conciliacao.png the analysis against 3.1, "Conciliação do resultado" switched on in its
+#                         menu: its last page
 #   razao.png             the preview of "Razão da Conta", from a double click on a line of the
 #                         statement's preview
 #   conciliacao.png       the statement's last page with "Conciliação do resultado", switched on
@@ -111,6 +113,13 @@ xdotool type --delay 80 "3.1"
 shoot "$base" analise-base.png
 xdotool key Return       # the analysis laid out again against 3.1
 sleep 1
+# ... and "Conciliação do resultado" switched on there: the section under its "Resultado" line.
+xdotool key shift+F10
+sleep 0.5
+xdotool key Down Down Down Down Return   # "Razão da conta" greyed off a line: skipped
+sleep 1
+xdotool key ctrl+End Home   # the last page, from its top
+shoot "$analise" analise-conciliacao.png
 xdotool key Escape       # back to the statement's preview
 sleep 0.5
 xdotool windowactivate --sync "$preview"
