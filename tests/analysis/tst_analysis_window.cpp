@@ -1,7 +1,7 @@
 // The analysis preview from the keyboard and the mouse, on the hand-made fixture (DreFixture.cpp):
 // "Base da análise vertical…" from the preview's menu (Shift+F10, arrow keys, Enter) lists the
 // statement's lines, and the line typed into its filter becomes the base, the pages laid out
-// again; a double click on a line opens its "Razão da Conta"; the switch "Conciliação do
+// again (from a highlighted line it offers that line; Escape keeps the base); a double click on a line opens its "Razão da Conta"; the switch "Conciliação do
 // resultado" adds the section under the result line, the base kept.
 #include "report_query/DreFixture.h"
 #include "support/PageText.h"
@@ -93,7 +93,7 @@ void tst_AnalysisWindow::baseFromTheMenuAndDoubleClick()
     c.anoTexto = QStringLiteral("2024");
     form->statement().run(c);
 
-    QString antes, depois, comSecao, razao, lista;
+    QString antes, depois, comSecao, razao, lista, destacada, oferecida, depoisCancelar;
     QStringList linhaBase;
     bool dialogo = false;
     QTimer::singleShot(0, [&] {
@@ -126,6 +126,24 @@ void tst_AnalysisWindow::baseFromTheMenuAndDoubleClick()
         report->finishGeneration();
         depois = pageText(*report);
         linhaBase = rowOf(*report, QStringLiteral("3.1"));
+
+        // From a line highlighted with Down, the dialog offers that line; Escape keeps the base.
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        preview->ppViewer1->setFocus();
+        QTest::keyClick(preview->ppViewer1, Qt::Key_Down);
+        destacada = preview->ppViewer1->currentKey();
+        QTimer::singleShot(0, [&] {
+            auto *base = qobject_cast<TF_BaseAnalise *>(QApplication::activeModalWidget());
+            if (!base)
+                return;
+            oferecida = base->base();
+            QTest::keyClick(base->E_Filtro, Qt::Key_Escape);
+        });
+        QVERIFY(menuTo(*preview, AnalysisPreview::tituloBase()));
+        QTest::keyClick(preview->PopupMenu1, Qt::Key_Return);
+        report->finishGeneration();
+        depoisCancelar = pageText(*report);
 
         // A double click on the line 3.1.01 opens its ledger.
         auto *view = qobject_cast<platform::report::PageView *>(preview->ppViewer1->widget());
@@ -163,6 +181,10 @@ void tst_AnalysisWindow::baseFromTheMenuAndDoubleClick()
     QCOMPARE(lista, QStringLiteral("3 – Receitas")); // the base shown is current
     QVERIFY2(depois.contains(QStringLiteral("3.1 - Receita bruta")), qPrintable(depois.left(600)));
     QVERIFY(!depois.contains(QStringLiteral("3 - Receitas")));
+    QVERIFY(!destacada.isEmpty());
+    QVERIFY(destacada != QLatin1String("3.1"));
+    QCOMPARE(oferecida, destacada);
+    QVERIFY(depoisCancelar.contains(QStringLiteral("3.1 - Receita bruta")));
     // The base's own share is 100 % in both years.
     QCOMPARE(linhaBase.count(QStringLiteral("100,0")), 2);
     QVERIFY2(razao.startsWith(QStringLiteral("Visualização – Razão da Conta")), qPrintable(razao));
