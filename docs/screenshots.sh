@@ -15,6 +15,10 @@
 #   analise.png           the preview of the horizontal and vertical analysis, from the statement
 #                         preview's context menu "Análise horizontal e vertical"
 #   analise-menu.png      that context menu
+#   analise-base.png      the analysis preview's "Base da análise vertical…": its lines narrowed
+#                         by the filter
+#   analise-conciliacao.png the analysis against 3.1, "Conciliação do resultado" switched on in its
+#                         menu: its last page
 #   razao.png             the preview of "Razão da Conta", from a double click on a line of the
 #                         statement's preview
 #   conciliacao.png       the statement's last page with "Conciliação do resultado", switched on
@@ -108,6 +112,23 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 shoot "$analise" analise.png
+# "Base da análise vertical…" from the analysis preview's menu (Shift+F10): the lines, narrowed
+# to "3.1" typed into the filter.
+xdotool key shift+F10
+sleep 0.5
+xdotool key Down Down Down Return   # "Imprime", "Exportar planilha", "Base da análise vertical…"
+base=$(window '^Base da an')
+xdotool type --delay 80 "3.1"
+shoot "$base" analise-base.png
+xdotool key Return       # the analysis laid out again against 3.1
+sleep 1
+# ... and "Conciliação do resultado" switched on there: the section under its "Resultado" line.
+xdotool key shift+F10
+sleep 0.5
+xdotool key Down Down Down Down Return   # "Razão da conta" greyed off a line: skipped
+sleep 1
+xdotool key ctrl+End Home   # the last page, from its top
+shoot "$analise" analise-conciliacao.png
 xdotool key Escape       # back to the statement's preview
 sleep 0.5
 xdotool windowactivate --sync "$preview"

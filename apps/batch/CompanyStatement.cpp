@@ -140,6 +140,8 @@ CompanyStatement CompanyStatement::run(const BatchOptions &o, int company, platf
     }
     if (o.analise) {
         result.analysis = std::make_unique<IncomeStatementAnalysisLayout>([] { return LogotipoEmpresa(); });
+        // --conciliacao prints the section under the analysis' result line too.
+        result.analysis->setConciliacao(o.conciliacao);
         result.analysis->fill(lines, o.baseAv);
     }
     if (!o.razao.isEmpty()) {

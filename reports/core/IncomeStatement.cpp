@@ -68,14 +68,13 @@ const IncomeStatementResult &IncomeStatement::run(const IncomeStatementChoices &
     return *m_result;
 }
 
-const IncomeStatementResult &IncomeStatement::comConciliacao()
+const IncomeStatementResult &IncomeStatement::comConciliacao(bool informativo)
 {
     // The informative line only for the printed section: it costs more than the rest together.
     if (!m_result->conciliacao) {
-        m_result->conciliacao =
-            ResultReconciliation::ler(m_result->parametros, resultado(*m_result), m_imprimirConciliacao);
+        m_result->conciliacao = ResultReconciliation::ler(m_result->parametros, resultado(*m_result), informativo);
         m_layout->show(*m_result);
-    } else if (m_imprimirConciliacao && !m_result->conciliacao->saldosMenosLancamentos) {
+    } else if (informativo && !m_result->conciliacao->saldosMenosLancamentos) {
         m_result->conciliacao->lerSaldosLancamentos(m_result->parametros);
         m_layout->show(*m_result);
     }

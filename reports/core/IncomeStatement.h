@@ -45,7 +45,9 @@ public:
     /// and cost objects must still be staged in the session) and handed to the layout; its
     /// informative line only while the section is printed. Only while
     /// hasResult(); throws as run() does on a server error.
-    const IncomeStatementResult &comConciliacao();
+    const IncomeStatementResult &comConciliacao() { return comConciliacao(m_imprimirConciliacao); }
+    /// The same, with its informative line when `informativo` (the section another report prints).
+    const IncomeStatementResult &comConciliacao(bool informativo);
 
     /// Whether a run has succeeded since the last one that failed.
     bool hasResult() const { return m_result.has_value(); }

@@ -198,6 +198,9 @@ IncomeStatementResult IncomeStatementAction::run(const IncomeStatementChoices &c
     p.objetosFilhos = choices.objetosFilhos;
     p.visualizaMatriz = m_visualizaMatriz;
     p.todosObjCusto = m_todosObjCusto;
+    p.empresaMatriz = empresaMatriz;
+    p.filiais = m_codigosFiliais;
+    p.objetosCusto = m_codigosObjetos;
     m_ano = p.ano;
     // Counted with the closing postings, a closed year's result lines read zero: the run says so.
     if (!p.desconsiderarEncerramento)
@@ -371,6 +374,7 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
     };
 
     m_legendaFilial.clear();
+    m_codigosFiliais.clear();
     int quantidade = 0;
     QString razaoFilial;
     for (qsizetype i = 0; i < preenchidas.size(); ++i) {
@@ -415,6 +419,9 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
             m_visualizaMatriz = 1;
         ids << idFilial;
         filiais << idFilial;
+        bool numero = false;
+        if (const double codigo = QLocale::c().toDouble(linha.trimmed(), &numero); numero)
+            m_codigosFiliais << codigo;
 
         if (m_legendaFilial.isEmpty())
             m_legendaFilial = linha.trimmed();
@@ -434,6 +441,7 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
 {
     m_todosObjCusto = 0;
     m_legendaObjetoCusto.clear();
+    m_codigosObjetos.clear();
     LimpaClausulaIn(kChaveObjetos);
 
     if (texto.trimmed().isEmpty()) {
@@ -475,6 +483,7 @@ void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStr
                                          IncomeStatementRefusal::Focus::ObjetosCusto);
         }
         objetos << verificada->numero;
+        m_codigosObjetos << verificada->numero;
         codigo = verificada->numeroTexto;
         descricao = verificada->texto;
         if (m_legendaObjetoCusto.isEmpty())

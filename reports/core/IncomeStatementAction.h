@@ -96,4 +96,6 @@ private:
     std::vector<std::pair<double, FilialAceita>> m_filiaisPadrao; ///< by branch code
     QString m_legendaFilial;
     QString m_legendaObjetoCusto;
+    QList<double> m_codigosFiliais;
+    QList<double> m_codigosObjetos;
 };

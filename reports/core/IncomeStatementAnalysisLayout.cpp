@@ -37,6 +37,8 @@ constexpr qreal kLineHeight = 2.91;
 // Lines of the upper levels stand apart, as on the statement.
 constexpr qreal kUpperLevelBandHeight = 0.3126 * 25.4;
 constexpr qreal kUpperLevelTextTop = 0.1458 * 25.4;
+constexpr qreal kSummaryHeight = 4.50;
+constexpr qreal kConciliacaoTop = 6.35;
 
 using landscape::Column;
 
@@ -143,6 +145,7 @@ void IncomeStatementAnalysisLayout::buildDetail()
     }
     nivel = detail->add<DataText>(QString(), QRectF(0, 0, 3.70, kLineHeight), QStringLiteral("NIVEL"));
     nivel->setVisible(false);
+    detail->setKeyField(campoChave());
 }
 
 void IncomeStatementAnalysisLayout::buildSummary()
@@ -160,7 +163,7 @@ void IncomeStatementAnalysisLayout::buildSummary()
     avisoEncerramento->setVisible(false);
 
     summary = &group.footer();
-    summary->setHeight(4.50);
+    summary->setHeight(kSummaryHeight);
     const QFont bold7 = arial(7, true);
     rule(*summary, 0.27);
     label(*summary, {6.35, 1.06, 17.20, 3.17}, QStringLiteral("Resultado"), arial(8));
@@ -169,6 +172,42 @@ void IncomeStatementAnalysisLayout::buildSummary()
         resultado << l;
     }
     rule(*summary, 4.23);
+
+    // "Conciliação do resultado" under the result line, in its amount columns.
+    ReconciliationSection::Colunas c;
+    c.bandWidth = kBandWidth;
+    const Column &atual = kColumns[Atual];
+    const Column &anterior = kColumns[Anterior];
+    c.descricao = {kColumns[Classificacao].left, 0, atual.left - 5.0 - kColumns[Classificacao].left, 0};
+    c.valorAtual = {atual.left, 0, atual.width, 0};
+    c.siglaAtual = kColumns[SiglaAtual].left;
+    c.valorAnterior = {anterior.left, 0, anterior.width, 0};
+    c.siglaAnterior = kColumns[SiglaAnterior].left;
+    const auto ano = [](const Column &valor, const Column &sigla) {
+        return QRectF(valor.left, 0.8, sigla.left + sigla.width - valor.left, kLineHeight);
+    };
+    c.anoAtual = ano(atual, kColumns[SiglaAtual]);
+    c.anoAnterior = ano(anterior, kColumns[SiglaAnterior]);
+    secaoConciliacao.build(*summary, kConciliacaoTop, c, QStringLiteral("lblConciliacao"));
+}
+
+void IncomeStatementAnalysisLayout::setConciliacao(bool imprimir)
+{
+    m_conciliacao = imprimir;
+    mostraConciliacao();
+}
+
+void IncomeStatementAnalysisLayout::mostraConciliacao()
+{
+    const bool visivel = m_conciliacao && dadosConciliacao.has_value();
+    const qreal altura =
+        secaoConciliacao.show(visivel ? &*dadosConciliacao : nullptr, anoConciliacao, anoAnteriorConciliacao);
+    summary->setHeight(visivel ? altura : kSummaryHeight);
+}
+
+QString IncomeStatementAnalysisLayout::campoChave()
+{
+    return QString::fromLatin1(kColumns[Classificacao].field);
 }
 
 void IncomeStatementAnalysisLayout::buildPageFooter()
@@ -238,4 +277,9 @@ void IncomeStatementAnalysisLayout::fill(const IncomeStatementResult &result, co
                             f.ahPercentual.text};
     for (qsizetype i = 0; i < resultado.size(); ++i)
         resultado[i]->setText(texts.at(i));
+
+    anoConciliacao = header.ano;
+    anoAnteriorConciliacao = header.anoAnterior;
+    dadosConciliacao = result.conciliacao;
+    mostraConciliacao();
 }

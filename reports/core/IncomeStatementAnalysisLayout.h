@@ -2,10 +2,14 @@
 
 #include "reports/core/IncomeStatementLayout.h"
 #include "reports/core/LandscapeFrame.h"
+#include "reports/core/ReconciliationSection.h"
+#include "reports/core/ResultReconciliation.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace platform::report {
 class Band;
@@ -37,6 +41,16 @@ public:
     /// `base`, and the run's file properties under this layout's title.
     void fill(const IncomeStatementResult &result, const QString &base);
 
+    /// Prints "Conciliação do resultado" after the "Resultado" line, as the statement does, from
+    /// the reconciliation of the run last filled (none read: nothing prints); off by default.
+    /// Takes effect at the next generation.
+    void setConciliacao(bool imprimir);
+    bool conciliacao() const { return m_conciliacao; }
+
+    /// The field each printed line records as its key (its classification): a point on a page
+    /// names the line there, for the drill-down.
+    static QString campoChave();
+
     platform::report::Report *report = nullptr;
 
 private:
@@ -45,6 +59,7 @@ private:
     void buildSummary();
     void buildPageFooter();
     void detailBeforePrint();
+    void mostraConciliacao();
 
     IncomeStatementLayout::Logotipo m_logotipo;
     LandscapeFrame frame;
@@ -60,4 +75,10 @@ private:
 
     platform::report::Band *summary = nullptr;
     QList<platform::report::Label *> resultado; ///< the result line's texts, in column order
+
+    ReconciliationSection secaoConciliacao;
+    std::optional<ResultReconciliation> dadosConciliacao;
+    QString anoConciliacao;
+    QString anoAnteriorConciliacao;
+    bool m_conciliacao = false;
 };

@@ -2,6 +2,7 @@
 
 #include "reports/core/IncomeStatementColumns.h"
 #include "reports/core/IncomeStatementResult.h"
+#include "reports/core/ReconciliationSection.h"
 
 #include "platform/format/Format.h"
 #include "platform/report/Band.h"
@@ -103,6 +104,7 @@ IncomeStatementLayout::IncomeStatementLayout(Logotipo logotipo, QObject *parent)
     buildGroup();
     buildDetail();
     buildPageFooter();
+    m_secaoConciliacao = std::make_unique<ReconciliationSection>();
     buildConciliacao();
 
     // Each printed line records its classification: a point on a page names the line there.
@@ -254,40 +256,21 @@ namespace {
 // amount columns of the statement.
 constexpr qreal kFooterHeight = 4.50;
 constexpr qreal kConciliacaoTop = 6.35;
-constexpr qreal kConciliacaoTitleHeight = 4.50;
-constexpr qreal kConciliacaoRowHeight = 3.44;
-constexpr int kConciliacaoRows = 10; // the movement, five lines taken away, remainder, Resultado, difference, balances
 
 } // namespace
 
 void IncomeStatementLayout::buildConciliacao()
 {
-    Band &f = *ppGroupFooterBand1;
-    const QFont bold7 = arial(7, true);
-    const QFont font7 = arial(7);
-    m_tituloConciliacao = label(f, QStringLiteral("lblConciliacao"), {6.35, kConciliacaoTop, 120, 3.70},
-                                ResultReconciliation::titulo(), arial(9, true));
-    m_anoAtualConciliacao = label(f, QStringLiteral("lblConciliacaoAnoAtual"),
-                                  {148.70, kConciliacaoTop + 0.8, 18.79, 2.91}, {}, bold7, Qt::AlignRight);
-    m_anoAnteriorConciliacao = label(f, QStringLiteral("lblConciliacaoAnoAnterior"),
-                                     {170.13, kConciliacaoTop + 0.8, 23.28, 2.91}, {}, bold7, Qt::AlignRight);
-    for (int i = 0; i < kConciliacaoRows; ++i) {
-        const qreal top = kConciliacaoTop + kConciliacaoTitleHeight + i * kConciliacaoRowHeight;
-        const QString n = QString::number(i + 1);
-        LinhaConciliacao l;
-        l.descricao = fittedLabel(f, QStringLiteral("lblConciliacaoDescricao") + n, {6.35, top, 136.0, 2.91}, {},
-                                  font7);
-        l.atual = fittedLabel(f, QStringLiteral("lblConciliacaoAtual") + n, {145.52, top, 19.05, 2.91}, {}, font7,
-                              Qt::AlignRight);
-        l.siglaAtual = label(f, QStringLiteral("lblConciliacaoSiglaAtual") + n, {164.31, top, 3.17, 2.91}, {},
-                             font7, Qt::AlignRight, true);
-        l.anterior = fittedLabel(f, QStringLiteral("lblConciliacaoAnterior") + n, {171.45, top, 19.05, 2.91}, {},
-                                 font7, Qt::AlignRight);
-        l.siglaAnterior = label(f, QStringLiteral("lblConciliacaoSiglaAnterior") + n,
-                                {190.24, top, 3.17, 2.91}, {}, font7, Qt::AlignRight, true);
-        m_linhasConciliacao.push_back(l);
-    }
-    m_linhaRestante = line(f, QStringLiteral("lnConciliacaoRestante"), {0, 0, kBandWidth, 0.27});
+    ReconciliationSection::Colunas c;
+    c.bandWidth = kBandWidth;
+    c.descricao = {6.35, 0, 136.0, 0};
+    c.valorAtual = {145.52, 0, 19.05, 0};
+    c.siglaAtual = 164.31;
+    c.valorAnterior = {171.45, 0, 19.05, 0};
+    c.siglaAnterior = 190.24;
+    c.anoAtual = {148.70, 0.8, 18.79, 2.91};
+    c.anoAnterior = {170.13, 0.8, 23.28, 2.91};
+    m_secaoConciliacao->build(*ppGroupFooterBand1, kConciliacaoTop, c, QStringLiteral("lblConciliacao"));
     mostraConciliacao();
 }
 
@@ -300,52 +283,9 @@ void IncomeStatementLayout::setConciliacao(bool imprimir)
 void IncomeStatementLayout::mostraConciliacao()
 {
     const bool visivel = m_conciliacao && m_dadosConciliacao.has_value();
-    for (Label *l : {m_tituloConciliacao, m_anoAtualConciliacao, m_anoAnteriorConciliacao})
-        l->setVisible(visivel);
-    m_linhaRestante->setVisible(visivel);
-    for (const LinhaConciliacao &l : m_linhasConciliacao)
-        for (Label *e : {l.descricao, l.atual, l.siglaAtual, l.anterior, l.siglaAnterior})
-            e->setVisible(false);
-    if (!visivel) {
-        ppGroupFooterBand1->setHeight(kFooterHeight);
-        return;
-    }
-    const ResultReconciliation &r = *m_dadosConciliacao;
-    struct Linha
-    {
-        QString descricao;
-        ReconciliationAmounts valor;
-        bool negrito = false;
-    };
-    QList<Linha> linhas{{r.descricaoMovimento(), r.movimento}};
-    for (const ResultReconciliation::Retirada &retirada : r.retiradas)
-        linhas.append({retirada.descricao(), retirada.valor});
-    const int restante = int(linhas.size());
-    linhas.append({ResultReconciliation::descricaoRestante(), r.restante(), true});
-    linhas.append({ResultReconciliation::descricaoResultado(), r.resultado});
-    linhas.append({ResultReconciliation::descricaoDiferenca() + QStringLiteral(": ") + r.situacao().toLower(),
-                   r.diferenca(), !r.confere()});
-    if (r.saldosMenosLancamentos)
-        linhas.append({ResultReconciliation::descricaoSaldosLancamentos(), *r.saldosMenosLancamentos});
-
-    for (int i = 0; i < linhas.size() && i < int(m_linhasConciliacao.size()); ++i) {
-        const LinhaConciliacao &l = m_linhasConciliacao[std::size_t(i)];
-        const Linha &linha = linhas.at(i);
-        l.descricao->setText(linha.descricao);
-        l.atual->setText(ReconciliationAmounts::texto(linha.valor.atual));
-        l.siglaAtual->setText(ReconciliationAmounts::sigla(linha.valor.atual));
-        l.anterior->setText(ReconciliationAmounts::texto(linha.valor.anterior));
-        l.siglaAnterior->setText(ReconciliationAmounts::sigla(linha.valor.anterior));
-        for (Label *e : {l.descricao, l.atual, l.siglaAtual, l.anterior, l.siglaAnterior}) {
-            QFont font = e->font();
-            font.setBold(linha.negrito);
-            e->setFont(font);
-            e->setVisible(true);
-        }
-    }
-    m_linhaRestante->setTop(kConciliacaoTop + kConciliacaoTitleHeight + restante * kConciliacaoRowHeight - 0.4);
-    ppGroupFooterBand1->setHeight(kConciliacaoTop + kConciliacaoTitleHeight +
-                                  qreal(linhas.size()) * kConciliacaoRowHeight + 1.0);
+    const qreal altura = m_secaoConciliacao->show(visivel ? &*m_dadosConciliacao : nullptr, m_anoConciliacao,
+                                                  m_anoAnteriorConciliacao);
+    ppGroupFooterBand1->setHeight(visivel ? altura : kFooterHeight);
 }
 
 void IncomeStatementLayout::buildDetail()
@@ -436,8 +376,8 @@ void IncomeStatementLayout::show(const IncomeStatementResult &result)
 
     lblAnoAnterior->setText(h.anoAnterior);
     lblAnoAtual->setText(h.ano);
-    m_anoAtualConciliacao->setText(h.ano);
-    m_anoAnteriorConciliacao->setText(h.anoAnterior);
+    m_anoConciliacao = h.ano;
+    m_anoAnteriorConciliacao = h.anoAnterior;
     m_dadosConciliacao = result.conciliacao;
     mostraConciliacao();
     ppRelatorio->setDocumentProperties(h.documento);

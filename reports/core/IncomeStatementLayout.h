@@ -14,6 +14,7 @@
 #include <vector>
 
 struct IncomeStatementResult;
+class ReconciliationSection;
 namespace platform::report {
 class Band;
 class CheckBox;
@@ -138,20 +139,9 @@ private:
     void mostraConciliacao();
     void loadLogo(platform::report::Image *image);
 
-    /// One line of the reconciliation section: its caption and both years' amounts with D/C.
-    struct LinhaConciliacao
-    {
-        platform::report::Label *descricao = nullptr;
-        platform::report::Label *atual = nullptr;
-        platform::report::Label *siglaAtual = nullptr;
-        platform::report::Label *anterior = nullptr;
-        platform::report::Label *siglaAnterior = nullptr;
-    };
-    std::vector<LinhaConciliacao> m_linhasConciliacao;
-    platform::report::Label *m_tituloConciliacao = nullptr;
-    platform::report::Label *m_anoAtualConciliacao = nullptr;
-    platform::report::Label *m_anoAnteriorConciliacao = nullptr;
-    platform::report::Line *m_linhaRestante = nullptr;
+    std::unique_ptr<ReconciliationSection> m_secaoConciliacao;
+    QString m_anoConciliacao;
+    QString m_anoAnteriorConciliacao;
     std::optional<ResultReconciliation> m_dadosConciliacao;
     bool m_conciliacao = false;
 

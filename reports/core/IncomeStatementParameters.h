@@ -31,6 +31,12 @@ struct IncomeStatementParameters
     int visualizaMatriz = 0; ///< 1 when the head office is among the branches
     int todosObjCusto = 1;   ///< 1 when no cost object was listed
 
+    // What the run staged in the key table (bound to no statement): the reconciliation names what
+    // they leave out.
+    double empresaMatriz = 0;  ///< the head company, whose branches the lines name
+    QList<double> filiais;     ///< the branch codes of the accepted lines, in their order
+    QList<double> objetosCusto; ///< the cost-object codes of the accepted lines
+
     /// The year a choice's text names, a whole number as the form reads it; nothing when the
     /// text is no whole number.
     static std::optional<int> anoDe(const QString &anoTexto);

@@ -3,6 +3,7 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisSheet.h"
 #include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/ResultReconciliationNames.h"
 
 #include "platform/output/Workbook.h"
 
@@ -19,6 +20,8 @@ enum Column { Classificacao, Descricao, Nivel, Atual, SiglaAtual, Anterior, Sigl
 constexpr int columnCount = Analise + IncomeStatementAnalysisSheet::columnCount;
 
 const QString amountFormat = QStringLiteral("#,##0.00");
+/// How many names a reconciliation line lists in its cell before "e mais N".
+constexpr int kNomesPlanilha = 50;
 
 /// A1-style reference of a 0-based column letter and a 0-based row.
 QString cell(char column, int row)
@@ -172,7 +175,8 @@ void writeParameters(Worksheet &parametros, const IncomeStatementHeader &header,
 }
 
 /// "Conciliação do resultado": one row per line with both years as signed amounts (credit
-/// negative); the remainder and the difference are formulas over the rows above them.
+/// negative) and, beside a line that names what it took away, those names; the remainder, the
+/// difference and each year's situation are formulas over the rows above them.
 void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
 {
     const CellStyle bold{{}, true};
@@ -181,6 +185,7 @@ void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
     sheet.setColumnWidth(0, 55);
     sheet.setColumnWidth(1, 18);
     sheet.setColumnWidth(2, 18);
+    sheet.setColumnWidth(3, 80);
     sheet.writeText(0, 0, ResultReconciliation::titulo(), bold);
     sheet.writeText(0, 1, result.header.ano, bold);
     sheet.writeText(0, 2, result.header.anoAnterior, bold);
@@ -196,8 +201,16 @@ void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
         ++row;
     };
     number(r.descricaoMovimento(), r.movimento);
-    for (const ResultReconciliation::Retirada &retirada : r.retiradas)
+    bool nomeados = false;
+    for (const ResultReconciliation::Retirada &retirada : r.retiradas) {
+        if (!retirada.nomes.isEmpty()) {
+            sheet.writeText(row, 3, ResultReconciliationNames::resumo(retirada.nomes, kNomesPlanilha));
+            nomeados = true;
+        }
         number(retirada.descricao(), retirada.valor);
+    }
+    if (nomeados)
+        sheet.writeText(0, 3, QStringLiteral("Retirados"), bold);
     // The remainder: the movement less the lines between it and this row.
     const int restante = row;
     sheet.writeText(row, 0, ResultReconciliation::descricaoRestante(), bold);
@@ -210,6 +223,7 @@ void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
     }
     ++row;
     number(ResultReconciliation::descricaoResultado(), r.resultado);
+    const int diferenca = row;
     sheet.writeText(row, 0, ResultReconciliation::descricaoDiferenca(), r.confere() ? CellStyle{} : bold);
     for (const char column : {'B', 'C'}) {
         const std::int64_t v = column == 'B' ? r.diferenca().atual : r.diferenca().anterior;
@@ -218,7 +232,16 @@ void writeConciliacao(Worksheet &sheet, const IncomeStatementResult &result)
                            valor(v), r.confere() ? amount : boldAmount);
     }
     ++row;
+    // Each year's own situation, from its difference.
     sheet.writeText(row, 0, r.situacao(), r.confere() ? CellStyle{} : bold);
+    for (const char column : {'B', 'C'}) {
+        const std::int64_t v = column == 'B' ? r.diferenca().atual : r.diferenca().anterior;
+        sheet.writeFormula(row, column - 'A',
+                           QStringLiteral("=IF(ROUND(%1,2)=0,\"%2\",\"%3\")")
+                               .arg(cell(column, diferenca), ResultReconciliation::situacaoAno(0),
+                                    ResultReconciliation::situacaoAno(1)),
+                           ResultReconciliation::situacaoAno(v), v == 0 ? CellStyle{} : bold);
+    }
     ++row;
     // Read only with the printed section.
     if (r.saldosMenosLancamentos)

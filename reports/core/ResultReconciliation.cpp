@@ -2,6 +2,7 @@
 
 #include "reports/core/IncomeStatementChecks.h"
 #include "reports/core/IncomeStatementRefusal.h"
+#include "reports/core/ResultReconciliationNames.h"
 
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Query.h"
@@ -59,6 +60,31 @@ QString ResultReconciliation::descricao(Linha linha)
         return QStringLiteral("(−) Contas fora do grupo de resultado");
     }
     return {};
+}
+
+QString ResultReconciliation::Retirada::descricaoComNomes(int limite) const
+{
+    if (nomes.isEmpty())
+        return descricao();
+    return descricao() + QStringLiteral(": ") + ResultReconciliationNames::resumo(nomes, limite);
+}
+
+QList<ResultReconciliation::LinhaImpressa> ResultReconciliation::linhasImpressas(int limite) const
+{
+    QList<LinhaImpressa> linhas{{descricaoMovimento(), movimento}};
+    for (const Retirada &retirada : retiradas)
+        linhas.append({retirada.descricaoComNomes(limite), retirada.valor});
+    linhas.append({descricaoRestante(), restante(), true, true});
+    linhas.append({descricaoResultado(), resultado});
+    linhas.append({descricaoDiferenca() + QStringLiteral(": ") + situacao().toLower(), diferenca(), !confere()});
+    if (saldosMenosLancamentos)
+        linhas.append({descricaoSaldosLancamentos(), *saldosMenosLancamentos});
+    return linhas;
+}
+
+QString ResultReconciliation::situacaoAno(std::int64_t diferenca)
+{
+    return diferenca == 0 ? QStringLiteral("Confere") : QStringLiteral("Não confere");
 }
 
 QString ResultReconciliation::situacao() const
@@ -192,8 +218,17 @@ ResultReconciliation ResultReconciliation::ler(const Parametros &parametros, Rec
     linhas << Linha::Filiais << Linha::Matriz << Linha::ObjetosCusto;
     if (parametros.somenteResultado)
         linhas << Linha::GrupoContas;
-    for (const Linha linha : linhas)
-        r.retiradas.append({linha, figuras.value(linha)});
+    for (const Linha linha : linhas) {
+        Retirada retirada{linha, figuras.value(linha), {}};
+        // Named only where the line took something: the lists are read then.
+        if (retirada.valor != ReconciliationAmounts{}) {
+            if (linha == Linha::Filiais)
+                retirada.nomes = ResultReconciliationNames::filiais(parametros, databaseName);
+            else if (linha == Linha::ObjetosCusto)
+                retirada.nomes = ResultReconciliationNames::objetosCusto(parametros, databaseName);
+        }
+        r.retiradas.append(retirada);
+    }
     if (informativo)
         r.lerSaldosLancamentos(parametros, databaseName);
     return r;

@@ -53,7 +53,12 @@ struct ResultReconciliation
     {
         Linha linha;
         ReconciliationAmounts valor;
+        /// What the line took away, by name (the branches, the cost objects): empty for the other
+        /// lines and for a line that took nothing.
+        QStringList nomes;
         QString descricao() const { return ResultReconciliation::descricao(linha); }
+        /// The caption with the first `limite` names: "(−) Filiais não escolhidas: 5 – Sul".
+        QString descricaoComNomes(int limite) const;
     };
 
     /// Read from the postings (the closing left out) rather than from the balances.
@@ -75,6 +80,18 @@ struct ResultReconciliation
     ReconciliationAmounts diferenca() const { return restante() - resultado; }
     bool confere() const { return diferenca() == ReconciliationAmounts{}; }
 
+    /// The rows the section prints, in order: the movement, each line taken away (with its first
+    /// `limite` names), the remainder (bold, under a rule), "Resultado", the difference with the
+    /// situation, and the informative line when read.
+    struct LinhaImpressa
+    {
+        QString descricao;
+        ReconciliationAmounts valor;
+        bool negrito = false;
+        bool regraAcima = false;
+    };
+    QList<LinhaImpressa> linhasImpressas(int limite) const;
+
     /// The captions the section and the sheet print.
     static QString titulo() { return QStringLiteral("Conciliação do resultado"); }
     QString descricaoMovimento() const;
@@ -88,6 +105,8 @@ struct ResultReconciliation
     }
     /// "Confere" or "Não confere" under the remainder.
     QString situacao() const;
+    /// The same of one year: "Confere" or "Não confere".
+    static QString situacaoAno(std::int64_t diferenca);
     /// The message of a run whose remainder is not "Resultado", naming each year that differs.
     QString mensagemDivergencia(int ano) const;
 

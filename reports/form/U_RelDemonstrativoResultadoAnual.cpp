@@ -1,5 +1,7 @@
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
+#include "reports/form/AnalysisPreview.h"
+
 #include "reports/core/AccountLedger.h"
 #include "reports/core/AccountLedgerLayout.h"
 #include "reports/core/AccountLedgerSheet.h"
@@ -9,6 +11,7 @@
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementWorkbook.h"
 #include "reports/core/ReportFileNames.h"
+#include "reports/core/ResultReconciliationNames.h"
 #include "reports/legal/DreLegal.h"
 #include "reports/legal/DreLegalLayout.h"
 #include "reports/legal/DreLegalSheet.h"
@@ -441,11 +444,7 @@ void TF_RelDemonstrativoResultadoAnual::MemoKeyDown(int &Key, Qt::KeyboardModifi
 
 QString TF_RelDemonstrativoResultadoAnual::statementPesquisaFilial(qint64 codigoEmpresa)
 {
-    Query probe;
-    const QString text = platform::db::statementText(
-        QStringLiteral("RelDemonstrativoResultadoAnual_PesquisaFilial"), probe.database().dialect());
-    // Only an integer formatted here goes into the text, never what a user typed.
-    return QString(text).replace(QLatin1String("{CODIGO_EMPRESA}"), QString::number(codigoEmpresa));
+    return ResultReconciliationNames::statementPesquisaFilial(codigoEmpresa);
 }
 
 void TF_RelDemonstrativoResultadoAnual::b_filialClick()
@@ -547,18 +546,9 @@ QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
     analise.caption = QStringLiteral("Análise horizontal e vertical");
     analise.handler = [this](const QString &, bool) { mostraAnalise(); };
     // The line under the pointer, or the line double-clicked.
-    PreviewAction razao;
-    razao.caption = QStringLiteral("Razão da conta");
-    razao.handler = [this](const QString &classificacao, bool) { mostraRazao(classificacao); };
-    razao.enabled = [](const QString &classificacao) { return !classificacao.isEmpty(); };
-    razao.onDoubleClick = true;
-    razao.lineName = [this](const QString &classificacao) {
-        if (m_statement->hasResult())
-            for (const IncomeStatementLine &line : m_statement->result().lines)
-                if (line.classificacao.trimmed() == classificacao)
-                    return classificacao + QStringLiteral(" – ") + line.descricao.trimmed();
-        return classificacao;
-    };
+    const PreviewAction razao = AnalysisPreview::acaoRazao(
+        [this] { return m_statement->hasResult() ? &m_statement->result() : nullptr; },
+        [this](const QString &classificacao) { mostraRazao(classificacao); });
     PreviewAction conciliacao;
     conciliacao.caption = ResultReconciliation::titulo();
     conciliacao.checkable = true;
@@ -586,13 +576,11 @@ QList<PreviewAction> TF_RelDemonstrativoResultadoAnual::acoesDemonstrativo()
 
 void TF_RelDemonstrativoResultadoAnual::mostraAnalise()
 {
-    if (!m_statement->hasResult())
-        return;
-    IncomeStatementAnalysisLayout analise([] { return LogotipoEmpresa(); });
-    analise.fill(m_statement->result(), IncomeStatementAnalysis::defaultBase);
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
-    TF_Preview::showReport(analise.report, parent, {acaoExportarPlanilha([this] { exportarPlanilha(); })},
-                           [this] { return ReportFileNames::analise(m_statement->result()); });
+    AnalysisPreview::mostra(*m_statement, IncomeStatementAnalysis::defaultBase, parent,
+                            {[this](const QString &base) { exportarPlanilha(base); },
+                             [this](const QString &classificacao) { mostraRazao(classificacao); },
+                             [this] { return ReportFileNames::analise(m_statement->result()); }});
 }
 
 void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao)
@@ -757,14 +745,14 @@ void TF_RelDemonstrativoResultadoAnual::exportarRazao(const AccountLedgerResult 
         ofereceVisualizarPlanilha(arquivo);
 }
 
-void TF_RelDemonstrativoResultadoAnual::exportarPlanilha()
+void TF_RelDemonstrativoResultadoAnual::exportarPlanilha(const QString &base)
 {
     if (!m_statement->hasResult())
         return;
     QWidget *parent = F_Preview ? static_cast<QWidget *>(F_Preview) : this;
     const QString arquivo = gravaPlanilha(nomeDemonstrativo(), m_statement->result().lines.size(), parent,
                                           [&](const QString &caminho) {
-                                              IncomeStatementWorkbook::write(caminho, m_statement->comConciliacao());
+                                              IncomeStatementWorkbook::write(caminho, m_statement->comConciliacao(), base);
                                           });
     if (!arquivo.isEmpty())
         ofereceVisualizarPlanilha(arquivo);

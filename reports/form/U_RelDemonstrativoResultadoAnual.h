@@ -3,6 +3,7 @@
 #include "forms/print/C_Print_Form5.h"
 #include "forms/print/U_Preview.h"
 #include "reports/core/IncomeStatement.h"
+#include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
 
@@ -81,11 +82,13 @@ public:
     void b_ObjetoCustoClick();
     void MemoExit();
     void B_VisualizaClick(QObject *Sender) override;
-    /// The preview's "Exportar planilha": the statement on screen as a workbook, at a path
-    /// asked with the save dialog, then offered to open.
-    void exportarPlanilha();
+    /// The preview's "Exportar planilha": the statement on screen as a workbook (its analysis
+    /// against the line classified `base`), at a path asked with the save dialog, then offered to
+    /// open.
+    void exportarPlanilha(const QString &base = IncomeStatementAnalysis::defaultBase);
     /// The preview's "Análise horizontal e vertical": the statement on screen with its analysis
-    /// (against the revenue line), in a preview of its own that prints and exports as the first.
+    /// (against the revenue line, another chosen there), in a preview of its own that prints and
+    /// exports as the first (AnalysisPreview).
     void mostraAnalise();
     /// The preview's "Razão da conta" (or a double click on a line): the posting items summed
     /// into the line classified `classificacao`, with the statement's choices and the tie-out of

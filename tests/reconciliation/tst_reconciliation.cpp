@@ -5,6 +5,7 @@
 // section printed only when switched on; the workbook's sheet "Conciliação".
 #include "export/XlsxReader.h"
 #include "support/PdfText.h"
+#include "support/PageText.h"
 #include "forms/controls/NumEdit.h"
 #include "forms/print/U_Preview.h"
 #include "platform/app/Application.h"
@@ -22,6 +23,7 @@
 #include "reports/core/IncomeStatementAnalysis.h"
 #include "reports/core/IncomeStatementAnalysisLayout.h"
 #include "reports/core/IncomeStatementLayout.h"
+#include "reports/core/ResultReconciliationNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,15 +107,7 @@ QString linha(Linha l, std::int64_t atual, std::int64_t anterior)
     return QStringLiteral("%1=%2/%3").arg(int(l)).arg(atual).arg(anterior);
 }
 
-/// Every text of every page, joined.
-QString pageText(const platform::report::Report &report)
-{
-    QStringList texts;
-    for (const platform::report::Page &page : report.pages())
-        for (const auto &t : page.texts)
-            texts << t.text;
-    return texts.join(QLatin1Char('\n'));
-}
+using testpages::pageText;
 
 using testpdf::pdfText;
 
@@ -139,6 +133,11 @@ class tst_Reconciliation : public QObject
 private slots:
     void fixtureLines_data();
     void fixtureLines();
+    void namesOfWhatWasLeftOut_data();
+    void namesOfWhatWasLeftOut();
+    void namesCutReadably_data();
+    void namesCutReadably();
+    void namesInThePdfTheWorkbookAndTheAnalysis();
     void demoRemainderIsResultado_data();
     void demoRemainderIsResultado();
     void brokenIdentity_data();
@@ -239,6 +238,128 @@ void tst_Reconciliation::fixtureLines()
     ResultReconciliation impressa = r;
     impressa.lerSaldosLancamentos(result.parametros);
     QCOMPARE(impressa.saldosMenosLancamentos, (std::optional<Amounts>{Amounts{-126500, 16000}}));
+}
+
+// The branches and cost objects a line took away, by name, from the company's lists: branch 5
+// (Alfa Filial Sul) is the one active branch of company 1 left out of "0, 3" (7 is inactive);
+// without a branch line every row goes, the head office's too; the cost objects after the rows
+// without one, or, with the descendants included, the rule. A line that took nothing names none.
+void tst_Reconciliation::namesOfWhatWasLeftOut_data()
+{
+    QTest::addColumn<Escolhas>("escolhas");
+    QTest::addColumn<QStringList>("filiais");
+    QTest::addColumn<QStringList>("objetos");
+    const QStringList matrizE3{QStringLiteral("0"), QStringLiteral("3")};
+    const QStringList sul{QStringLiteral("5 – Alfa Filial Sul")};
+    const QString sem = QStringLiteral("sem objeto de custo");
+    QTest::newRow("head office and branch 3") << Escolhas{matrizE3} << sul << QStringList();
+    QTest::newRow("branch 3 alone: the head office is no line of its") << Escolhas{{QStringLiteral("3")}} << sul
+                                                                        << QStringList();
+    QTest::newRow("no branch: every one, the head office too")
+        << Escolhas{{}} << QStringList{QStringLiteral("0 – Matriz"), QStringLiteral("3 – Alfa Filial Norte"), sul[0]}
+        << QStringList();
+    QTest::newRow("cost object 20 with its descendants")
+        << Escolhas{matrizE3, QStringLiteral("20")} << sul
+        << QStringList{sem, QStringLiteral("todos fora de 20 – Loja e seus filhos")};
+    QTest::newRow("cost object 20 alone")
+        << Escolhas{matrizE3, QStringLiteral("20"), false, false} << sul
+        << QStringList{sem, QStringLiteral("21 – Loja centro"), QStringLiteral("22 – Caixa centro"),
+                       QStringLiteral("30 – Fábrica")};
+    QTest::newRow("closing left out: nothing taken, nothing named")
+        << Escolhas{matrizE3, {}, true} << QStringList() << QStringList();
+}
+
+void tst_Reconciliation::namesOfWhatWasLeftOut()
+{
+    QFETCH(Escolhas, escolhas);
+    QFETCH(QStringList, filiais);
+    QFETCH(QStringList, objetos);
+    DreFixture fixture;
+    IncomeStatement statement;
+    statement.setConciliacao(true);
+    const IncomeStatementResult &result = statement.run(choices(alfa(), QStringLiteral("2024"), escolhas));
+    QMap<Linha, QStringList> nomes;
+    for (const ResultReconciliation::Retirada &retirada : result.conciliacao->retiradas)
+        nomes.insert(retirada.linha, retirada.nomes);
+    QCOMPARE(nomes.value(Linha::Filiais), filiais);
+    QCOMPARE(nomes.value(Linha::ObjetosCusto), objetos);
+    QCOMPARE(nomes.value(Linha::Matriz), QStringList());
+}
+
+void tst_Reconciliation::namesCutReadably_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1 << "F1";
+    QTest::newRow("two") << 2 << "F1 e F2";
+    QTest::newRow("three, the limit") << 3 << "F1, F2 e F3";
+    QTest::newRow("four") << 4 << "F1, F2, F3 e mais 1";
+    QTest::newRow("forty") << 40 << "F1, F2, F3 e mais 37";
+}
+
+void tst_Reconciliation::namesCutReadably()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QStringList nomes;
+    for (int i = 1; i <= count; ++i)
+        nomes << QStringLiteral("F%1").arg(i);
+    QCOMPARE(ResultReconciliationNames::resumo(nomes, 3), text);
+    ResultReconciliation::Retirada retirada{Linha::Filiais, {100, 0}, nomes};
+    QCOMPARE(retirada.descricaoComNomes(3), QStringLiteral("(−) Filiais não escolhidas: ") + text);
+    retirada.nomes.clear();
+    QCOMPARE(retirada.descricaoComNomes(3), QStringLiteral("(−) Filiais não escolhidas"));
+}
+
+// The batch with branches and cost objects left out: the PDF names them on their lines (the cost
+// objects cut after three), the workbook beside them (in full), and each year's "Confere" on the
+// row that says so; with --analise the analysis carries the section too.
+void tst_Reconciliation::namesInThePdfTheWorkbookAndTheAnalysis()
+{
+    DreFixture fixture;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("dre.pdf"));
+    const QString xlsx = out.filePath(QStringLiteral("dre.xlsx"));
+    const QStringList run{"--company", "1", "--year", "2024", "--branches", "0,3", "--cost-objects", "20",
+                          "--sem-filhos", "--conciliacao"};
+    const BatchRun statement = runBatch(fixture, run + QStringList{"--out", pdf, "--xlsx", xlsx});
+    QCOMPARE(statement.err, QString());
+    QCOMPARE(statement.status, 0);
+    const QString filiais = QStringLiteral("(−) Filiais não escolhidas: 5 – Alfa Filial Sul");
+    const QString objetos = QStringLiteral("(−) Objetos de custo não escolhidos: sem objeto de custo, "
+                                           "21 – Loja centro, 22 – Caixa centro e mais 1");
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(filiais), qPrintable(text.right(1500)));
+    QVERIFY2(text.contains(objetos), qPrintable(text.right(1500)));
+
+    const QString analise = out.filePath(QStringLiteral("analise.pdf"));
+    QCOMPARE(runBatch(fixture, run + QStringList{"--analise", "--out", analise}).status, 0);
+    const QString analysisText = pdfText(analise);
+    QVERIFY(analysisText.contains(ResultReconciliation::titulo()));
+    QVERIFY2(analysisText.contains(filiais), qPrintable(analysisText.right(1500)));
+    QVERIFY(analysisText.contains(objetos));
+    QVERIFY(analysisText.contains(QStringLiteral("confere com o resultado")));
+
+    if (!XlsxReader::available())
+        QSKIP("python3-openpyxl is not installed");
+    const XlsxReader book(xlsx);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    const auto value = [&](const QString &ref) {
+        const QJsonObject c = book.cell(QStringLiteral("Conciliação"), ref);
+        return c.value(QStringLiteral("type")).toString() == QLatin1String("f") ? c.value(QStringLiteral("cached"))
+                                                                               : c.value(QStringLiteral("value"));
+    };
+    QCOMPARE(value(QStringLiteral("A3")).toString(), QStringLiteral("(−) Filiais não escolhidas"));
+    QCOMPARE(value(QStringLiteral("D1")).toString(), QStringLiteral("Retirados"));
+    QCOMPARE(value(QStringLiteral("D3")).toString(), QStringLiteral("5 – Alfa Filial Sul"));
+    QCOMPARE(value(QStringLiteral("D4")).toString(), QString());
+    QCOMPARE(value(QStringLiteral("D5")).toString(),
+             QStringLiteral("sem objeto de custo, 21 – Loja centro, 22 – Caixa centro e 30 – Fábrica"));
+    QCOMPARE(value(QStringLiteral("A9")).toString(), QStringLiteral("Confere com o Resultado"));
+    QCOMPARE(value(QStringLiteral("B9")).toString(), QStringLiteral("Confere"));
+    QCOMPARE(value(QStringLiteral("C9")).toString(), QStringLiteral("Confere"));
+    QCOMPARE(book.cell(QStringLiteral("Conciliação"), QStringLiteral("B9")).value(QStringLiteral("value")).toString(),
+             QStringLiteral("=IF(ROUND(B8,2)=0,\"Confere\",\"Não confere\")"));
 }
 
 // On the demo (November 2025: 2024 closed, 2025 open), every choice: the remainder is the
@@ -558,6 +679,10 @@ void tst_Reconciliation::workbookSheet()
     }
     QCOMPARE(book.cell(QStringLiteral("Conciliação"), QStringLiteral("B6")).value(QStringLiteral("value")).toString(),
              QStringLiteral("=B2-SUM(B3:B5)"));
+    // The row that says so carries each year's situation; the lines their names.
+    QCOMPARE(value(QStringLiteral("B9")).toString(), QStringLiteral("Confere"));
+    QCOMPARE(value(QStringLiteral("C9")).toString(), QStringLiteral("Confere"));
+    QCOMPARE(value(QStringLiteral("D3")).toString(), QStringLiteral("5 – Alfa Filial Sul"));
 }
 
 // One pass per server: the same test bodies on SQLite and on PostgreSQL.
