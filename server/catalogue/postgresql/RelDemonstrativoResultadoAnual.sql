@@ -15,36 +15,8 @@
 -- workers cannot read the temporary tables of a session). No apostrophe in these comments: the
 -- driver looks for placeholders outside quotes, comments included.
 WITH RECURSIVE
-empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 contas_empresa(codigo) AS MATERIALIZED (
   SELECT CODIGO_CONTA_CONTABIL
     FROM KORVA_FIS.CONTA_CONTABIL
@@ -132,12 +104,7 @@ acumulado AS (
          round(COALESCE(sum(M.mov) FILTER (WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(CAST(:CONTA_RESULTADO AS TEXT), 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END), 0), 2) mov,
          bool_or(F.CLASSIFICACAO <> C.CLASSIFICACAO) possui_filhos
     FROM contas C
-    JOIN KORVA_FIS.CONTA_CONTABIL F
-      ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-     AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
-     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
-          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
+    -- @fragment Subcontas
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    GROUP BY C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
 ),

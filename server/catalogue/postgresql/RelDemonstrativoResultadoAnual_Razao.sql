@@ -11,46 +11,14 @@
 -- account from the (account, posting) index. The branch codes come from a join, not a look-up
 -- per item.
 WITH RECURSIVE
-empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 -- The line and the accounts summed into it, as the report statement rolls them up (the
 -- classification itself and those that begin with it followed by ".").
 contas AS NOT MATERIALIZED (
   SELECT F.CODIGO_CONTA_CONTABIL codigo_conta_contabil, F.CLASSIFICACAO classificacao, F.DESCRICAO descricao
     FROM KORVA_FIS.CONTA_CONTABIL C
-    JOIN KORVA_FIS.CONTA_CONTABIL F
-      ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-     AND (F.CLASSIFICACAO = CAST(:CLASSIFICACAO AS TEXT)
-          OR (F.CLASSIFICACAO >= CAST(:CLASSIFICACAO AS TEXT) || '.'
-              AND F.CLASSIFICACAO < CAST(:CLASSIFICACAO AS TEXT) || '/'))
+    -- @fragment Subcontas
    WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
      AND C.CLASSIFICACAO = CAST(:CLASSIFICACAO AS TEXT)
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'

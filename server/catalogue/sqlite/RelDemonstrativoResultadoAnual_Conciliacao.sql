@@ -8,45 +8,9 @@
 -- (group 04; without a group is outside it); what none takes away is kept. One row: the movement
 -- (MOV_ANT, MOV) and each line (ENCERRAMENTO_ANT, ENCERRAMENTO, FILIAIS_ANT, ..., GRUPO_CONTAS).
 WITH RECURSIVE
-empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
-contas(codigo_conta_contabil, grupo_contas) AS MATERIALIZED (
-  SELECT CODIGO_CONTA_CONTABIL, GRUPO_CONTAS
-    FROM KORVA_FIS.CONTA_CONTABIL
-   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND substr(CLASSIFICACAO, 1, 1) >= '3'
-),
-filiais(id_filial) AS MATERIALIZED (
-  SELECT DISTINCT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment ContasResultado
+-- @fragment Escolhas
 movimento AS (
   SELECT CASE WHEN S.DATA <= printf('%04d-12-31 00:00:00', :ano_ant) THEN 0 WHEN S.DATA >= printf('%04d-01-01 00:00:00', :ano) THEN 1 END ano,
          COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0) valor,

@@ -6,39 +6,8 @@
 -- in KORVA.CLAUSULA_IN as for the report statement, or every branch with TODAS_FILIAIS = 1.
 -- Every result account is listed, synthetic ones too (the mapping names them to refuse them). Amounts to the cent.
 WITH RECURSIVE
-empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
-filiais(id_filial) AS MATERIALIZED (
-  SELECT DISTINCT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 topo(classificacao, grupo_contas) AS MATERIALIZED (
   SELECT T.CLASSIFICACAO, T.GRUPO_CONTAS
     FROM KORVA_FIS.CONTA_CONTABIL T

@@ -1,24 +1,8 @@
 -- Reconciliation of the result, informative line: the balances of the result accounts less their
 -- postings (all of them, closing ones too), each of the two years, nothing left out.
 WITH RECURSIVE
-empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
-contas AS NOT MATERIALIZED (
-  SELECT CODIGO_CONTA_CONTABIL codigo_conta_contabil, GRUPO_CONTAS grupo_contas
-    FROM KORVA_FIS.CONTA_CONTABIL
-   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND substr(CLASSIFICACAO, 1, 1) >= '3'
-),
+-- @fragment EmpresaGrupo
+-- @fragment ContasResultado
 saldos AS (
   SELECT COALESCE(sum(valor) FILTER (WHERE ano = 0), 0) mov_ant, COALESCE(sum(valor) FILTER (WHERE ano = 1), 0) mov
     FROM (

@@ -8,39 +8,8 @@
 -- date) index, so no row is compared against the year boundary and other companies are not read;
 -- rows the head-office rule zeroes are left out instead of summed as zero.
 WITH RECURSIVE
-empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
-filiais(id_filial) AS MATERIALIZED (
-  SELECT DISTINCT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 contas AS MATERIALIZED (
   SELECT C.CODIGO_CONTA_CONTABIL, C.CODIGO_EMPRESA, C.CLASSIFICACAO, C.DESCRICAO, C.CONTA, C.METRICA_DRE
     FROM KORVA_FIS.CONTA_CONTABIL C
@@ -90,12 +59,7 @@ acumulado AS (
          ROUND(TOTAL(M.mov) FILTER (WHERE F.GRUPO_CONTAS = CASE WHEN COALESCE(:CONTA_RESULTADO, 'N') = 'N' THEN F.GRUPO_CONTAS ELSE '04' END), 2) + 0.0 mov,
          max(F.CLASSIFICACAO <> C.CLASSIFICACAO) possui_filhos
     FROM contas C
-    JOIN KORVA_FIS.CONTA_CONTABIL F
-      ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-     AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
-     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
-          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
+    -- @fragment Subcontas
     LEFT JOIN movimento M ON M.codigo_conta_contabil = F.CODIGO_CONTA_CONTABIL
    GROUP BY C.CODIGO_CONTA_CONTABIL
 ),

@@ -1,24 +1,8 @@
 -- Reconciliation of the result, informative line: the balances of the result accounts less their
 -- postings (all of them, closing ones too), each of the two years, nothing left out.
 WITH RECURSIVE
-empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
-contas(codigo_conta_contabil, grupo_contas) AS MATERIALIZED (
-  SELECT CODIGO_CONTA_CONTABIL, GRUPO_CONTAS
-    FROM KORVA_FIS.CONTA_CONTABIL
-   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND substr(CLASSIFICACAO, 1, 1) >= '3'
-),
+-- @fragment EmpresaGrupo
+-- @fragment ContasResultado
 saldos AS (
   SELECT TOTAL(CASE WHEN ano = 0 THEN valor END) mov_ant, TOTAL(CASE WHEN ano = 1 THEN valor END) mov
     FROM (

@@ -6,36 +6,8 @@
 -- in KORVA.CLAUSULA_IN as for the report statement, or every branch with TODAS_FILIAIS = 1.
 -- Every result account is listed, synthetic ones too (the mapping names them to refuse them). Exact sums to the cent.
 WITH RECURSIVE
-empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 topo AS (
   SELECT T.CLASSIFICACAO classificacao, T.GRUPO_CONTAS grupo_contas
     FROM KORVA_FIS.CONTA_CONTABIL T

@@ -1,19 +1,8 @@
 -- Reconciliation of the result, informative line: the balances of the result accounts less their
 -- postings (all of them, closing ones too), each of the two years, nothing left out.
 WITH
-empresa_grupo AS (
-  SELECT CODIGO_EMPRESA codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA FROM KORVA_FIS.FILIAL WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   WHERE ROWNUM = 1
-),
-contas AS (
-  SELECT CODIGO_CONTA_CONTABIL codigo_conta_contabil, GRUPO_CONTAS grupo_contas
-    FROM KORVA_FIS.CONTA_CONTABIL
-   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND SUBSTR(TO_CHAR(CLASSIFICACAO), 1, 1) >= '3'
-),
+-- @fragment EmpresaGrupo
+-- @fragment ContasResultado
 saldos AS (
   SELECT NVL(SUM(CASE WHEN ano = 0 THEN valor END), 0) mov_ant, NVL(SUM(CASE WHEN ano = 1 THEN valor END), 0) mov
     FROM (

@@ -8,42 +8,9 @@
 -- (group 04; without a group is outside it); what none takes away is kept. One row (the lines
 -- grouped, the sums exact): the movement (MOV_ANT, MOV) and each line (ENCERRAMENTO_ANT, ENCERRAMENTO, FILIAIS_ANT, ..., GRUPO_CONTAS).
 WITH RECURSIVE
-empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
-contas AS NOT MATERIALIZED (
-  SELECT CODIGO_CONTA_CONTABIL codigo_conta_contabil, GRUPO_CONTAS grupo_contas
-    FROM KORVA_FIS.CONTA_CONTABIL
-   WHERE CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
-     AND substr(CLASSIFICACAO, 1, 1) >= '3'
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE CAST(:INCLUIR_FILHOS AS TEXT) = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM pg_temp.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment ContasResultado
+-- @fragment Escolhas
 movimento AS (
   SELECT CASE WHEN S.DATA <= make_timestamp(CAST(:ano_ant AS INTEGER), 12, 31, 0, 0, 0) THEN 0 WHEN S.DATA >= make_timestamp(CAST(:ano AS INTEGER), 1, 1, 0, 0, 0) THEN 1 END ano,
          COALESCE(S.TOTAL_DEBITO, 0) - COALESCE(S.TOTAL_CREDITO, 0) valor,

@@ -8,49 +8,13 @@
 -- Each account of the line reads its own items from the covering (account, posting, ...) index,
 -- and each item its posting by key: the line's items only, never every item of the two years.
 WITH RECURSIVE
-empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
-filiais(id_filial) AS MATERIALIZED (
-  SELECT DISTINCT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2
-),
-arvore_objetos(codigo) AS (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'S'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-    JOIN arvore_objetos A ON OB.CODIGO_OBJETO_CUSTO_PAI = A.codigo
-),
-objetos(codigo) AS MATERIALIZED (
-  SELECT OB.CODIGO_OBJETO_CUSTO
-    FROM KORVA_GER.OBJETO_CUSTO OB
-   WHERE :INCLUIR_FILHOS = 'N'
-     AND OB.CODIGO_OBJETO_CUSTO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)
-  UNION
-  SELECT codigo FROM arvore_objetos
-),
+-- @fragment EmpresaGrupo
+-- @fragment Escolhas
 -- The line and the accounts summed into it, as the report statement rolls them up.
 contas(codigo_conta_contabil, classificacao, descricao) AS MATERIALIZED (
   SELECT F.CODIGO_CONTA_CONTABIL, F.CLASSIFICACAO, F.DESCRICAO
     FROM KORVA_FIS.CONTA_CONTABIL C
-    JOIN KORVA_FIS.CONTA_CONTABIL F
-      ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA
-     AND F.CLASSIFICACAO >= C.CLASSIFICACAO
-     AND F.CLASSIFICACAO < C.CLASSIFICACAO || '/'
-     AND (F.CLASSIFICACAO = C.CLASSIFICACAO
-          OR substr(F.CLASSIFICACAO, length(C.CLASSIFICACAO) + 1, 1) = '.')
+    -- @fragment Subcontas
    WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
      AND C.CLASSIFICACAO = :CLASSIFICACAO
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'

@@ -1,0 +1,8 @@
+-- The chart company: the group head of the company, or the company itself.
+empresa_grupo AS (
+  SELECT CODIGO_EMPRESA codigo_empresa
+    FROM (SELECT CODIGO_EMPRESA FROM KORVA_FIS.FILIAL WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
+          UNION ALL
+          SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
+   WHERE ROWNUM = 1
+),
