@@ -2,6 +2,11 @@
 #include "ReportFixture.h"
 
 #include "platform/Error.h"
+#include "platform/report/DataText.h"
+#include "platform/report/PageOutput.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -88,6 +93,55 @@ private slots:
 
     // A query closed while the preview lays out: the layout ends where its rows ended, and no
     // line prints without a row.
+    // A report nobody shows is drawn into its PDF page by page and keeps no page: the document is
+    // the one its kept pages draw, with the page count on every page, and starts where a fresh
+    // report starts (a title page's footer prints the row the rows stand on before the first).
+    // One whose pages are held (a preview shows them) keeps them.
+    void aReportShownNowhereIsDrawnIntoItsPdfPageByPage_data()
+    {
+        QTest::addColumn<bool>("titlePage");
+        QTest::newRow("no title page") << false;
+        QTest::newRow("a title page") << true;
+    }
+    void aReportShownNowhereIsDrawnIntoItsPdfPageByPage()
+    {
+        QFETCH(bool, titlePage);
+        const auto make = [titlePage] {
+            auto t = makeTotalled(520);
+            t->report->title().setVisible(titlePage);
+            t->report->pageFooter().add<DataText>(QStringLiteral("dbRodape"), QRectF(60, 1, 60, 4),
+                                                  QStringLiteral("DESCRICAO"));
+            return t;
+        };
+        const auto pagesOf = [](const QByteArray &pdf) { return pdf.left(pdf.indexOf("xref")); };
+        auto kept = make();
+        const int pages = kept->report->generate();
+        QCOMPARE(pages, titlePage ? 12 : 11);
+        const QByteArray drawn =
+            pdfDocument(kept->report->pages(), kept->report->pageSetup(), kept->report->documentProperties());
+
+        auto t = make();
+        Report &report = *t->report;
+        const QByteArray streamed = report.pdf();
+        QVERIFY(report.pages().empty());
+        QCOMPARE(report.pageCount(), pages);
+        QVERIFY(pagesOf(streamed) == pagesOf(drawn));
+        QCOMPARE(t->total, 135460.0); // the handlers' last pass is the one drawn
+        auto f = make();
+        QTemporaryDir dir;
+        f->report->setDeviceType(DeviceType::PdfFile);
+        f->report->setTextFileName(dir.filePath(QStringLiteral("relatorio.pdf")));
+        QVERIFY(f->report->print());
+        QFile file(f->report->textFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(pagesOf(file.readAll()) == pagesOf(drawn));
+        QVERIFY(f->report->pages().empty());
+        QCOMPARE(f->report->pageCount(), pages);
+
+        QVERIFY(kept->report->pdf().startsWith("%PDF-"));
+        QCOMPARE(int(kept->report->pages().size()), pages);
+    }
+
     void rowsGoneBetweenSlicesEndTheLayout()
     {
         auto t = makeTotalled(520);
