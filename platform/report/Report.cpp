@@ -7,9 +7,8 @@
 #include "platform/report/Printer.h"
 
 #include <QBuffer>
-#include <QFileDevice>
-
 #include <QElapsedTimer>
+#include <QFileDevice>
 
 namespace platform::report {
 
@@ -174,9 +173,9 @@ void Report::writePdf(QIODevice &device)
     finishGeneration(); // the pipeline's row is the layout's own while it runs
     m_writtenPages = 0;
     // Every page may print the page count: a first pass counts the pages without drawing them,
-    // then each page is drawn into the document as it closes and dropped.
-    // The pages start from the row the counting pass started from, not from where it ended (a
-    // title page's footer prints the row the rows stand on before the first).
+    // then each page is drawn into the document as it closes and dropped. The pages start from
+    // the row the counting pass started from, not where it ended (a title page's footer prints
+    // the row the rows stand on before the first).
     const int row = m_pipeline.row();
     const int count = Paginator::countPages(*this);
     if (RowSource *rows = m_pipeline.source())
