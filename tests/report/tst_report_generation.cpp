@@ -5,7 +5,9 @@
 #include "platform/report/DataText.h"
 #include "platform/report/PageOutput.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QEventLoop>
@@ -113,7 +115,11 @@ private slots:
                                                   QStringLiteral("DESCRICAO"));
             return t;
         };
-        const auto pagesOf = [](const QByteArray &pdf) { return pdf.left(pdf.indexOf("xref")); };
+        // What the writer put out before its cross-reference table, but the second it wrote it at.
+        const auto pagesOf = [](const QByteArray &pdf) {
+            return QString::fromLatin1(pdf.left(pdf.indexOf("xref")))
+                .replace(QRegularExpression(QStringLiteral("/CreationDate \\(D:[^)]*\\)")), QString());
+        };
         auto kept = make();
         const int pages = kept->report->generate();
         QCOMPARE(pages, titlePage ? 12 : 11);
@@ -180,6 +186,21 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::Error, report.layOutPage(10));
         QVERIFY(!report.isGenerating());
         QCOMPARE(report.pageCount(), 0);
+
+        // Drawn straight into a file, failing once pages have reached it (the counting pass went
+        // through), it leaves nothing behind.
+        auto f = makeTotalled(520);
+        connect(&f->report->detail(), &Band::beforePrint, f->report.get(), [&f] {
+            if (f->beforePrints == 2 && f->rows->row() == 300)
+                throw platform::Error(QStringLiteral("falhou"));
+        });
+        QTemporaryDir dir;
+        f->report->setDeviceType(DeviceType::PdfFile);
+        f->report->setTextFileName(dir.filePath(QStringLiteral("relatorio.pdf")));
+        QVERIFY_THROWS_EXCEPTION(platform::Error, f->report->print());
+        QCOMPARE(f->beforePrints, 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(f->report->pageCount(), 0);
     }
 };
 
