@@ -104,15 +104,17 @@ void measureBatch(const QString &folder, int runs, QTextStream &out)
     QString pages;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
-        process.start(time, {QStringLiteral("-f"), QStringLiteral("%e %U %S %M"), QStringLiteral("-o"), figures, batch,
-                             QStringLiteral("--db"), folder, QStringLiteral("--company"), QStringLiteral("1"),
-                             QStringLiteral("--year"), QString::number(kYear), QStringLiteral("--out"),
-                             dir.filePath(QStringLiteral("razao.pdf")), QStringLiteral("--razao"), kLine});
+        process.start(time, {QStringLiteral("-f"), QStringLiteral("%e %U %S %M"), QStringLiteral("-o"),
+                             figures, batch, QStringLiteral("--db"), folder, QStringLiteral("--company"),
+                             QStringLiteral("1"), QStringLiteral("--year"), QString::number(kYear),
+                             QStringLiteral("--out"), dir.filePath(QStringLiteral("razao.pdf")),
+                             QStringLiteral("--razao"), kLine});
         process.waitForFinished(-1);
         QFile file(figures);
-        const QStringList values = file.open(QIODevice::ReadOnly)
-                                       ? QString::fromLatin1(file.readAll()).simplified().split(QLatin1Char(' '))
-                                       : QStringList();
+        const QStringList values =
+            file.open(QIODevice::ReadOnly)
+                ? QString::fromLatin1(file.readAll()).simplified().split(QLatin1Char(' '))
+                : QStringList();
         if (process.exitCode() != 0 || values.size() < 4) {
             out << "  batch failed: " << process.readAllStandardError() << "\n";
             return;
@@ -122,9 +124,10 @@ void measureBatch(const QString &folder, int runs, QTextStream &out)
         cpu.push_back((values[1].toDouble() + values[2].toDouble()) * 1000);
         peak.push_back(values[3].toDouble() / 1024);
     }
-    out << "  batch --razao " << kLine << " (" << runs << " runs; " << pages.section(QLatin1Char('('), 1) << "\n"
-        << "    wall " << ms(median(wall)) << " ms, processor " << ms(median(cpu)) << " ms, peak memory median "
-        << QString::number(median(peak), 'f', 1) << " MB, highest "
+    out << "  batch --razao " << kLine << " (" << runs << " runs; " << pages.section(QLatin1Char('('), 1)
+        << "\n"
+        << "    wall " << ms(median(wall)) << " ms, processor " << ms(median(cpu))
+        << " ms, peak memory median " << QString::number(median(peak), 'f', 1) << " MB, highest "
         << QString::number(*std::max_element(peak.begin(), peak.end()), 'f', 1) << " MB\n";
     out.flush();
 }
@@ -175,7 +178,8 @@ void measurePages(const QString &folder, int runs, QTextStream &out)
         out << "  in this process (" << result.itens.size() << " items; medians of " << runs
             << " runs, processor time): the drill-down's statement " << ms(statementMs) << " ms\n"
             << "    first page in the preview " << ms(median(preview)) << " ms\n"
-            << "    straight to PDF: first page " << ms(median(firstPdf)) << " ms (after the counting pass), whole "
+            << "    straight to PDF: first page " << ms(median(firstPdf))
+            << " ms (after the counting pass), whole "
             << "document " << ms(median(wholePdf)) << " ms\n";
         out.flush();
         db.close();

@@ -12,13 +12,11 @@ constexpr qreal kEpsilon = 1e-6;
 
 Paginator::Paginator(Report &report, std::vector<Page> &pages)
     : m_report(report), m_pages(&pages), m_sink([&pages](Page &&page) { pages.push_back(std::move(page)); })
-{
-}
+{}
 
 Paginator::Paginator(Report &report, PageSink sink, int pageCount)
     : m_report(report), m_sink(std::move(sink)), m_pageCount(std::make_shared<int>(pageCount))
-{
-}
+{}
 
 int Paginator::countPages(Report &report)
 {

@@ -181,7 +181,9 @@ void Report::writePdf(QIODevice &device)
     if (RowSource *rows = m_pipeline.source())
         rows->setRow(row);
     PdfPageStream stream(device, m_pageSetup, documentProperties(), m_outline);
-    Paginator(*this, [&stream](Page &&page) { stream.add(page); }, count).run();
+    Paginator drawn(
+        *this, [&stream](Page &&page) { stream.add(page); }, count);
+    drawn.run();
     stream.finish();
     m_writtenPages = stream.pageCount();
 }

@@ -199,7 +199,8 @@ private slots:
         f->report->setTextFileName(dir.filePath(QStringLiteral("relatorio.pdf")));
         QVERIFY_THROWS_EXCEPTION(platform::Error, f->report->print());
         QCOMPARE(f->beforePrints, 2);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         QCOMPARE(f->report->pageCount(), 0);
     }
 };
