@@ -274,40 +274,61 @@ ReplacedFile::~ReplacedFile()
 
 void ReplacedFile::write(const QByteArray &content)
 {
+    write([this, &content](QFileDevice &file) {
+        // Unbuffered: a failed write shows at once, with its cause.
+        const char *from = content.constData();
+        qsizetype left = content.size();
+        while (left > 0) {
+            const ssize_t written = ::write(int(file.handle()), from, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw WriteError(writeFailure(m_target, written < 0 ? errno : EIO));
+            from += written;
+            left -= written;
+        }
+    });
+}
+
+void ReplacedFile::write(const std::function<void(QFileDevice &)> &writer)
+{
     auto fail = [this](int error) { throw WriteError(writeFailure(m_target, error)); };
     int fd = m_unnamed ? m_fd : -1;
     if (fd >= 0) {
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
             fail(errno);
-    } else if ((fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC)) < 0) {
+    } else if ((fd = ::open(QFile::encodeName(m_temporary).constData(), O_RDWR | O_TRUNC | O_CLOEXEC)) < 0) {
         fail(errno);
     }
-    const auto closeOwn = [&] {
-        if (fd != m_fd)
-            ::close(fd);
-    };
-    const char *from = content.constData();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, from, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            closeOwn();
-            fail(error);
+    struct Own
+    {
+        int fd;
+        bool own;
+        ~Own()
+        {
+            if (own && fd >= 0)
+                ::close(fd);
         }
-        from += written;
-        left -= written;
+    } own{fd, fd != m_fd};
+    {
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+            fail(EIO);
+        errno = 0;
+        writer(file);
+        // The device's buffer reaches the file; a write refused on the way (a full disk, a size
+        // limit) left its cause behind.
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            fail(errno != 0 ? errno : EIO);
     }
     // A full disk may show only when the data reaches it.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        closeOwn();
-        fail(error);
-    }
-    if (fd != m_fd && ::close(fd) != 0)
+    if (::fsync(fd) != 0)
         fail(errno);
+    if (own.own) {
+        own.own = false;
+        if (::close(fd) != 0)
+            fail(errno);
+    }
 }
 
 QByteArray ReplacedFile::nameTemporary()

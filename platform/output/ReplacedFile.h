@@ -3,8 +3,10 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,10 @@ public:
     /// Writes `content` to the temporary file, whole and on disk; throws WriteError naming the
     /// target and the cause (a full disk, a size limit).
     void write(const QByteArray &content);
+    /// Writes what `writer` puts on the file it is given (open for reading and writing, empty)
+    /// to the temporary file, as it comes, then whole and on disk; throws WriteError as write()
+    /// does, and lets the writer's own exceptions through.
+    void write(const std::function<void(QFileDevice &)> &writer);
     /// Puts the written temporary file in the target's place; throws WriteError.
     void commit();
 

@@ -4,16 +4,15 @@
 #include "platform/output/ReplacedFile.h"
 #include "platform/output/WriteProgress.h"
 #include "platform/report/PdfOutline.h"
-#include "platform/report/PdfUpdate.h"
+#include "platform/report/PdfPageStream.h"
 #include "platform/report/Printer.h"
 #include "platform/report/Units.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPicture>
 #include <QBuffer>
-#include <QDateTime>
 
 namespace platform::report {
 
@@ -52,27 +51,15 @@ namespace {
     throw platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, reason));
 }
 
-/// The document's information dictionary given again, with the author the writer cannot set, as
-/// an incremental update. A document whose end this cannot read comes back unchanged.
-QByteArray withInformation(const QByteArray &pdf, const platform::output::DocumentProperties &properties)
+/// Draws `pages` into `stream` and finishes it, telling the write's progress after each page.
+void addPages(PdfPageStream &stream, const std::vector<Page> &pages)
 {
-    using platform::report::pdf::textString;
-    const std::optional<pdf::Tail> tail = pdf::readTail(pdf);
-    if (!tail)
-        return pdf;
-    QByteArray info = "<<";
-    if (!properties.title.isEmpty())
-        info += " /Title " + textString(properties.title);
-    if (!properties.author.isEmpty())
-        info += " /Author " + textString(properties.author);
-    if (!properties.application.isEmpty())
-        info += " /Creator " + textString(properties.application);
-    info += " /Producer " + textString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
-    info += " /CreationDate (D:" +
-            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
-    info += " >>";
-    const int number = tail->size;
-    return pdf::appendUpdate(pdf, *tail, {{number, info}}, tail->root, QByteArray::number(number) + " 0 R");
+    for (size_t i = 0; i < pages.size(); ++i) {
+        stream.add(pages[i]);
+        // A stop asked for here leaves nothing written (WriteCancelled).
+        platform::output::reportProgress(qint64(i) + 1, qint64(pages.size()));
+    }
+    stream.finish();
 }
 
 } // namespace
@@ -81,38 +68,22 @@ QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
                        const platform::output::DocumentProperties &properties, const OutlineRule &outline)
 {
     QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool drawn = false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(properties.title);
-        writer.setCreator(properties.application);
-        writer.setResolution(displayListDpi());
-        writer.setPageLayout(setup.deviceLayout());
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            const qreal pixelsPerMm = writer.resolution() / 25.4;
-            drawn = true;
-            for (size_t i = 0; drawn && i < pages.size(); ++i) {
-                if (i > 0)
-                    drawn = writer.newPage();
-                paintPage(painter, pages[i], pixelsPerMm);
-                // A stop asked for here leaves nothing written (WriteCancelled).
-                platform::output::reportProgress(qint64(i) + 1, qint64(pages.size()));
-            }
-            drawn = painter.end() && drawn;
-        }
-    }
-    if (!drawn)
-        throw platform::Error(QStringLiteral("Não foi possível desenhar as páginas do relatório em PDF."));
-    QByteArray document = buffer.data();
-    if (outline)
-        document = withOutline(document, outlineOf(pages, outline));
-    return properties.author.isEmpty() ? document : withInformation(document, properties);
+    buffer.open(QIODevice::ReadWrite);
+    PdfPageStream stream(buffer, setup, properties, outline);
+    addPages(stream, pages);
+    return buffer.data();
 }
 
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
               const platform::output::DocumentProperties &properties, const OutlineRule &outline)
+{
+    writePdfFile(path, [&](QFileDevice &file) {
+        PdfPageStream stream(file, setup, properties, outline);
+        addPages(stream, pages);
+    });
+}
+
+void writePdfFile(const QString &path, const std::function<void(QFileDevice &)> &draw)
 {
     const QFileInfo target(path);
     if (target.isDir())
@@ -124,7 +95,7 @@ void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QStr
     // The pages go to a temporary file beside the target, renamed over it only once everything
     // is written and on disk: a failed write leaves neither a partial file nor a damaged earlier one.
     platform::output::ReplacedFile file(path);
-    file.write(pdfDocument(pages, setup, properties, outline));
+    file.write(draw);
     file.commit();
 }
 

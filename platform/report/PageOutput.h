@@ -7,8 +7,11 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include <vector>
 
+class QFileDevice;
 class QPainter;
 
 namespace platform::report {
@@ -37,6 +40,11 @@ QByteArray pdfDocument(const std::vector<Page> &pages, const PageSetup &setup,
 /// device, a missing folder, a failed write); nothing is left behind then.
 void writePdf(const std::vector<Page> &pages, const PageSetup &setup, const QString &path,
               const platform::output::DocumentProperties &properties, const OutlineRule &outline = {});
+
+/// Writes a PDF to a file as `draw` puts it on the device it is given (a PdfPageStream on it,
+/// page by page: each page reaches the file as it is drawn), with writePdf()'s checks and
+/// temporary file. Throws platform::Error; nothing is left behind then.
+void writePdfFile(const QString &path, const std::function<void(QFileDevice &)> &draw);
 
 /// Sends the job's page range to the printer; false when nothing went out or the user cancelled.
 /// Throws platform::Error when the printer cannot start.

@@ -10,7 +10,21 @@ namespace {
 constexpr qreal kEpsilon = 1e-6;
 }
 
-Paginator::Paginator(Report &report, std::vector<Page> &pages) : m_report(report), m_pages(pages) {}
+Paginator::Paginator(Report &report, std::vector<Page> &pages)
+    : m_report(report), m_pages(&pages), m_sink([&pages](Page &&page) { pages.push_back(std::move(page)); })
+{}
+
+Paginator::Paginator(Report &report, PageSink sink, int pageCount)
+    : m_report(report), m_sink(std::move(sink)), m_pageCount(std::make_shared<int>(pageCount))
+{}
+
+int Paginator::countPages(Report &report)
+{
+    Paginator counter(report, {}, 0);
+    counter.m_countOnly = true;
+    counter.run();
+    return counter.m_closed;
+}
 
 bool Paginator::advance(const std::function<bool()> &stop)
 {
@@ -56,9 +70,11 @@ void Paginator::finish()
     ensurePage(); // an empty report still has a page
     closePage();
 
-    // The layout has ended: the page count is known to every page and to its recorded texts.
-    *m_pageCount = int(m_pages.size());
-    for (Page &page : m_pages)
+    // The layout has ended: the page count is known to every page kept and to its recorded texts.
+    *m_pageCount = m_closed;
+    if (!m_pages)
+        return;
+    for (Page &page : *m_pages)
         for (const PageCountText &late : page.countTexts) {
             DrawnText &drawn = page.texts[late.textIndex];
             const QString text = late.text(*m_pageCount);
@@ -171,6 +187,8 @@ Paginator::Placed Paginator::render(Band &band, qreal height)
 {
     Placed placed;
     placed.height = height;
+    if (m_countOnly)
+        return placed;
     PrintContext context{&placed.items, &m_report.pipeline(), m_pageNumber, m_printDateTime, &placed.texts};
     if (!band.keyField().isEmpty())
         placed.key = m_report.pipeline().value(band.keyField()).toString().trimmed();
@@ -249,6 +267,12 @@ void Paginator::closePage()
         m_placed.push_back(std::move(placed));
         emit footer.afterPrint();
     }
+    ++m_closed;
+    if (m_countOnly) {
+        m_placed.clear();
+        m_open = false;
+        return;
+    }
 
     Page page;
     page.number = m_pageNumber;
@@ -273,7 +297,7 @@ void Paginator::closePage()
         if (!placed.items.isEmpty())
             page.bands.emplace_back(offset, std::move(placed.items));
     }
-    m_pages.push_back(std::move(page));
+    m_sink(std::move(page));
     m_placed.clear();
     m_open = false;
 }

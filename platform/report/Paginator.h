@@ -21,11 +21,21 @@ class Report;
 /// The layout can stop between detail rows and go on later (the preview lays out its first page
 /// at once and the rest on the event loop): a closed page never changes again, except for the
 /// texts naming the page count, filled in when the layout ends.
+///
+/// A layout written straight to a file keeps no page: each goes to a sink as it closes, drawn
+/// with the page count that a counting pass (countPages()) found before.
 class Paginator
 {
 public:
+    using PageSink = std::function<void(Page &&)>;
+
     /// Closed pages are appended to `pages`.
     Paginator(Report &report, std::vector<Page> &pages);
+    /// Closed pages go to `sink`, none kept; their texts naming the page count print `pageCount`.
+    Paginator(Report &report, PageSink sink, int pageCount);
+    /// Lays the report out without drawing (the bands' handlers run and their heights are
+    /// measured as for the pages themselves) and returns the page count.
+    static int countPages(Report &report);
 
     /// Lays the rest of the report out.
     void run() { advance({}); }
@@ -70,7 +80,10 @@ private:
     std::vector<QVariant> breakValues() const;
 
     Report &m_report;
-    std::vector<Page> &m_pages;
+    std::vector<Page> *m_pages = nullptr; ///< where closed pages are kept, or null
+    PageSink m_sink;
+    bool m_countOnly = false; ///< nothing drawn: pages only counted
+    int m_closed = 0;         ///< pages closed so far
     Stage m_stage = Stage::Start;
     QDateTime m_printDateTime;
     // Where the rows stand between calls.

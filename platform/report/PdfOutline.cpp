@@ -10,20 +10,24 @@
 
 namespace platform::report {
 
+void OutlineCollector::add(const Page &page, int pageIndex)
+{
+    if (!m_rule)
+        return;
+    // A key printed again (a continued group's heading on the next page) is marked where it began.
+    for (const PageRegion &region : page.regions)
+        if (const std::optional<OutlineHeading> heading = m_rule(region.key);
+            heading && !std::exchange(m_seen[region.key], true))
+            m_entries.push_back(
+                {heading->title, qMax(0, heading->level), pageIndex, region.mmRect.top(), page.paperMm.height()});
+}
+
 std::vector<OutlineEntry> outlineOf(const std::vector<Page> &pages, const OutlineRule &rule)
 {
-    std::vector<OutlineEntry> entries;
-    if (!rule)
-        return entries;
-    // A key printed again (a continued group's heading on the next page) is marked where it began.
-    QHash<QString, bool> seen;
+    OutlineCollector collector(rule);
     for (size_t i = 0; i < pages.size(); ++i)
-        for (const PageRegion &region : pages[i].regions)
-            if (const std::optional<OutlineHeading> heading = rule(region.key);
-                heading && !std::exchange(seen[region.key], true))
-                entries.push_back({heading->title, qMax(0, heading->level), int(i), region.mmRect.top(),
-                                   pages[i].paperMm.height()});
-    return entries;
+        collector.add(pages[i], int(i));
+    return collector.entries();
 }
 
 namespace {
@@ -75,17 +79,22 @@ QList<QByteArray> pageReferences(const QByteArray &pdf, const pdf::Tail &tail, c
 
 QByteArray withOutline(const QByteArray &pdf, const std::vector<OutlineEntry> &entries)
 {
+    return pdf + outlineUpdate(pdf, entries);
+}
+
+QByteArray outlineUpdate(const QByteArray &pdf, const std::vector<OutlineEntry> &entries)
+{
     if (entries.empty())
-        return pdf;
+        return {};
     const std::optional<pdf::Tail> tail = pdf::readTail(pdf);
     if (!tail)
-        return pdf;
+        return {};
     const std::optional<QByteArray> catalogue = pdf::objectBody(pdf, *tail, pdf::referencedObject(tail->root));
     if (!catalogue || catalogue->contains("/Outlines"))
-        return pdf;
+        return {};
     const QList<QByteArray> pages = pageReferences(pdf, *tail, *catalogue);
     if (pages.isEmpty())
-        return pdf;
+        return {};
 
     // The tree: each entry under the nearest earlier entry of a lower level.
     std::vector<Node> nodes(1); // node 0 is the outline's root
@@ -103,7 +112,7 @@ QByteArray withOutline(const QByteArray &pdf, const std::vector<OutlineEntry> &e
         levels.push_back(entries[size_t(i)].level);
     }
     if (nodes.size() == 1)
-        return pdf;
+        return {};
 
     const int first = tail->size; // node k is object first + k
     auto ref = [first](int node) { return QByteArray::number(first + node) + " 0 R"; };
@@ -152,11 +161,11 @@ QByteArray withOutline(const QByteArray &pdf, const std::vector<OutlineEntry> &e
     QByteArray newCatalogue = catalogue->trimmed();
     const qsizetype end = newCatalogue.lastIndexOf(">>");
     if (end < 0)
-        return pdf;
+        return {};
     newCatalogue.insert(end, "/Outlines " + ref(0) + "\n/PageMode /UseOutlines\n");
     const int catalogueNumber = pdf::referencedObject(tail->root);
     objects.push_back({catalogueNumber, newCatalogue});
-    return pdf::appendUpdate(pdf, *tail, objects, tail->root, {});
+    return pdf::update(pdf, *tail, objects, tail->root, {});
 }
 
 } // namespace platform::report

@@ -176,8 +176,8 @@ QByteArray textString(const QString &text)
     return '<' + utf16.toHex() + '>';
 }
 
-QByteArray appendUpdate(const QByteArray &pdf, const Tail &tail, const std::vector<Object> &objects,
-                        const QByteArray &root, const QByteArray &info)
+QByteArray update(const QByteArray &pdf, const Tail &tail, const std::vector<Object> &objects, const QByteArray &root,
+                  const QByteArray &info)
 {
     QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
     QByteArray xref = "xref\n";
@@ -197,7 +197,13 @@ QByteArray appendUpdate(const QByteArray &pdf, const Tail &tail, const std::vect
         update += " /Info " + infoRef;
     update += " /Prev " + QByteArray::number(tail.xref) + " >>\nstartxref\n" + QByteArray::number(xrefAt) +
               "\n%%EOF\n";
-    return pdf + update;
+    return update;
+}
+
+QByteArray appendUpdate(const QByteArray &pdf, const Tail &tail, const std::vector<Object> &objects,
+                        const QByteArray &root, const QByteArray &info)
+{
+    return pdf + update(pdf, tail, objects, root, info);
 }
 
 } // namespace platform::report::pdf

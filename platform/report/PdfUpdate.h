@@ -39,8 +39,12 @@ struct Object
     QByteArray body;
 };
 
-/// `pdf` followed by the objects, a cross-reference section for them and a trailer naming
-/// `root` and `info` (empty: the previous trailer's).
+/// What follows `pdf` to add the objects: them, a cross-reference section for them and a trailer
+/// naming `root` and `info` (empty: the previous trailer's).
+QByteArray update(const QByteArray &pdf, const Tail &tail, const std::vector<Object> &objects, const QByteArray &root,
+                  const QByteArray &info);
+
+/// `pdf` followed by its update().
 QByteArray appendUpdate(const QByteArray &pdf, const Tail &tail, const std::vector<Object> &objects,
                         const QByteArray &root, const QByteArray &info);
 

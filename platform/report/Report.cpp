@@ -3,9 +3,12 @@
 #include "platform/Error.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/Paginator.h"
+#include "platform/report/PdfPageStream.h"
 #include "platform/report/Printer.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFileDevice>
 
 namespace platform::report {
 
@@ -53,6 +56,7 @@ Element *Report::findElement(const QString &name) const
 int Report::generate()
 {
     stopGeneration(); // its pages stay shown until the new ones replace them
+    m_writtenPages = 0;
     std::vector<Page> pages;
     Paginator(*this, pages).run();
     m_pages.swap(pages);
@@ -67,6 +71,7 @@ int Report::generate()
 void Report::startGeneration()
 {
     stopGeneration();
+    m_writtenPages = 0;
     if (!m_pages.empty()) {
         m_pages.clear();
         emit pagesAdded();
@@ -153,8 +158,34 @@ platform::output::DocumentProperties Report::documentProperties() const
 
 QByteArray Report::pdf()
 {
-    generate();
-    return pdfDocument(m_pages, m_pageSetup, documentProperties(), m_outline);
+    if (!writesStraight()) {
+        generate();
+        return pdfDocument(m_pages, m_pageSetup, documentProperties(), m_outline);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    writePdf(buffer);
+    return buffer.data();
+}
+
+void Report::writePdf(QIODevice &device)
+{
+    finishGeneration(); // the pipeline's row is the layout's own while it runs
+    m_writtenPages = 0;
+    // Every page may print the page count: a first pass counts the pages without drawing them,
+    // then each page is drawn into the document as it closes and dropped. The pages start from
+    // the row the counting pass started from, not where it ended (a title page's footer prints
+    // the row the rows stand on before the first).
+    const int row = m_pipeline.row();
+    const int count = Paginator::countPages(*this);
+    if (RowSource *rows = m_pipeline.source())
+        rows->setRow(row);
+    PdfPageStream stream(device, m_pageSetup, documentProperties(), m_outline);
+    Paginator drawn(
+        *this, [&stream](Page &&page) { stream.add(page); }, count);
+    drawn.run();
+    stream.finish();
+    m_writtenPages = stream.pageCount();
 }
 
 bool Report::print()
@@ -166,8 +197,12 @@ bool Report::print()
     case DeviceType::PdfFile:
         if (m_textFileName.isEmpty())
             throw platform::Error(QStringLiteral("Nome do arquivo PDF não informado."));
+        if (writesStraight()) {
+            writePdfFile(m_textFileName, [this](QFileDevice &file) { writePdf(file); });
+            return true;
+        }
         generate();
-        writePdf(m_pages, m_pageSetup, m_textFileName, documentProperties(), m_outline);
+        platform::report::writePdf(m_pages, m_pageSetup, m_textFileName, documentProperties(), m_outline);
         return true;
     case DeviceType::Printer: {
         PrintJob job;

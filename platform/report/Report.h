@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QTimer>
 
+class QIODevice;
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -107,16 +109,26 @@ public:
     /// generationFailed()), or null; cleared when taken.
     std::exception_ptr takeGenerationFailure() { return std::exchange(m_failure, nullptr); }
 
+    /// The pages kept: none after a generation written straight to PDF (see pdf()).
     const std::vector<Page> &pages() const { return m_pages; }
-    /// The pages laid out so far; the page count once the layout has ended.
-    int pageCount() const { return int(m_pages.size()); }
+    /// The pages laid out so far; the page count once the layout has ended, also of a generation
+    /// written straight to PDF.
+    int pageCount() const { return m_pages.empty() ? m_writtenPages : int(m_pages.size()); }
 
     /// Generates to the device. The printer asks its dialog first (when shown) and prints the
     /// chosen range; false when the user cancelled. The PDF device throws platform::Error when
-    /// the file cannot be written.
+    /// the file cannot be written; its pages reach the file as pdf() draws them.
     bool print();
-    /// Generates and returns the pages as a PDF document; throws platform::Error.
+    /// Generates and returns the pages as a PDF document; throws platform::Error. A report that
+    /// holds no pages (nobody shows it) draws each page into the document as it is laid out and
+    /// keeps none, in two passes since every page prints the page count: the first counts the
+    /// pages without drawing, the second draws them. One that holds pages (a preview shows them)
+    /// generates them again, keeps them and draws them, as generate() does.
     QByteArray pdf();
+    /// A new generation drawn straight into a PDF on `device` (open for reading and writing) page
+    /// by page, as pdf() does for a report that holds no pages; the pages held stay as they were
+    /// (a started generation is finished first). Throws platform::Error.
+    void writePdf(QIODevice &device);
 
 signals:
     /// Once at the start of every generation.
@@ -149,6 +161,10 @@ private:
     QTimer *m_slices;
     std::exception_ptr m_failure;
     bool m_inLayout = false;
+    int m_writtenPages = 0; ///< the page count of the last generation written straight to PDF
+
+    /// Whether a PDF is drawn straight from the layout: no pages held, none being laid out.
+    bool writesStraight() const { return m_pages.empty() && !m_paginator; }
 
     void layOut(const std::function<bool()> &stop);
     void stopGeneration();

@@ -153,6 +153,17 @@ private slots:
         QCOMPARE(top.at(13).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Grupo 3.120"));
         QCOMPARE(top.at(13).toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 3);
 
+        // Drawn straight into a file, the outline is appended to the file on disk: the same one.
+        const QString written = dir.filePath(QStringLiteral("gravado.pdf"));
+        report->setDeviceType(DeviceType::PdfFile);
+        report->setTextFileName(written);
+        QVERIFY(report->print());
+        QProcess again;
+        again.start(qpdf, {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), written});
+        QVERIFY(again.waitForFinished(30000));
+        QCOMPARE(QJsonDocument::fromJson(again.readAllStandardOutput()).object().value(QStringLiteral("outlines")),
+                 QJsonValue(top));
+
         // A rule that names nothing leaves the document as it was drawn.
         report->setOutline([](const QString &) { return std::optional<OutlineHeading>(); });
         QVERIFY(!report->pdf().contains("/Outlines"));

@@ -2,6 +2,13 @@
 #include "ReportFixture.h"
 
 #include "platform/Error.h"
+#include "platform/report/DataText.h"
+#include "platform/report/PageOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -88,6 +95,59 @@ private slots:
 
     // A query closed while the preview lays out: the layout ends where its rows ended, and no
     // line prints without a row.
+    // A report nobody shows is drawn into its PDF page by page and keeps no page: the document is
+    // the one its kept pages draw, with the page count on every page, and starts where a fresh
+    // report starts (a title page's footer prints the row the rows stand on before the first).
+    // One whose pages are held (a preview shows them) keeps them.
+    void aReportShownNowhereIsDrawnIntoItsPdfPageByPage_data()
+    {
+        QTest::addColumn<bool>("titlePage");
+        QTest::newRow("no title page") << false;
+        QTest::newRow("a title page") << true;
+    }
+    void aReportShownNowhereIsDrawnIntoItsPdfPageByPage()
+    {
+        QFETCH(bool, titlePage);
+        const auto make = [titlePage] {
+            auto t = makeTotalled(520);
+            t->report->title().setVisible(titlePage);
+            t->report->pageFooter().add<DataText>(QStringLiteral("dbRodape"), QRectF(60, 1, 60, 4),
+                                                  QStringLiteral("DESCRICAO"));
+            return t;
+        };
+        // What the writer put out before its cross-reference table, but the second it wrote it at.
+        const auto pagesOf = [](const QByteArray &pdf) {
+            return QString::fromLatin1(pdf.left(pdf.indexOf("xref")))
+                .replace(QRegularExpression(QStringLiteral("/CreationDate \\(D:[^)]*\\)")), QString());
+        };
+        auto kept = make();
+        const int pages = kept->report->generate();
+        QCOMPARE(pages, titlePage ? 12 : 11);
+        const QByteArray drawn =
+            pdfDocument(kept->report->pages(), kept->report->pageSetup(), kept->report->documentProperties());
+
+        auto t = make();
+        Report &report = *t->report;
+        const QByteArray streamed = report.pdf();
+        QVERIFY(report.pages().empty());
+        QCOMPARE(report.pageCount(), pages);
+        QVERIFY(pagesOf(streamed) == pagesOf(drawn));
+        QCOMPARE(t->total, 135460.0); // the handlers' last pass is the one drawn
+        auto f = make();
+        QTemporaryDir dir;
+        f->report->setDeviceType(DeviceType::PdfFile);
+        f->report->setTextFileName(dir.filePath(QStringLiteral("relatorio.pdf")));
+        QVERIFY(f->report->print());
+        QFile file(f->report->textFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(pagesOf(file.readAll()) == pagesOf(drawn));
+        QVERIFY(f->report->pages().empty());
+        QCOMPARE(f->report->pageCount(), pages);
+
+        QVERIFY(kept->report->pdf().startsWith("%PDF-"));
+        QCOMPARE(int(kept->report->pages().size()), pages);
+    }
+
     void rowsGoneBetweenSlicesEndTheLayout()
     {
         auto t = makeTotalled(520);
@@ -126,6 +186,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::Error, report.layOutPage(10));
         QVERIFY(!report.isGenerating());
         QCOMPARE(report.pageCount(), 0);
+
+        // Drawn straight into a file, failing once pages have reached it (the counting pass went
+        // through), it leaves nothing behind.
+        auto f = makeTotalled(520);
+        connect(&f->report->detail(), &Band::beforePrint, f->report.get(), [&f] {
+            if (f->beforePrints == 2 && f->rows->row() == 300)
+                throw platform::Error(QStringLiteral("falhou"));
+        });
+        QTemporaryDir dir;
+        f->report->setDeviceType(DeviceType::PdfFile);
+        f->report->setTextFileName(dir.filePath(QStringLiteral("relatorio.pdf")));
+        QVERIFY_THROWS_EXCEPTION(platform::Error, f->report->print());
+        QCOMPARE(f->beforePrints, 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(f->report->pageCount(), 0);
     }
 };
 
