@@ -124,7 +124,13 @@ void LockWaitTest::formSaysWhileTheDatabaseIsLocked()
         if (locker)
             locker->release();
     });
+    // A form that never says it waits fails here instead of waiting for good.
+    const bool postgres = DreFixture::server() == testserver::ServerKind::PostgreSQL;
+    if (postgres)
+        rig.fixture.exec(QStringLiteral("SET statement_timeout = 20000"));
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    if (postgres)
+        rig.fixture.exec(QStringLiteral("RESET statement_timeout"));
 
     QCOMPARE(seen.paints, locked ? 1 : 0);
     if (locked) {
@@ -139,7 +145,7 @@ void LockWaitTest::formSaysWhileTheDatabaseIsLocked()
     QCOMPARE(platform::app::WaitCursor::depth(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
     // The session waits for locks as it did before.
-    if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
+    if (postgres) {
         QSqlQuery q(rig.fixture.connection());
         QVERIFY2(q.exec(QStringLiteral("SHOW lock_timeout")) && q.next(), qPrintable(q.lastError().text()));
         QCOMPARE(q.value(0).toString(), QStringLiteral("0"));
