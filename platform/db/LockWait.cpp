@@ -3,7 +3,12 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <iterator>
 
 namespace platform::db {
 
@@ -24,6 +29,7 @@ struct State
     int watches = 0;
     bool waiting = false;
     QList<Session> sessions;
+    QStringList sqliteWatched; ///< connection names whose busy wait this copy installed
 };
 
 thread_local State state;
@@ -51,7 +57,43 @@ bool outsideTransaction(QSqlDatabase &db)
            q.value(0).toBool();
 }
 
+int busyWait(void *, int count)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int steps = int(std::size(delays));
+    int delay = count < steps ? delays[count] : delays[steps - 1];
+    const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
+    if (prior + delay > LockWait::kBusyTimeoutMs) {
+        delay = LockWait::kBusyTimeoutMs - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    if (prior >= LockWait::kNoticeMs)
+        LockWait::waiting();
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 } // namespace
+
+void LockWait::waitWhileBusy(sqlite3 *handle)
+{
+    sqlite3_busy_handler(handle, busyWait, nullptr);
+}
+
+void LockWait::watchSqlite(QSqlDatabase &db)
+{
+    if (!watched() || state.sqliteWatched.contains(db.connectionName()))
+        return;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData())) {
+        waitWhileBusy(native);
+        state.sqliteWatched << db.connectionName();
+    }
+}
 
 LockWait::Watch::Watch(Listener listener) : m_previous(std::move(state.listener))
 {
@@ -74,6 +116,7 @@ LockWait::Watch::~Watch()
             setTimeout(db, s.ownTimeout);
     }
     state.sessions.clear();
+    state.sqliteWatched.clear();
 }
 
 bool LockWait::watched()

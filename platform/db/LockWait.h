@@ -6,13 +6,14 @@
 
 class QSqlDatabase;
 class QSqlError;
+struct sqlite3;
 
 namespace platform::db {
 
 /// A statement of this thread waiting for a lock another session holds (SQLite busy, a
 /// PostgreSQL lock wait), told to whoever watches: a callback, nothing of widgets here.
 ///
-/// SQLite's busy handler (server/sqlite) tells waiting() once a statement has waited kNoticeMs;
+/// SQLite's busy handler (waitWhileBusy) tells waiting() once a statement has waited kNoticeMs;
 /// on PostgreSQL, while watched, a statement first waits at most kNoticeMs for a lock
 /// (lock_timeout), then, told, runs again waiting as the session would have. Query tells over()
 /// once the server answers.
@@ -38,6 +39,14 @@ public:
     private:
         Listener m_previous;
     };
+
+    /// SQLite: the connection waits up to kBusyTimeoutMs for a lock, with SQLite's own sleeps,
+    /// telling this copy of LockWait (a host and the module it loads each have one: a watched
+    /// statement installs it again on its connection, see watchSqlite).
+    static constexpr int kBusyTimeoutMs = 5000;
+    static void waitWhileBusy(sqlite3 *handle);
+    /// While watched: the busy wait of `db` tells this copy (once per connection and watch).
+    static void watchSqlite(QSqlDatabase &db);
 
     static bool watched();
     static bool isWaiting();

@@ -192,6 +192,8 @@ QSqlQuery Query::prepareAndRun(bool wantRows)
             throw DatabaseError(QStringLiteral("Parâmetro '%1' sem valor.").arg(p.m_name));
     if (dialect == Dialect::PostgreSQL)
         LockWait::shortenWait(conn);
+    else if (dialect == Dialect::SQLite)
+        LockWait::watchSqlite(conn);
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

@@ -15,8 +15,6 @@
 
 #include <sqlite3.h>
 
-#include <iterator>
-
 #include <unistd.h>
 
 namespace server::sqlite {
@@ -54,28 +52,6 @@ void run(sqlite3 *db, const char *sql, const QStringList &args, const QString &c
         throw platform::Error(QStringLiteral("%1: %2").arg(context, message));
 }
 
-constexpr int kBusyTimeoutMs = 5000;
-
-/// SQLite's own busy wait of kBusyTimeoutMs (the same sleeps), telling platform::db::LockWait
-/// once the statement has waited for a while.
-int waitWhileBusy(void *, int count)
-{
-    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
-    constexpr int steps = int(std::size(delays));
-    int delay = count < steps ? delays[count] : delays[steps - 1];
-    const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
-    if (prior + delay > kBusyTimeoutMs) {
-        delay = kBusyTimeoutMs - prior;
-        if (delay <= 0)
-            return 0;
-    }
-    if (prior >= platform::db::LockWait::kNoticeMs)
-        platform::db::LockWait::waiting();
-    sqlite3_sleep(delay);
-    return 1;
-}
-
 } // namespace
 
 void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
@@ -97,7 +73,7 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
     // Unknown double-quoted names must be errors, as on a real server.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_handler(handle, waitWhileBusy, nullptr);
+    platform::db::LockWait::waitWhileBusy(handle);
 
     auto state = std::make_shared<SessionState>();
     state->userName = s.userName;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -126,6 +127,12 @@ void LockWaitTest::formSaysWhileTheDatabaseIsLocked()
     });
     // A form that never says it waits fails here instead of waiting for good.
     const bool postgres = DreFixture::server() == testserver::ServerKind::PostgreSQL;
+    // The session's busy wait as the host set it: a module has a LockWait of its own.
+    if (!postgres) {
+        const QVariant handle = rig.fixture.connection().driver()->handle();
+        QCOMPARE(handle.typeName(), "sqlite3*");
+        sqlite3_busy_timeout(*static_cast<sqlite3 *const *>(handle.constData()), 5000);
+    }
     if (postgres)
         rig.fixture.exec(QStringLiteral("SET statement_timeout = 20000"));
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
