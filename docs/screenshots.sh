@@ -4,6 +4,8 @@
 #   form.png              the form after leaving the company box, "Desconsiderar movimento de
 #                         encerramento do exercício" checked
 #   form-encerramento.png the same with the option off: the hint that 2024 is closed
+#   form-bloqueio.png     the form while its statement waits for the database another program
+#                         holds locked: the line on its status line
 #   lookup-filiais.png    the branch lookup (F3 in "Filial") with the company's branches
 #   preview.png           the preview of that job: the top of the page, the thumbnails beside it
 #   preview-page-end.png  the end of the page: the "Resultado" line and the footer
@@ -40,6 +42,9 @@ pids=("$xvfb")
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; }
 trap cleanup EXIT
 export DISPLAY=$display
+# The form's remembered choices of this run only, never the user's.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 pids+=("$!")
@@ -68,6 +73,27 @@ xdotool mousemove --window "$form" 300 40
 shoot "$form" form-encerramento.png
 xdotool mousemove --window "$form" 141 197 click 1
 xdotool mousemove --window "$form" 300 40
+
+# Another program holds the database while the statement runs (3.5 s, within the form's wait).
+python3 - "$PWD/build/demo/korva_fis.db" <<'PY' &
+import sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute('BEGIN EXCLUSIVE')
+time.sleep(3.5)
+c.execute('ROLLBACK')
+PY
+locker=$!
+sleep 0.5
+xdotool windowactivate --sync "$form"
+xdotool key alt+v
+sleep 1.5
+import -frame -window "$form" "$docs/form-bloqueio.png"
+echo "$docs/form-bloqueio.png"
+wait "$locker"
+window '^Visualiza' >/dev/null   # the statement went on: its preview, closed again
+sleep 1
+xdotool key Escape
+sleep 1
 
 xdotool mousemove --window "$form" 150 100 click 1  # into "Filial"
 xdotool key End F3

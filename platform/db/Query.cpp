@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/FieldTypes.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Statements.h"
 #include "platform/format/Format.h"
 
@@ -17,6 +18,12 @@
 namespace platform::db {
 
 namespace {
+
+/// A lock wait told (LockWait) is over once the server has answered.
+struct WaitOver
+{
+    ~WaitOver() { LockWait::over(); }
+};
 
 QString serverText(const QSqlError &error)
 {
@@ -154,6 +161,26 @@ QStringList Query::paramNames() const
     return m_parsed.names;
 }
 
+bool Query::mayRunAgain(const QSqlQuery &q)
+{
+    // Never a new connection here: a session the server ended stays ended.
+    Database &db = database();
+    if (!LockWait::watched() || !db.isConnected())
+        return false;
+    QSqlDatabase conn = db.connection();
+    return dialectOf(conn) == Dialect::PostgreSQL && LockWait::retryAfterShortWait(conn, q.lastError());
+}
+
+bool Query::runAgainAfterLockWait(QSqlQuery &q)
+{
+    if (!mayRunAgain(q))
+        return false;
+    // The next statement waits briefly again (shortenWait), once this one has its answer.
+    if (!q.exec())
+        throw DatabaseError(serverText(q.lastError()));
+    return true;
+}
+
 QSqlQuery Query::prepareAndRun(bool wantRows)
 {
     Database &db = database();
@@ -163,14 +190,19 @@ QSqlQuery Query::prepareAndRun(bool wantRows)
     for (const Param &p : std::as_const(m_params))
         if (!p.m_bound)
             throw DatabaseError(QStringLiteral("Parâmetro '%1' sem valor.").arg(p.m_name));
+    if (dialect == Dialect::PostgreSQL)
+        LockWait::shortenWait(conn);
+    else if (dialect == Dialect::SQLite)
+        LockWait::watchSqlite(conn);
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(m_parsed.positional))
+    // The server reads the tables' definitions as it prepares: it may wait for a lock there too.
+    if (!q.prepare(m_parsed.positional) && !(mayRunAgain(q) && q.prepare(m_parsed.positional)))
         throw DatabaseError(serverText(q.lastError()));
     for (const qsizetype index : std::as_const(m_parsed.nameIndex))
         q.addBindValue(bindValue(m_params[index].m_value, dialect));
-    if (!q.exec())
+    if (!q.exec() && !runAgainAfterLockWait(q))
         throw DatabaseError(serverText(q.lastError()));
     Q_UNUSED(wantRows);
     m_attachedTo = &db;
@@ -180,6 +212,7 @@ QSqlQuery Query::prepareAndRun(bool wantRows)
 
 void Query::open()
 {
+    const WaitOver waitOver; // a lock wait told while it runs is over once its rows are read
     close();
     QSqlQuery q = prepareAndRun(true);
     const QSqlRecord record = q.record();
@@ -193,12 +226,15 @@ void Query::open()
         if (m_fields[i].type == FieldType::Unknown && declared.isEmpty())
             m_fields[i].type = fieldTypeFromMeta(record.field(i).metaType());
     }
-    while (q.next()) {
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = q.value(i);
-        m_rows << row;
-    }
+    // A statement may fail on its first row (rows read one at a time), and run again.
+    do {
+        while (q.next()) {
+            QVector<QVariant> row(columns);
+            for (int i = 0; i < columns; ++i)
+                row[i] = q.value(i);
+            m_rows << row;
+        }
+    } while (q.lastError().isValid() && m_rows.isEmpty() && runAgainAfterLockWait(q));
     if (q.lastError().isValid())
         throw DatabaseError(serverText(q.lastError()));
     // Expression columns carry no declared type: take it from the values.
@@ -221,6 +257,7 @@ void Query::open()
 
 void Query::readForward(const std::function<void(const QVector<QVariant> &values)> &row)
 {
+    const WaitOver waitOver;
     close();
     QSqlQuery q = prepareAndRun(true);
     const QSqlRecord record = q.record();
@@ -231,17 +268,22 @@ void Query::readForward(const std::function<void(const QVector<QVariant> &values
         m_fields[i].label = m_fields[i].name;
     }
     QVector<QVariant> values(columns);
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i)
-            values[i] = q.value(i);
-        row(values);
-    }
+    bool read = false;
+    do {
+        while (q.next()) {
+            read = true;
+            for (int i = 0; i < columns; ++i)
+                values[i] = q.value(i);
+            row(values);
+        }
+    } while (q.lastError().isValid() && !read && runAgainAfterLockWait(q));
     if (q.lastError().isValid())
         throw DatabaseError(serverText(q.lastError()));
 }
 
 void Query::execSql()
 {
+    const WaitOver waitOver;
     close();
     QSqlQuery q = prepareAndRun(false);
     m_rowsAffected = q.numRowsAffected();

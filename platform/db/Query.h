@@ -151,6 +151,11 @@ private:
     };
 
     QSqlQuery prepareAndRun(bool wantRows);
+    /// `q` failed: true on PostgreSQL after the shortened wait for a lock (LockWait), the
+    /// session's own wait back for running it once more.
+    bool mayRunAgain(const QSqlQuery &q);
+    /// The same, and runs it (true). Throws DatabaseError when that run fails too.
+    bool runAgainAfterLockWait(QSqlQuery &q);
     Dialect parseDialect() const;
     void ensureParsed() const;
     void ensureParsed(Dialect dialect) const;

@@ -437,6 +437,58 @@ void IncomeStatementAction::preparaFiliais(const QStringList &linhas, double emp
         m_legendaFilial = razaoFilial;
 }
 
+QStringList IncomeStatementAction::filiaisRecusadas(const QStringList &linhas, double empresa)
+{
+    m_filiaisPadraoLidas = false;
+    m_filiaisPadrao.clear();
+    const double empresaMatriz = EmpresaMatriz(empresa);
+    const std::optional<LinhasVerificadas> lista =
+        verificaLista(QStringLiteral("RelDemonstrativoResultadoAnual_Id_Lista"), linhas, QStringLiteral("Id_Filial"),
+                      QStringLiteral("razao_filial"), [&](Query &q) {
+                          q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
+                      });
+    QStringList recusadas;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        bool aceita = lista && (*lista)[std::size_t(i)].has_value();
+        if (!lista) {
+            prepare(*Q_Id);
+            Q_Id->paramByName(QStringLiteral("codigo_filial")).setAsString(linhas[i]);
+            Q_Id->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaMatriz);
+            try {
+                Q_Id->open();
+                aceita = !Q_Id->isEmpty();
+            } catch (const platform::db::DatabaseError &) {
+            }
+        }
+        if (!aceita && !filialPadrao(linhas[i], empresa))
+            recusadas << linhas[i];
+    }
+    return recusadas;
+}
+
+QStringList IncomeStatementAction::objetosRecusados(const QStringList &linhas)
+{
+    const std::optional<LinhasVerificadas> lista =
+        verificaLista(QStringLiteral("RelDemonstrativoResultadoAnual_ValidaObjetoCusto_Lista"), linhas,
+                      QStringLiteral("codigo_objeto_custo"), QStringLiteral("descricao"), [](Query &) {});
+    QStringList recusados;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        bool aceito = lista && (*lista)[std::size_t(i)].has_value();
+        if (!lista) {
+            prepare(*Q_ValidaObjetoCusto);
+            Q_ValidaObjetoCusto->paramByName(QStringLiteral("codigo_objeto_custo")).setAsString(linhas[i]);
+            try {
+                Q_ValidaObjetoCusto->open();
+                aceito = !Q_ValidaObjetoCusto->isEmpty();
+            } catch (const platform::db::DatabaseError &) {
+            }
+        }
+        if (!aceito)
+            recusados << linhas[i];
+    }
+    return recusados;
+}
+
 void IncomeStatementAction::preparaObjetosCusto(const QString &texto, const QStringList &linhas)
 {
     m_todosObjCusto = 0;

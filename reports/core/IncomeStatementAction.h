@@ -61,6 +61,11 @@ public:
     /// and the default active branches in ascending code; negative codes are left out.
     static QStringList filiaisPadrao(platform::db::Query &Q_Filial, double codigoEmpresa);
 
+    /// Of `linhas`, the branches of company `empresa` and the cost objects the run would refuse
+    /// (as mensagemFilial and mensagemObjetoCusto say), in their order; nothing is staged.
+    QStringList filiaisRecusadas(const QStringList &linhas, double empresa);
+    QStringList objetosRecusados(const QStringList &linhas);
+
     /// The years the form's year box accepts.
     static constexpr int kAnoMinimo = 1980;
     static constexpr int kAnoMaximo = 9999;

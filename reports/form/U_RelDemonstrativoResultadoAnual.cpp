@@ -29,6 +29,7 @@
 #include "platform/Error.h"
 #include "platform/app/SaveLocation.h"
 #include "platform/app/Seams.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/Statements.h"
@@ -52,6 +53,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 using platform::app::runHandler;
 using platform::db::Query;
@@ -276,6 +278,24 @@ void TF_RelDemonstrativoResultadoAnual::buildControls()
     B_MapeamentoDre = new QPushButton(QStringLiteral("Mapeamento da DRE..."), this);
     B_MapeamentoDre->setObjectName(QStringLiteral("B_MapeamentoDre"));
     B_MapeamentoDre->setGeometry(380, 296, 150, 24);
+    B_Limpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    B_Limpar->setObjectName(QStringLiteral("B_Limpar"));
+    B_Limpar->setToolTip(QStringLiteral("Volta às escolhas iniciais e esquece as últimas escolhas lembradas"));
+    B_Limpar->setAutoDefault(false);
+    B_Limpar->setGeometry(380, 266, 150, 24);
+
+    LabelStatus = new QLabel(this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setTextFormat(Qt::PlainText);
+    LabelStatus->setWordWrap(true);
+    LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelStatus->setGeometry(30, 348, 504, 30);
+    {
+        QPalette palette = LabelStatus->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        LabelStatus->setPalette(palette);
+    }
+    LabelStatus->hide();
 
     QWidget *order[] = {DBLookupComboBox1, MemoFilial,           NumEdit2, CheckBox1,      CheckBox2,
                         CheckBoxResultado, CheckBoxImprimirCapa, Memo,     ckObjetosFilhos};
@@ -291,6 +311,7 @@ void TF_RelDemonstrativoResultadoAnual::watchEvents()
     connect(b_filial, &QToolButton::clicked, this, guarded([this](bool) { b_filialClick(); }));
     connect(b_ObjetoCusto, &QToolButton::clicked, this, guarded([this](bool) { b_ObjetoCustoClick(); }));
     connect(B_MapeamentoDre, &QPushButton::clicked, this, guarded([this](bool) { mostraMapeamento(); }));
+    connect(B_Limpar, &QPushButton::clicked, this, guarded([this](bool) { B_LimparClick(); }));
     connect(NumEdit2, &QLineEdit::textChanged, this, [this] { avisaEncerramento(); });
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { avisaEncerramento(); });
 
@@ -370,6 +391,7 @@ void TF_RelDemonstrativoResultadoAnual::FormShow()
     DBLookupComboBox1->setModelColumn(qMax(0, Q_Empresa->fieldIndex(QStringLiteral("EMPRESA"))));
 
     const int atual = EmpresaAtual().toInt();
+    m_empresaAtual = QString::number(atual);
     int row = -1;
     for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next())
         if (Q_Empresa->fieldByName(QStringLiteral("Código")).asFloat() == atual) {
@@ -383,6 +405,7 @@ void TF_RelDemonstrativoResultadoAnual::FormShow()
         Q_Empresa->first();
 
     NumEdit2->setValue(platform::app::clock().now().date().year());
+    restauraEscolhas();
 
     if (Q_Empresa->isEmpty()) {
         // Said once the form is on screen, over it.
@@ -486,8 +509,9 @@ void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     verificaEmpresa();
+    mostraStatus(QString());
     try {
-        m_statement->run(choices());
+        executa();
     } catch (const IncomeStatementRefusal &refusal) {
         if (refusal.icon() == IncomeStatementRefusal::Icon::Warning)
             platform::app::messages().warning(refusal.message(), this);
@@ -497,7 +521,26 @@ void TF_RelDemonstrativoResultadoAnual::B_VisualizaClick(QObject *Sender)
             widget->setFocus();
         throw platform::Abort();
     }
+    lembraEscolhas();
     output(Sender);
+}
+
+QString TF_RelDemonstrativoResultadoAnual::mensagemBloqueio()
+{
+    return QStringLiteral("Aguardando o banco de dados, bloqueado por outra sessão…");
+}
+
+void TF_RelDemonstrativoResultadoAnual::executa()
+{
+    std::optional<platform::app::WaitCursor> ampulheta;
+    const platform::db::LockWait::Watch watch([this, &ampulheta](bool aguardando) {
+        if (aguardando)
+            ampulheta.emplace();
+        else
+            ampulheta.reset();
+        mostraStatus(aguardando ? mensagemBloqueio() : QString());
+    });
+    m_statement->run(choices());
 }
 
 QWidget *TF_RelDemonstrativoResultadoAnual::campo(IncomeStatementRefusal::Focus choice) const

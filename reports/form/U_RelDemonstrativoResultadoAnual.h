@@ -49,6 +49,12 @@ public:
     QToolButton *b_ObjetoCusto = nullptr;
     /// Opens "Mapeamento da DRE" for the chosen company and year.
     QPushButton *B_MapeamentoDre = nullptr;
+    /// "Limpar": the choices of a form opened with nothing remembered, and the remembered ones
+    /// forgotten.
+    QPushButton *B_Limpar = nullptr;
+    /// The form's status line, hidden while empty: a wait for a locked database, the remembered
+    /// codes that were dropped.
+    QLabel *LabelStatus = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label21 = nullptr;
@@ -82,6 +88,7 @@ public:
     void b_ObjetoCustoClick();
     void MemoExit();
     void B_VisualizaClick(QObject *Sender) override;
+    void B_LimparClick();
     /// The preview's "Exportar planilha": the statement on screen as a workbook (its analysis
     /// against the line classified `base`), at a path asked with the save dialog, then offered to
     /// open.
@@ -109,6 +116,8 @@ public:
 
     /// What the form says to a user allowed no company, when it opens and on either action.
     static QString mensagemSemEmpresa();
+    /// The status line while the statement waits for a lock another session holds.
+    static QString mensagemBloqueio();
 
     /// The branch lookup's statement for a company code (0: the branches of every company).
     static QString statementPesquisaFilial(qint64 codigoEmpresa);
@@ -118,6 +127,15 @@ private:
     void watchEvents();
     void selectCompany(int row);
     void avisaEncerramento();
+    /// The statement run of B_VisualizaClick, a lock wait shown while it lasts.
+    void executa();
+    // The remembered choices (U_RelDemonstrativoResultadoAnual_Escolhas.cpp): restored when the
+    // form opens, kept after each run the action accepts.
+    void restauraEscolhas();
+    void lembraEscolhas();
+    /// Selects the company coded `codigo` in the list; false when the user is allowed none such.
+    bool escolheEmpresa(const QString &codigo);
+    void mostraStatus(const QString &texto);
     /// Refuses an action without a company: none allowed, or none chosen.
     void verificaEmpresa();
     void output(QObject *Sender);
@@ -134,6 +152,7 @@ private:
     QWidget *campo(IncomeStatementRefusal::Focus choice) const;
 
     double empresa = 0; ///< the company MemoFilial was last filled for
+    QString m_empresaAtual; ///< the session's company when the form opened: the remembered choices' key
     IncomeStatement *m_statement = nullptr;
     /// The statement run of the DRE last shown (the closing left out), for its drill-down.
     std::unique_ptr<IncomeStatement> m_dreStatement;

@@ -4,6 +4,7 @@
 #include "server/sqlite/Schema.h"
 #include "server/sqlite/ServerNames.h"
 #include "platform/Error.h"
+#include "platform/db/LockWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ void prepareConnection(QSqlDatabase &db, const ConnectionSettings &s)
     // Unknown double-quoted names must be errors, as on a real server.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(handle, 5000);
+    platform::db::LockWait::waitWhileBusy(handle);
 
     auto state = std::make_shared<SessionState>();
     state->userName = s.userName;

@@ -4,6 +4,7 @@
 #include "report_query/DreFixture.h"
 
 #include "forms/controls/NumEdit.h"
+#include "platform/app/Seams.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 #include "support/DemoServer.h"
 #include "support/ReportFormRig.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -177,6 +179,9 @@ void DatabaseFaultsTest::fileFailsBetweenStagingAndReport()
     QVERIFY2(rig.errors.first().contains(raw), qPrintable(rig.errors.first()));
     QCOMPARE(rig.printer->documentsStarted, 0);
     QVERIFY(!form->isActionRunning());
+    // The wait given up, the form no longer says it waits.
+    QVERIFY(form->LabelStatus->isHidden());
+    QCOMPARE(platform::app::WaitCursor::depth(), 0);
 
     // The error dialog's translation (the demo's error table) is Portuguese.
     {

@@ -2,6 +2,8 @@
 #include "DemoStatementTest.h"
 #include "IncomeStatementActionTest.h"
 #include "IncomeStatementLayoutTest.h"
+#include "LockWaitTest.h"
+#include "RememberedChoicesTest.h"
 #include "ReportFormTest.h"
 
 #include "support/TestServer.h"
@@ -28,6 +30,8 @@ int main(int argc, char *argv[])
         failed += run<IncomeStatementActionTest>(argc, argv) != 0;
         failed += run<DemoStatementTest>(argc, argv) != 0;
         failed += run<ReportFormTest>(argc, argv) != 0;
+        failed += run<RememberedChoicesTest>(argc, argv) != 0;
+        failed += run<LockWaitTest>(argc, argv) != 0;
         failed += run<BatchFrontEndTest>(argc, argv) != 0;
         return failed;
     });

@@ -1,5 +1,7 @@
 #include "report_query/DreFixture.h"
 
+#include "support/UserSettings.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -29,6 +31,7 @@
 
 DreFixture::DreFixture() : m_server(testserver::currentServer())
 {
+    testsettings::fresh(); // a form on this fixture remembers nothing of an earlier test
     if (!m_server.error().isEmpty())
         qFatal("%s", qPrintable(m_server.error()));
     m_connectionName = QStringLiteral("dre_fixture_") + QUuid::createUuid().toString(QUuid::Id128);

@@ -12,7 +12,8 @@
 
 /// A small server whose figures are worked out by hand (see DreFixture.cpp), adopted by a
 /// "Data_Base" component. One per test case; closes and removes everything on destruction.
-/// The server is the one of the running pass (testserver::currentServer()).
+/// The server is the one of the running pass (testserver::currentServer()). User settings start
+/// empty with each fixture (testsettings::fresh).
 class DreFixture
 {
 public:

@@ -1,6 +1,7 @@
 // The stored rows the report statement reads and the amounts it prints, through the batch front
 // end on the hand-made fixture (DreFixture.cpp): damaged rows are refused with one message naming
-// the table, the number of bad rows and the first of them; amounts up to the columns' limit print
+// the table, the number of bad rows and the first of them (its account by classification and
+// description); amounts up to the columns' limit print
 // whole inside their boxes; amounts that cannot be printed refuse the PDF and the workbook alike.
 #include "report_query/BatchRun.h"
 #include "support/PdfText.h"
@@ -46,7 +47,7 @@ const QString kChartWhy = QStringLiteral("classificação repetida na empresa");
 const QString kRow411 = QStringLiteral(" WHERE CODIGO_CONTA_CONTABIL = 411 AND DATA = '2024-05-31 00:00:00'");
 QString first411(const QString &date, const QString &debit, const QString &credit)
 {
-    return QStringLiteral("conta 411, data %1, débito %2, crédito %3").arg(date, debit, credit);
+    return QStringLiteral("conta 4.1.01 - Mercadorias vendidas, data %1, débito %2, crédito %3").arg(date, debit, credit);
 }
 
 /// A word of a PDF page and its box, in millimetres from the page's left edge.
@@ -114,7 +115,7 @@ void tst_StatementData::storedRowsRefused_data()
         << QStringList{"INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (313, 1, '3.1.02 ', 'Serviços bis', "
                        "3103, "
                        "'04', NULL)"}
-        << none << kRefused << dataRefusal(kChart, two, kChartWhy, "conta 312, classificação '3.1.02'");
+        << none << kRefused << dataRefusal(kChart, two, kChartWhy, "conta 3.1.02 - Serviços, classificação '3.1.02'");
     QTest::newRow("another company's damaged chart and balances are not read")
         << QStringList{"INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (902, 4, '3.1 ', 'Vendas Beta bis', 32, "
                        "'04', NULL)",
@@ -158,7 +159,7 @@ void tst_StatementData::storedRowsRefused_data()
                 QTest::addRow("posting kind %s%s", kind.name, option.isEmpty() ? "" : ", closing left out")
                     << damage << option << kRefused
                     << dataRefusal(kinds, two, kindWhy,
-                                   QStringLiteral("item 4, conta 411, tipo %1").arg(QLatin1String(kind.shown)));
+                                   QStringLiteral("item 4, conta 4.1.01 - Mercadorias vendidas, tipo %1").arg(QLatin1String(kind.shown)));
             }
     }
 
@@ -178,7 +179,7 @@ void tst_StatementData::storedRowsRefused_data()
                            "ID_ITEM_LANCAMENTO_CONTABIL = 4"}
             << closing << kRefused
             << dataRefusal("KORVA_FIS.ITEM_LANCAMENTO_CONTABIL", one, "valor que não é um número finito",
-                           "item 4, conta 411, valor NaN");
+                           "item 4, conta 4.1.01 - Mercadorias vendidas, valor NaN");
         return;
     }
 
@@ -223,19 +224,19 @@ void tst_StatementData::storedRowsRefused_data()
                        update +
                            "DATA = '31/01/2024' WHERE CODIGO_CONTA_CONTABIL = 311 AND TOTAL_CREDITO = 1000"}
         << none << kRefused
-        << dataRefusal(kBalances, two, kBalanceWhy, "conta 311, data '31/01/2024', débito 0, crédito 1000");
+        << dataRefusal(kBalances, two, kBalanceWhy, "conta 3.1.01 - Vendas, data '31/01/2024', débito 0, crédito 1000");
     QTest::newRow("classification repeated exactly (unique index lost)")
         << QStringList{"DROP INDEX KORVA_FIS.CONTA_CONTABIL_CLASSIFICACAO",
                        "INSERT INTO KORVA_FIS.CONTA_CONTABIL VALUES (313, 1, '3.1.02', 'Serviços bis', 3103, "
                        "'04', "
                        "NULL)"}
-        << none << kRefused << dataRefusal(kChart, two, kChartWhy, "conta 312, classificação '3.1.02'");
+        << none << kRefused << dataRefusal(kChart, two, kChartWhy, "conta 3.1.02 - Serviços, classificação '3.1.02'");
     QTest::newRow("posting item value as text, closing left out")
         << QStringList{"UPDATE KORVA_FIS.ITEM_LANCAMENTO_CONTABIL SET VALOR = 'abc' WHERE "
                        "ID_ITEM_LANCAMENTO_CONTABIL = 4"}
         << closing << kRefused
         << dataRefusal("KORVA_FIS.ITEM_LANCAMENTO_CONTABIL", one, "valor que não é um número finito",
-                       "item 4, conta 411, valor 'abc'");
+                       "item 4, conta 4.1.01 - Mercadorias vendidas, valor 'abc'");
     QTest::newRow("posting date dd/mm/yyyy, closing left out")
         << QStringList{"UPDATE KORVA_FIS.LANCAMENTO_CONTABIL SET DATA = '05/05/2024' WHERE "
                        "ID_LANCAMENTO_CONTABIL = 3"}

@@ -6,6 +6,7 @@
 #include "platform/app/Seams.h"
 #include "platform/db/Query.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
+#include "support/UserSettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 RecordedSeams::RecordedSeams(std::shared_ptr<platform::report::RecordingPrinter> recordingPrinter)
     : printer(std::move(recordingPrinter))
 {
+    testsettings::fresh(); // no form remembers the choices of an earlier test
     m_oldBoxes = platform::app::setMessages(boxes);
     m_oldPrinter = platform::report::setPrinter(printer);
     m_oldClock = platform::app::setClock(

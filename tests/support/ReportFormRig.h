@@ -10,7 +10,7 @@
 class TF_RelDemonstrativoResultadoAnual;
 
 /// The module's seams recorded for one test: message boxes, the printer, a fixed clock (5 March
-/// 2024, 10:00) and the exception handler. Whatever was there before, and the shared lookup that a
+/// 2024, 10:00), the exception handler, and user settings of its own (empty). Whatever was there before, and the shared lookup that a
 /// form makes, are put back on destruction, however the test ends.
 class RecordedSeams
 {

@@ -5,7 +5,8 @@
 -- statement cannot sum or place in a year: NaN and the infinities (NULL is no amount), a posting
 -- kind other than D or C (once the check constraint is gone), and
 -- classifications that are unique only because of blanks. One row per table with bad rows: the
--- table, how many, why, and the first of them (the lowest account, date or posting).
+-- table, how many, why, and the first of them (the lowest account, date or posting), its account
+-- named by classification and description.
 -- The conditions on the stored rows are word for word those of the partial indexes of the schema
 -- (saldo_conta_ilegivel, lancamento_contabil_ilegivel, item_lancamento_ilegivel,
 -- item_lancamento_tipo_ilegivel), which hold only
@@ -23,13 +24,14 @@ WITH empresa_grupo AS (
    LIMIT 1
 ),
 contas AS MATERIALIZED (
-  SELECT C.CODIGO_CONTA_CONTABIL codigo_conta_contabil, C.CLASSIFICACAO classificacao
+  SELECT C.CODIGO_CONTA_CONTABIL codigo_conta_contabil, C.CLASSIFICACAO classificacao,
+         trim(C.CLASSIFICACAO) || ' - ' || trim(C.DESCRICAO) nome
     FROM KORVA_FIS.CONTA_CONTABIL C
    WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
 ),
 repetidas AS MATERIALIZED (
-  SELECT codigo_conta_contabil, classificacao
+  SELECT codigo_conta_contabil, classificacao, nome
     FROM contas
    WHERE trim(classificacao) IN (SELECT trim(classificacao)
                                    FROM contas
@@ -73,14 +75,15 @@ lancamentos_invalidos AS MATERIALIZED (
 SELECT tabela, linhas, motivo, primeira
   FROM (SELECT 1 ordem, 'KORVA_FIS.CONTA_CONTABIL' tabela, (SELECT COUNT(*) FROM repetidas) linhas,
                'classificação repetida na empresa' motivo,
-               (SELECT format('conta %s, classificação %L', codigo_conta_contabil, classificacao)
+               (SELECT format('conta %s, classificação %L', nome, classificacao)
                   FROM repetidas
                  ORDER BY trim(classificacao), codigo_conta_contabil
                  LIMIT 1) primeira
         UNION ALL
         SELECT 2, 'KORVA_FIS.SALDO_CONTA', (SELECT COUNT(*) FROM saldos_invalidos),
                'valor que não é um número finito ou data fora da forma aaaa-mm-dd hh:mm:ss',
-               (SELECT format('conta %s, data %L, débito %s, crédito %s', conta,
+               (SELECT format('conta %s, data %L, débito %s, crédito %s',
+                              (SELECT nome FROM contas WHERE codigo_conta_contabil = conta),
                               CASE WHEN isfinite(data) THEN to_char(data, 'YYYY-MM-DD HH24:MI:SS')
                                    ELSE CAST(data AS TEXT) END,
                               coalesce(CAST(debito AS TEXT), 'NULL'), coalesce(CAST(credito AS TEXT), 'NULL'))
@@ -97,14 +100,16 @@ SELECT tabela, linhas, motivo, primeira
         UNION ALL
         SELECT 4, 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', (SELECT COUNT(*) FROM itens_invalidos),
                'valor que não é um número finito',
-               (SELECT format('item %s, conta %s, valor %s', item, conta, valor)
+               (SELECT format('item %s, conta %s, valor %s', item,
+                              (SELECT nome FROM contas WHERE codigo_conta_contabil = conta), valor)
                   FROM itens_invalidos
                  ORDER BY item
                  LIMIT 1)
         UNION ALL
         SELECT 5, 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', (SELECT COUNT(*) FROM tipos_invalidos),
                'tipo que não é D nem C',
-               (SELECT format('item %s, conta %s, tipo %s', item, conta, coalesce(quote_literal(tipo), 'NULL'))
+               (SELECT format('item %s, conta %s, tipo %s', item,
+                              (SELECT nome FROM contas WHERE codigo_conta_contabil = conta), coalesce(quote_literal(tipo), 'NULL'))
                   FROM tipos_invalidos
                  ORDER BY item
                  LIMIT 1)) verificacao

@@ -8,7 +8,8 @@
 -- to 31 of a shorter month passes, and the text comparisons place it in its year), and each
 -- classification unique within the company, blanks aside.
 -- One row per table with bad rows: the table, how many, why, and the first of them (the one
--- stored first; for the chart, the lowest classification). No quote marks in these comments:
+-- stored first; for the chart, the lowest classification), its account named by classification
+-- and description. No quote marks in these comments:
 -- the driver counts the positional markers without knowing comments.
 -- Each condition on the stored rows is word for word the condition of a partial index of the
 -- schema (SALDO_CONTA_ILEGIVEL, LANCAMENTO_CONTABIL_ILEGIVEL, ITEM_LANCAMENTO_ILEGIVEL,
@@ -27,14 +28,14 @@ WITH empresa_grupo(codigo_empresa) AS (
    ORDER BY ordem
    LIMIT 1
 ),
-contas(codigo_conta_contabil, classificacao) AS MATERIALIZED (
-  SELECT C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO
+contas(codigo_conta_contabil, classificacao, nome) AS MATERIALIZED (
+  SELECT C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, trim(C.CLASSIFICACAO) || ' - ' || trim(C.DESCRICAO)
     FROM KORVA_FIS.CONTA_CONTABIL C
    WHERE C.CODIGO_EMPRESA = (SELECT codigo_empresa FROM empresa_grupo)
      AND substr(C.CLASSIFICACAO, 1, 1) >= '3'
 ),
 repetidas AS MATERIALIZED (
-  SELECT codigo_conta_contabil, classificacao
+  SELECT codigo_conta_contabil, classificacao, nome
     FROM contas
    WHERE trim(classificacao) IN (SELECT trim(classificacao)
                                    FROM contas
@@ -79,7 +80,7 @@ lancamentos_invalidos AS (
 )
 SELECT 'KORVA_FIS.CONTA_CONTABIL' tabela, (SELECT COUNT(*) FROM repetidas) linhas,
        'classificação repetida na empresa' motivo,
-       (SELECT 'conta ' || codigo_conta_contabil || ', classificação ' || quote(classificacao)
+       (SELECT 'conta ' || nome || ', classificação ' || quote(classificacao)
           FROM repetidas
          ORDER BY trim(classificacao), codigo_conta_contabil
          LIMIT 1) primeira
@@ -87,7 +88,7 @@ SELECT 'KORVA_FIS.CONTA_CONTABIL' tabela, (SELECT COUNT(*) FROM repetidas) linha
 UNION ALL
 SELECT 'KORVA_FIS.SALDO_CONTA', linhas,
        'valor que não é um número finito ou data fora da forma aaaa-mm-dd hh:mm:ss',
-       'conta ' || conta || ', data ' || quote(data) || ', débito ' || quote(debito) || ', crédito ' ||
+       'conta ' || (SELECT nome FROM contas WHERE codigo_conta_contabil = conta) || ', data ' || quote(data) || ', débito ' || quote(debito) || ', crédito ' ||
        quote(credito)
   FROM saldos_invalidos
  WHERE linhas > 0
@@ -98,11 +99,13 @@ SELECT 'KORVA_FIS.LANCAMENTO_CONTABIL', linhas, 'data fora da forma aaaa-mm-dd h
  WHERE linhas > 0
 UNION ALL
 SELECT 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', linhas, 'valor que não é um número finito',
-       'item ' || item || ', conta ' || conta || ', valor ' || quote(valor)
+       'item ' || item || ', conta ' || (SELECT nome FROM contas WHERE codigo_conta_contabil = conta) ||
+       ', valor ' || quote(valor)
   FROM itens_invalidos
  WHERE linhas > 0
 UNION ALL
 SELECT 'KORVA_FIS.ITEM_LANCAMENTO_CONTABIL', linhas, 'tipo que não é D nem C',
-       'item ' || item || ', conta ' || conta || ', tipo ' || quote(tipo)
+       'item ' || item || ', conta ' || (SELECT nome FROM contas WHERE codigo_conta_contabil = conta) ||
+       ', tipo ' || quote(tipo)
   FROM tipos_invalidos
  WHERE linhas > 0

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+/// The form while its statement waits for a lock another session holds: a busy cursor and a
+/// line on its status line, gone once the statement goes on.
+class LockWaitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formSaysWhileTheDatabaseIsLocked_data();
+    void formSaysWhileTheDatabaseIsLocked();
+};
