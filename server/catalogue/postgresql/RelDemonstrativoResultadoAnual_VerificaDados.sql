@@ -11,18 +11,8 @@
 -- (saldo_conta_ilegivel, lancamento_contabil_ilegivel, item_lancamento_ilegivel,
 -- item_lancamento_tipo_ilegivel), which hold only
 -- the bad rows; without them the check is the same, by a full pass.
-WITH empresa_grupo AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = CAST(:P_CODIGO_EMPRESA AS NUMERIC)
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = CAST(:P_CODIGO_EMPRESA AS NUMERIC)) grupo
-   ORDER BY ordem
-   LIMIT 1
-),
+WITH
+-- @fragment EmpresaGrupo
 contas AS MATERIALIZED (
   SELECT C.CODIGO_CONTA_CONTABIL codigo_conta_contabil, C.CLASSIFICACAO classificacao,
          trim(C.CLASSIFICACAO) || ' - ' || trim(C.DESCRICAO) nome

@@ -16,18 +16,8 @@
 -- ITEM_LANCAMENTO_TIPO_ILEGIVEL), so the
 -- check reads those indexes, which hold only the bad rows, instead of every row; a database
 -- without them is checked all the same, by a full pass.
-WITH empresa_grupo(codigo_empresa) AS (
-  SELECT codigo_empresa
-    FROM (SELECT CODIGO_EMPRESA codigo_empresa, 1 ordem
-            FROM KORVA_FIS.FILIAL
-           WHERE CODIGO_EMPRESA_FILIAL = :P_CODIGO_EMPRESA
-          UNION ALL
-          SELECT CODIGO_EMPRESA, 2
-            FROM KORVA_FIS.EMPRESA
-           WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA)
-   ORDER BY ordem
-   LIMIT 1
-),
+WITH
+-- @fragment EmpresaGrupo
 contas(codigo_conta_contabil, classificacao, nome) AS MATERIALIZED (
   SELECT C.CODIGO_CONTA_CONTABIL, C.CLASSIFICACAO, trim(C.CLASSIFICACAO) || ' - ' || trim(C.DESCRICAO)
     FROM KORVA_FIS.CONTA_CONTABIL C
