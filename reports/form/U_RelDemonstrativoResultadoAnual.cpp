@@ -53,6 +53,8 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 
 using platform::app::runHandler;
@@ -530,17 +532,55 @@ QString TF_RelDemonstrativoResultadoAnual::mensagemBloqueio()
     return QStringLiteral("Aguardando o banco de dados, bloqueado por outra sessão…");
 }
 
+namespace {
+
+/// While alive: a statement of this thread that waits for a lock another session holds shows a
+/// busy cursor and the waiting line through `mostra` (an empty text once it goes on).
+class AguardaBloqueio
+{
+public:
+    explicit AguardaBloqueio(std::function<void(const QString &)> mostra)
+        : m_watch([this, mostra = std::move(mostra)](bool aguardando) {
+              if (aguardando)
+                  m_ampulheta.emplace();
+              else
+                  m_ampulheta.reset();
+              mostra(aguardando ? TF_RelDemonstrativoResultadoAnual::mensagemBloqueio() : QString());
+          })
+    {
+    }
+
+private:
+    std::optional<platform::app::WaitCursor> m_ampulheta; // outlives the watch, whose end clears it
+    platform::db::LockWait::Watch m_watch;
+};
+
+} // namespace
+
 void TF_RelDemonstrativoResultadoAnual::executa()
 {
-    std::optional<platform::app::WaitCursor> ampulheta;
-    const platform::db::LockWait::Watch watch([this, &ampulheta](bool aguardando) {
-        if (aguardando)
-            ampulheta.emplace();
-        else
-            ampulheta.reset();
-        mostraStatus(aguardando ? mensagemBloqueio() : QString());
-    });
+    const AguardaBloqueio aguarda([this](const QString &texto) { mostraStatus(texto); });
     m_statement->run(choices());
+}
+
+std::function<void(const QString &)> TF_RelDemonstrativoResultadoAnual::linhaDeStatus(QWidget *janela)
+{
+    auto *preview = qobject_cast<TF_Preview *>(janela);
+    if (!preview)
+        return [this](const QString &texto) { mostraStatus(texto); };
+    // The preview's own status line, given back its text when the wait is over.
+    auto antes = std::make_shared<QString>();
+    return [label = QPointer<QLabel>(preview->L_Status), antes](const QString &texto) {
+        if (!label)
+            return;
+        if (!texto.isEmpty()) {
+            *antes = label->text();
+            label->setText(texto);
+            label->repaint(); // said from inside a statement, while no event loop runs
+        } else {
+            label->setText(*antes);
+        }
+    };
 }
 
 QWidget *TF_RelDemonstrativoResultadoAnual::campo(IncomeStatementRefusal::Focus choice) const
@@ -634,6 +674,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazao(const QString &classificacao
     AccountLedger razao;
     AccountLedgerResult result;
     try {
+        const AguardaBloqueio aguarda(linhaDeStatus(parent));
         result = razao.run(*m_statement, classificacao);
     } catch (const IncomeStatementRefusal &refusal) {
         platform::app::messages().warning(refusal.message(), parent);
@@ -653,6 +694,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraDreLegal(const QString &modelo)
     auto statement = std::make_unique<IncomeStatement>([] { return LogotipoEmpresa(); });
     DreLegalResult result;
     try {
+        const AguardaBloqueio aguarda(linhaDeStatus(parent));
         result = DreLegal::run(*statement, choices(), DreModel::embutido(modelo));
     } catch (const IncomeStatementRefusal &refusal) {
         platform::app::messages().warning(refusal.message(), parent);
@@ -737,6 +779,7 @@ void TF_RelDemonstrativoResultadoAnual::mostraRazaoDre(const QString &classifica
     AccountLedger razao;
     AccountLedgerResult result;
     try {
+        const AguardaBloqueio aguarda(linhaDeStatus(parent));
         result = razao.run(*m_dreStatement, classificacao);
     } catch (const IncomeStatementRefusal &refusal) {
         platform::app::messages().warning(refusal.message(), parent);

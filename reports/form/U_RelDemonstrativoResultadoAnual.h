@@ -7,6 +7,7 @@
 #include "reports/core/IncomeStatementChoices.h"
 #include "reports/core/IncomeStatementRefusal.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -136,6 +137,9 @@ private:
     /// Selects the company coded `codigo` in the list; false when the user is allowed none such.
     bool escolheEmpresa(const QString &codigo);
     void mostraStatus(const QString &texto);
+    /// Where a statement run from `janela` says it waits for a locked database: the status line
+    /// of a preview, else the form's own.
+    std::function<void(const QString &)> linhaDeStatus(QWidget *janela);
     /// Refuses an action without a company: none allowed, or none chosen.
     void verificaEmpresa();
     void output(QObject *Sender);

@@ -3,8 +3,10 @@
 #include "ReportFormSupport.h"
 
 #include "platform/app/Seams.h"
+#include "forms/print/U_Preview.h"
 #include "reports/form/U_RelDemonstrativoResultadoAnual.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -27,13 +30,14 @@ namespace {
 class Locker
 {
 public:
-    explicit Locker(DreFixture &fixture) : m_fixture(fixture)
+    explicit Locker(DreFixture &fixture, const QString &table = QStringLiteral("KORVA_FIS.SALDO_CONTA"))
+        : m_fixture(fixture)
     {
         if (DreFixture::server() == testserver::ServerKind::PostgreSQL) {
             QSqlDatabase db = fixture.testServer().openAdmin(kConnection);
             QSqlQuery q(db);
             m_held = q.exec(QStringLiteral("BEGIN")) &&
-                     q.exec(QStringLiteral("LOCK TABLE KORVA_FIS.SALDO_CONTA IN ACCESS EXCLUSIVE MODE"));
+                     q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
             m_postgres = true;
             return;
         }
@@ -157,4 +161,63 @@ void LockWaitTest::formSaysWhileTheDatabaseIsLocked()
         QVERIFY2(q.exec(QStringLiteral("SHOW lock_timeout")) && q.next(), qPrintable(q.lastError().text()));
         QCOMPARE(q.value(0).toString(), QStringLiteral("0"));
     }
+}
+
+// The drill-down runs from the statement's preview: the preview's status line says it waits, and
+// has its own text back once the drill-down goes on.
+void LockWaitTest::drillDownSaysInItsPreview()
+{
+    FormRig rig;
+    auto *form = rig.form;
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    rig.leaveCompany();
+    const bool postgres = DreFixture::server() == testserver::ServerKind::PostgreSQL;
+    if (!postgres) {
+        const QVariant handle = rig.fixture.connection().driver()->handle();
+        sqlite3_busy_timeout(*static_cast<sqlite3 *const *>(handle.constData()), 5000);
+    } else {
+        rig.fixture.exec(QStringLiteral("SET statement_timeout = 20000"));
+    }
+    QString seen;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    QString before;
+    QString after;
+    bool drilled = false;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        before = preview->L_Status->text();
+        std::optional<Locker> locker(std::in_place, rig.fixture,
+                                     QStringLiteral("KORVA_FIS.ITEM_LANCAMENTO_CONTABIL"));
+        QVERIFY(locker->held());
+        const PaintWatch watch(preview->L_Status, [&] {
+            if (!seen.isEmpty() || preview->L_Status->text() == before)
+                return;
+            seen = preview->L_Status->text();
+            if (const QCursor *shape = QGuiApplication::overrideCursor())
+                cursor = shape->shape();
+            locker->release();
+        });
+        QTimer::singleShot(0, [&] {
+            auto *razao = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            drilled = razao && razao != preview;
+            if (razao && razao != preview)
+                razao->reject();
+        });
+        form->mostraRazao(QStringLiteral("3.1"));
+        after = preview->L_Status->text();
+        preview->reject();
+    });
+    form->B_Visualiza->click();
+    if (postgres)
+        rig.fixture.exec(QStringLiteral("RESET statement_timeout"));
+
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join(QLatin1Char('\n'))));
+    QVERIFY(drilled);
+    QCOMPARE(seen, QStringLiteral("Aguardando o banco de dados, bloqueado por outra sessão…"));
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QCOMPARE(after, before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(form->LabelStatus->isHidden());
 }
