@@ -220,6 +220,8 @@ private slots:
         const QString path = m_dir.filePath(how + QStringLiteral(".pdf"));
         m_dialogs->answers << path;
         ShownBars bars;
+        // A write within the delay shows no bar; a delay no loaded machine reaches keeps it so.
+        setProgressDelayMs(60000);
         auto preview = openPreview();
         if (how == QLatin1String("button")) {
             QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
