@@ -6,6 +6,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QSize>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QProcess>
@@ -148,6 +151,11 @@ QString RealSaveDialogs::getSaveFileName(const Request &request, QWidget *parent
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // Qt's own dialog: its last column ("Data de modificação") takes the room left, so that its
+    // header shows whole.
+    if (QTreeView *list = dialog.findChild<QTreeView *>())
+        list->header()->setStretchLastSection(true);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 460)));
     if (!request.filter.isEmpty())
         dialog.setNameFilter(request.filter);
     // A proposed name alone is proposed in the request's folder.
