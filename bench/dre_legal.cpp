@@ -20,6 +20,8 @@
 #include "apps/datagen/DataGenerator.h"
 #include "apps/datagen/PostgresCopy.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSqlError>
@@ -36,24 +38,16 @@
 #include <stdexcept>
 #include <vector>
 
+using bench::median;
+using bench::threadCpuMs;
+using bench::wallMs;
+
 namespace {
 
 constexpr double kBalancesPerScale = 780.0;
 constexpr int kRepeats = 3;
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-double wallMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 double (*g_clock)() = threadCpuMs;
 

@@ -20,6 +20,9 @@
 #include "server/sqlite/Connection.h"
 #include "apps/datagen/DataGenerator.h"
 
+#include "bench/BenchChoices.h"
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -35,24 +38,17 @@
 #include <optional>
 #include <vector>
 
+using bench::median;
+using bench::threadCpuMs;
+using bench::wallMs;
+
 namespace {
 
 constexpr double kBalancesPerScale = 780.0; ///< balance rows the generator writes per unit of scale
 constexpr int kYear = 2025;
 const QString kLine = QStringLiteral("3");
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 QString ms(double value)
 {
@@ -141,18 +137,7 @@ void measurePages(const QString &folder, int runs, QTextStream &out)
         platform::db::Database database(QStringLiteral("Data_Base"));
         database.adopt(&db);
         IncomeStatement statement;
-        IncomeStatementChoices choices;
-        platform::db::Query companies;
-        companies.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
-        companies.open();
-        for (companies.first(); !companies.eof(); companies.next())
-            if (companies.fieldByName(QStringLiteral("Código")).asInteger() == 1)
-                break;
-        choices.empresa = EmpresaEscolhida::fromQuery(companies);
-        platform::db::Query branches;
-        choices.filiais = IncomeStatementAction::filiaisPadrao(branches, 1);
-        choices.anoTexto = QString::number(kYear);
-        choices.listarSemSaldo = true;
+        IncomeStatementChoices choices = bench::companyOneChoices(kYear);
         statement.run(choices);
         AccountLedger ledger;
         const double start = threadCpuMs();

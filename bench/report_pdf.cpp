@@ -17,6 +17,8 @@
 #include "platform/report/SystemVariable.h"
 #include "platform/report/Units.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,24 +35,17 @@
 #include <functional>
 #include <vector>
 
+using bench::median;
+using bench::threadCpuMs;
+using bench::wallMs;
+
 using namespace platform::report;
 
 namespace {
 
 constexpr int kRepeats = 5;
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 /// Median processor time of `work` over kRepeats runs, in milliseconds.
 double medianMs(const std::function<void()> &work)

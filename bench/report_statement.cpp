@@ -29,6 +29,9 @@
 #include "apps/datagen/DataGenerator.h"
 #include "apps/datagen/PostgresCopy.h"
 
+#include "bench/BenchChoices.h"
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QSqlDriver>
 #include <QElapsedTimer>
@@ -51,6 +54,10 @@
 
 #include <sqlite3.h>
 
+using bench::median;
+using bench::threadCpuMs;
+using bench::wallMs;
+
 namespace {
 
 // The generator writes about this many balance rows per unit of scale.
@@ -58,21 +65,7 @@ constexpr double kBalancesPerScale = 780.0;
 constexpr int kRepeats = 3;
 constexpr int kRounds = 7; ///< rounds of the statement against the bare scans
 
-/// This thread's processor time in milliseconds: unlike the wall clock, it does not grow when
-/// other processes compete for the cores.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-double wallMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 /// Median of a few runs, in milliseconds of `clock`.
 double medianMs(const std::function<void()> &work, double (*clock)() = threadCpuMs)
@@ -503,18 +496,7 @@ StatementFigures measureServer(QSqlDatabase &db, bool sqlite, QTextStream &out)
         IncomeStatement statement;
         IncomeStatementAction &action = statement.action();
         IncomeStatementLayout &layout = statement.layout();
-        IncomeStatementChoices choices;
-        platform::db::Query companies;
-        companies.loadStatement(QStringLiteral("RelDemonstrativoResultadoAnual_Empresa"));
-        companies.open();
-        for (companies.first(); !companies.eof(); companies.next())
-            if (companies.fieldByName(QStringLiteral("Código")).asInteger() == 1)
-                break;
-        choices.empresa = EmpresaEscolhida::fromQuery(companies);
-        platform::db::Query branches;
-        choices.filiais = IncomeStatementAction::filiaisPadrao(branches, 1);
-        choices.anoTexto = QString::number(year);
-        choices.listarSemSaldo = true;
+        IncomeStatementChoices choices = bench::companyOneChoices(year);
         const int sent = statementsSent(db, [&] { statement.run(choices); }); // also warms the caches
         if (sent >= 0)
             out << "  round trips of the action before the report statement (demo choices): " << sent - 1
