@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -125,7 +126,12 @@ private slots:
         const QByteArray marked = report->pdf();
         file.write(marked);
         file.close();
-        QVERIFY(marked.startsWith(plain.left(plain.indexOf("xref")))); // the drawn pages unchanged
+        // The drawn pages unchanged; the writer's time stamp aside (two writes may straddle a second).
+        const auto undated = [](const QByteArray &pdf) {
+            static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[^)]*\\)"));
+            return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+        };
+        QVERIFY(undated(marked).startsWith(undated(plain.left(plain.indexOf("xref")))));
 
         QProcess check;
         check.start(qpdf, {QStringLiteral("--check"), path});
